@@ -1,0 +1,29 @@
+// Host side of the device: which host folder is the device, and how device
+// paths map onto it. Used by the front ends, the tests and the platform.
+#pragma once
+
+#include <optional>
+#include <string>
+
+#include "win32/types.h"
+
+namespace kv::device {
+
+// Makes hostDir the device: hostDir/root is "\", hostDir/registry.reg its
+// registry (loaded now; a file that cannot be parsed is kept unchanged and
+// reported on stderr). A missing folder is created empty. False on failure.
+bool Mount(const std::string& hostDir);
+// The mounted device folder, empty when none.
+const std::string& MountedDir();
+// Host path of a device path: "\" rooted, case-insensitive per component,
+// never outside the root; at most 259 characters. nullopt when it cannot map
+// (too long, leaves the root). A missing last component keeps its spelling.
+std::optional<std::string> HostPath(LPCWSTR devicePath);
+// Writes the registry back if it changed (also done after each change).
+void FlushRegistry();
+
+// UTF-8 <-> UTF-16 at the host boundary.
+std::string ToUtf8(LPCWSTR s);
+std::u16string FromUtf8(const std::string& s);
+
+} // namespace kv::device

@@ -1,0 +1,41 @@
+// What the rest of the platform asks of GDI beyond the public calls:
+// bitmaps and icons from decoded pixels, pixels back out of them, and the
+// screen the windows are composed on.
+#pragma once
+
+#include <cstdint>
+
+#include "win32/gdi.h"
+#include "win32/internal/pixmap.h"
+
+namespace kv::gdi {
+
+// A bitmap of the given depth (1 or 32) from pixels; for depth 1 a pixel is
+// white when its colour is 0xFFFFFFFF-ish (luminance above half), else black.
+HBITMAP BitmapFromPixmap(const Pixmap& image, int bitsPerPixel);
+// Pixels of a bitmap (monochrome ones as opaque black and white).
+Pixmap PixmapOfBitmap(HBITMAP bitmap);
+// An icon of colour and alpha; transparent where alpha is 0.
+HICON IconFromPixmap(const Pixmap& image);
+// An icon's composed pixels (mask applied as alpha).
+Pixmap PixmapOfIcon(HICON icon);
+// Whether a handle is a live GDI object of the kind.
+bool IsBitmap(HGDIOBJ object);
+bool IsIcon(HICON icon);
+// Number of live GDI objects and icons (for leak tests).
+int LiveObjectCount();
+
+// The screen: size and dpi are set once by the front end before windows
+// exist. ComposeScreen draws every visible window, bottom to top, children
+// clipped to their parents, and returns the screen's pixels (0xFFRRGGBB).
+void SetScreen(int width, int height, int dpi);
+const Pixmap& ComposeScreen();
+// True when something was drawn or a window moved since the last compose.
+bool ScreenChanged();
+void MarkScreenChanged();
+// Called by the window system when a window is destroyed or resized.
+void ForgetWindow(HWND hwnd);
+// Writes the composed screen as PNG; false on failure.
+bool WriteScreenPng(const char* path);
+
+} // namespace kv::gdi

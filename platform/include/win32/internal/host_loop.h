@@ -1,0 +1,37 @@
+// How a front end drives the window system: it is asked for input whenever
+// the message loop would wait, and it delivers stylus, keys and text.
+#pragma once
+
+#include <cstdint>
+
+#include "win32/types.h"
+
+namespace kv::win {
+
+struct HostLoop {
+    void* context = nullptr;
+    // The loop has nothing to do. msUntilTimer is the time to the next due
+    // timer (UINT32_MAX when none). The host delivers input or advances its
+    // clock, then returns true; false means no input will ever come (the
+    // headless script ran out) and the program ends with a failure.
+    bool (*idle)(void* context, uint32_t msUntilTimer) = nullptr;
+    // The clock in milliseconds (real, or virtual under the headless driver).
+    uint32_t (*now)(void* context) = nullptr;
+};
+void SetHostLoop(const HostLoop& loop);
+
+// Screen size in pixels and dots per inch (96 for 240 x 320, 192 for
+// 480 x 640); also tells GDI. Called once before any window exists.
+void SetScreen(int width, int height, int dpi);
+
+// Input, in screen pixels. A tap is a down and an up at the same place.
+void InjectStylusDown(int x, int y);
+void InjectStylusMove(int x, int y);
+void InjectStylusUp(int x, int y);
+void InjectKey(UINT vk, bool down);
+void InjectChar(WCHAR ch);
+
+// Failure injection for tests: the next SHCreateMenuBar calls fail.
+void SetMenuBarFailure(bool fail);
+
+} // namespace kv::win

@@ -1,0 +1,2 @@
+// Resource numbers shared by the resource scripts and the code.
+#pragma once
