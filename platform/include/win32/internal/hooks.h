@@ -1,0 +1,33 @@
+// Calls between the platform's parts that are not Win32 functions. Each is
+// weak: a caller tests it for null, so a part can be built and tested
+// before the part that implements the call exists.
+#pragma once
+
+#include "win32/types.h"
+
+#define KV_WEAK __attribute__((weak))
+
+namespace kv::controls {
+// Register the window classes of platform/controls (global classes).
+void RegisterBasicControls() KV_WEAK;  // BUTTON, STATIC, EDIT, msctls_updown32
+void RegisterCommonControls() KV_WEAK; // SysListView32, SysHeader32, SysTabControl32, COMBOBOX
+} // namespace kv::controls
+
+namespace kv::shell {
+// Registers the shell's own windows (navigation bar, menu bar, input panel).
+void RegisterShellWindows() KV_WEAK;
+// The active top-level window changed, or its title did.
+void ActiveWindowChanged(HWND active) KV_WEAK;
+// A window is being destroyed (the shell drops its menu bar and done state).
+void WindowDestroyed(HWND hwnd) KV_WEAK;
+// Whether hwnd was initialised with the done button (SHIDIF_DONEBUTTON).
+bool HasDoneButton(HWND hwnd) KV_WEAK;
+// Whether the input panel is up.
+bool InputPanelUp() KV_WEAK;
+} // namespace kv::shell
+
+namespace kv::gdi {
+// Implemented by GDI (see gdi_bridge.h), called by the window system.
+void ForgetWindow(HWND hwnd) KV_WEAK;
+void MarkScreenChanged() KV_WEAK;
+} // namespace kv::gdi
