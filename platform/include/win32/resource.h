@@ -14,12 +14,12 @@
 #define RT_GROUP_ICON MAKEINTRESOURCEW(14)
 #define RT_VERSION MAKEINTRESOURCEW(16)
 
-// The Pocket PC menu bar resource (type SHMENUBAR, 102) is RCDATA-like:
+// The Pocket PC menu bar resource (SHMENUBAR, which is RCDATA) holds:
 // WORD menu id, WORD button count, then seven WORDs per button: bitmap
 // index (I_IMAGENONE), command, state (TBSTATE_ENABLED), style
 // (TBSTYLE_BUTTON | TBSTYLE_AUTOSIZE, or TBSTYLE_SEP), string id of the
 // text, 0, submenu index (NOMENU).
-#define RT_SHMENUBAR MAKEINTRESOURCEW(102)
+#define RT_SHMENUBAR RT_RCDATA
 #define I_IMAGENONE 0xFFFE
 #define NOMENU 0xFFFF
 #define TBSTATE_ENABLED 0x04

@@ -27,3 +27,11 @@ std::string ToUtf8(LPCWSTR s);
 std::u16string FromUtf8(const std::string& s);
 
 } // namespace kv::device
+
+namespace kv::device {
+// The default device: $XDG_DATA_HOME (or ~/.local/share)/korvane-setup/device.
+std::string DefaultDeviceDir();
+// Creates dir from the sample device when dir does not exist yet (the
+// sample's attribute list is applied to the copies). False on failure.
+bool PrepareDefaultDevice(const std::string& dir, const std::string& sampleDir);
+} // namespace kv::device
