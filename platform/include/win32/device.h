@@ -3,6 +3,21 @@
 
 #include "win32/types.h"
 
+// Error codes of the file system beside those of types.h.
+#define ERROR_GEN_FAILURE 31L
+#define ERROR_NOT_SAME_DEVICE 17L
+#define ERROR_TOO_MANY_OPEN_FILES 4L
+#define ERROR_FILE_EXISTS 80L
+#define ERROR_NOT_SUPPORTED 50L
+#define ERROR_DISK_FULL 112L
+#define ERROR_DIR_NOT_EMPTY 145L
+#define ERROR_ALREADY_EXISTS 183L
+#define ERROR_FILENAME_EXCED_RANGE 206L
+#define ERROR_CANT_RESOLVE_FILENAME 1921L
+#define ERROR_INVALID_NAME 123L
+#define ERROR_KEY_DELETED 1018L
+#define ERROR_BADKEY 1010L
+
 // ---- files ---------------------------------------------------------------
 #define FILE_ATTRIBUTE_READONLY 0x00000001
 #define FILE_ATTRIBUTE_HIDDEN 0x00000002

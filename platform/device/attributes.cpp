@@ -1,0 +1,120 @@
+// DOS attributes on host files: hidden and system in the user.DOSATTRIB
+// extended attribute, read-only in the owner's write permission.
+#include <sys/stat.h>
+#include <sys/xattr.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstdio>
+#include <cstdlib>
+
+#include "platform/device/device_state.h"
+#include "win32/device.h"
+#include "win32/internal/device_host.h"
+
+namespace kv::device {
+
+namespace {
+const char kDosAttrib[] = "user.DOSATTRIB";
+}
+
+DWORD ReadDosBits(const std::string& hostPath) {
+    char text[64];
+    ssize_t n = getxattr(hostPath.c_str(), kDosAttrib, text, sizeof text - 1);
+    if (n < 3)
+        return 0;
+    text[n] = 0;
+    if (text[0] != '0' || (text[1] != 'x' && text[1] != 'X'))
+        return 0; // a binary form this device does not read
+    return static_cast<DWORD>(std::strtoul(text + 2, nullptr, 16)) & kXattrBits;
+}
+
+bool WriteDosBits(const std::string& hostPath, DWORD bits) {
+    bits &= kXattrBits;
+    int result;
+    if (bits == 0) {
+        result = removexattr(hostPath.c_str(), kDosAttrib);
+        if (result != 0 && (errno == ENODATA || errno == ENOTSUP))
+            return true; // nothing stored
+    } else {
+        char text[16];
+        int n = std::snprintf(text, sizeof text, "0x%x", static_cast<unsigned>(bits));
+        result = setxattr(hostPath.c_str(), kDosAttrib, text, static_cast<size_t>(n), 0);
+    }
+    if (result != 0) {
+        SetLastError(ErrorFromErrno(errno));
+        return false;
+    }
+    return true;
+}
+
+bool XattrSupported(const std::string& hostDir) {
+    std::string probe = hostDir + "/.kv-xattr-probe-" + std::to_string(getpid());
+    FILE* f = std::fopen(probe.c_str(), "wb");
+    if (f == nullptr)
+        return false;
+    std::fclose(f);
+    bool ok = setxattr(probe.c_str(), kDosAttrib, "0x2", 3, 0) == 0 && ReadDosBits(probe) == 0x2;
+    unlink(probe.c_str());
+    return ok;
+}
+
+bool IsReadOnlyMode(unsigned mode) {
+    return (mode & S_IWUSR) == 0;
+}
+
+bool MapPath(LPCWSTR devicePath, std::string* hostPath) {
+    std::optional<std::string> host = HostPath(devicePath);
+    if (!host) {
+        SetLastError(ERROR_PATH_NOT_FOUND);
+        return false;
+    }
+    *hostPath = std::move(*host);
+    return true;
+}
+
+} // namespace kv::device
+
+using namespace kv::device;
+
+DWORD GetFileAttributesW(LPCWSTR path) {
+    std::string host;
+    if (!MapPath(path, &host))
+        return INVALID_FILE_ATTRIBUTES;
+    struct stat st;
+    if (stat(host.c_str(), &st) != 0) {
+        SetLastError(ErrorFromErrno(errno));
+        return INVALID_FILE_ATTRIBUTES;
+    }
+    DWORD attributes = ReadDosBits(host);
+    if (S_ISDIR(st.st_mode))
+        attributes |= FILE_ATTRIBUTE_DIRECTORY;
+    else if (IsReadOnlyMode(st.st_mode))
+        attributes |= FILE_ATTRIBUTE_READONLY;
+    if (attributes == 0)
+        attributes = FILE_ATTRIBUTE_NORMAL;
+    return attributes;
+}
+
+BOOL SetFileAttributesW(LPCWSTR path, DWORD attributes) {
+    std::string host;
+    if (!MapPath(path, &host))
+        return FALSE;
+    struct stat st;
+    if (stat(host.c_str(), &st) != 0) {
+        SetLastError(ErrorFromErrno(errno));
+        return FALSE;
+    }
+    if ((attributes & kXattrBits) != ReadDosBits(host) && !WriteDosBits(host, attributes))
+        return FALSE;
+    if (!S_ISDIR(st.st_mode)) {
+        mode_t mode = st.st_mode & 07777;
+        mode_t wanted =
+            (attributes & FILE_ATTRIBUTE_READONLY) ? mode & ~mode_t(0222) : mode | S_IWUSR;
+        if (wanted != mode && chmod(host.c_str(), wanted) != 0) {
+            SetLastError(ErrorFromErrno(errno));
+            return FALSE;
+        }
+    }
+    return TRUE;
+}

@@ -1,0 +1,50 @@
+// State and helpers shared by the device's files (not part of the contract).
+#pragma once
+
+#include <optional>
+#include <string>
+
+#include "win32/types.h"
+
+namespace kv::device {
+
+// Host folder of the mounted device and its file-system root ("\").
+struct MountState {
+    std::string dir;
+    std::string root;
+    std::string realRoot; // root with symlinks resolved, for confinement checks
+};
+MountState& Mounted();
+
+// Maps an errno value of a failed host call to a Win32 error code.
+DWORD ErrorFromErrno(int error);
+
+// Simple case folding of one UTF-16 unit (the device compares names this way).
+WCHAR FoldCase(WCHAR c);
+bool EqualNoCase(const std::u16string& a, const std::u16string& b);
+
+// The registry: loads hostDir/registry.reg into memory (registry.cpp).
+void LoadRegistry(const std::string& file);
+
+} // namespace kv::device
+
+namespace kv::device {
+
+// DOS attribute bits kept in the user.DOSATTRIB extended attribute, stored
+// as the text "0x<hex>" (the Samba and Wine convention).
+constexpr DWORD kXattrBits = 0x2 /*hidden*/ | 0x4 /*system*/;
+// The DOS bits stored for hostPath (0 when it has none or the file system
+// keeps no extended attributes).
+DWORD ReadDosBits(const std::string& hostPath);
+// Stores bits (only kXattrBits are kept; 0 removes the attribute). False
+// with the last error set when the file system cannot keep them.
+bool WriteDosBits(const std::string& hostPath, DWORD bits);
+// Whether the folder's file system keeps user extended attributes.
+bool XattrSupported(const std::string& hostDir);
+// Read-only: the owner's write permission is off.
+bool IsReadOnlyMode(unsigned mode);
+
+// The host path of a device path, or false with ERROR_PATH_NOT_FOUND set.
+bool MapPath(LPCWSTR devicePath, std::string* hostPath);
+
+} // namespace kv::device

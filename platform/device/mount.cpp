@@ -1,0 +1,90 @@
+// Mounting a host folder as the device, and the default device's place.
+#include <sys/stat.h>
+
+#include <cerrno>
+#include <climits>
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+
+#include "platform/device/device_state.h"
+#include "win32/device.h"
+#include "win32/internal/device_host.h"
+
+namespace kv::device {
+
+MountState& Mounted() {
+    static MountState state;
+    return state;
+}
+
+const std::string& MountedDir() {
+    return Mounted().dir;
+}
+
+bool Mount(const std::string& hostDir) {
+    if (hostDir.empty())
+        return false;
+    std::error_code ec;
+    std::filesystem::path dir = std::filesystem::absolute(hostDir, ec).lexically_normal();
+    if (ec)
+        return false;
+    std::string dirText = dir.string();
+    while (dirText.size() > 1 && dirText.back() == '/')
+        dirText.pop_back();
+    std::string root = dirText + "/root";
+    std::filesystem::create_directories(root, ec);
+    struct stat st;
+    if (stat(root.c_str(), &st) != 0 || !S_ISDIR(st.st_mode)) {
+        std::fprintf(stderr, "korvane-setup: cannot make the device folder %s\n", root.c_str());
+        return false;
+    }
+    char resolved[PATH_MAX];
+    if (realpath(root.c_str(), resolved) == nullptr)
+        return false;
+    FlushRegistry();
+    MountState& m = Mounted();
+    m.dir = dirText;
+    m.root = root;
+    m.realRoot = resolved;
+    LoadRegistry(dirText + "/registry.reg");
+    return true;
+}
+
+std::string DefaultDeviceDir() {
+    const char* data = std::getenv("XDG_DATA_HOME");
+    std::string base;
+    if (data != nullptr && data[0] == '/') {
+        base = data;
+    } else {
+        const char* home = std::getenv("HOME");
+        base = std::string(home != nullptr ? home : "") + "/.local/share";
+    }
+    return base + "/korvane-setup/device";
+}
+
+DWORD ErrorFromErrno(int error) {
+    struct Mapping {
+        int error;
+        DWORD code;
+    };
+    static const Mapping kMappings[] = {
+        {ENOENT, ERROR_FILE_NOT_FOUND},      {ENOTDIR, ERROR_PATH_NOT_FOUND},
+        {EACCES, ERROR_ACCESS_DENIED},       {EPERM, ERROR_ACCESS_DENIED},
+        {EROFS, ERROR_ACCESS_DENIED},        {EISDIR, ERROR_ACCESS_DENIED},
+        {EBUSY, ERROR_ACCESS_DENIED},        {EEXIST, ERROR_ALREADY_EXISTS},
+        {ENOTEMPTY, ERROR_DIR_NOT_EMPTY},    {ENOSPC, ERROR_DISK_FULL},
+        {EDQUOT, ERROR_DISK_FULL},           {ENAMETOOLONG, ERROR_FILENAME_EXCED_RANGE},
+        {ENOMEM, ERROR_NOT_ENOUGH_MEMORY},   {EINVAL, ERROR_INVALID_PARAMETER},
+        {EXDEV, ERROR_NOT_SAME_DEVICE},      {ELOOP, ERROR_CANT_RESOLVE_FILENAME},
+        {ENOTSUP, ERROR_NOT_SUPPORTED},      {EMFILE, ERROR_TOO_MANY_OPEN_FILES},
+        {ENFILE, ERROR_TOO_MANY_OPEN_FILES},
+    };
+    for (const Mapping& m : kMappings) {
+        if (m.error == error)
+            return m.code;
+    }
+    return ERROR_GEN_FAILURE;
+}
+
+} // namespace kv::device
