@@ -1,0 +1,23 @@
+// The settings file \Windows\Korvane.dat shared with the launcher: UTF-16LE
+// lines ending in CR LF, version 1205 written, 1200 and later read.
+#pragma once
+
+#include "win32/types.h"
+
+#define SETTINGS_FILE_PATH u"\\Windows\\Korvane.dat"
+// Written first and renamed over the settings file once complete.
+#define SETTINGS_TEMP_PATH u"\\Windows\\Korvane.dat.tmp"
+// A settings file that did not load cleanly is kept here before a save
+// replaces it.
+#define SETTINGS_BACKUP_PATH u"\\Windows\\Korvane.dat.bak"
+
+// Fills LauncherConfig from the file. 1 when the whole file was read; 0 when
+// it could not be opened, was rejected or ended early (values read before
+// that stay in the model).
+int LoadSettingsFile();
+// Writes the whole LauncherConfig in the version-1205 format. 1 when the new
+// file is in place; 0 when it could not be written, the old file then being
+// left as it was.
+int SaveSettingsFile();
+// Drops a trailing LF and a CR before the last character, in place.
+void TrimLineEnd(LPWSTR line);
