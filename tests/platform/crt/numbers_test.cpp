@@ -1,0 +1,89 @@
+#include <gtest/gtest.h>
+
+#include <climits>
+#include <cstdlib>
+
+#include "tests/platform/crt/ascii_wide.h"
+#include "win32/crt.h"
+
+namespace {
+
+// strtol with a 32-bit long: the host's strtol, clamped to the 32-bit range.
+long Strtol32(const char* s, size_t* endOffset) {
+    char* end = nullptr;
+    long value = std::strtol(s, &end, 10);
+    *endOffset = static_cast<size_t>(end - s);
+    if (value > INT32_MAX)
+        return INT32_MAX;
+    if (value < INT32_MIN)
+        return INT32_MIN;
+    return value;
+}
+
+const char* const kNumberInputs[] = {
+    "",
+    "0",
+    "42",
+    "  42",
+    "\t-17abc",
+    "+5",
+    "-",
+    "+",
+    "   ",
+    "- 5",
+    "2147483647",
+    "2147483648",
+    "-2147483648",
+    "-2147483649",
+    "99999999999999999999",
+    "-99999999999999999999999",
+    "12 34",
+    "0x1A",
+    "007",
+    " \n\r\v\f9",
+    "abc",
+    "1205\r\n",
+    "+-3",
+    "00000000000000000000000012",
+};
+
+TEST(Numbers, WtolAndWcstolMatchStrtolWith32BitLong) {
+    for (const char* input : kNumberInputs) {
+        SCOPED_TRACE(testing::Message() << "input \"" << input << "\"");
+        size_t expectedEnd = 0;
+        long expected = Strtol32(input, &expectedEnd);
+        std::u16string wide = Wide(input);
+        EXPECT_EQ(_wtol(wide.c_str()), expected);
+        LPCWSTR end = nullptr;
+        EXPECT_EQ(wcstol16(wide.c_str(), &end), expected);
+        EXPECT_EQ(static_cast<size_t>(end - wide.c_str()), expectedEnd);
+    }
+}
+
+TEST(Numbers, WcstolAcceptsNullEnd) {
+    EXPECT_EQ(wcstol16(u"-8", nullptr), -8);
+}
+
+TEST(Numbers, ParseDlgUnsignedReadsLeadingDigitsAndWraps) {
+    struct Case {
+        const char16_t* text;
+        UINT value;
+        BOOL ok;
+    };
+    const Case cases[] = {
+        {u"0", 0, TRUE},          {u"240", 240, TRUE},      {u"  17", 17, TRUE},
+        {u"\t9", 9, TRUE},        {u"12abc", 12, TRUE},     {u"4294967295", 4294967295u, TRUE},
+        {u"4294967296", 0, TRUE}, {u"4294967301", 5, TRUE}, {u"", 0, FALSE},
+        {u"   ", 0, FALSE},       {u"-5", 0, FALSE},        {u"+5", 0, FALSE},
+        {u"x1", 0, FALSE},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(Narrow(c.text));
+        BOOL ok = 2;
+        EXPECT_EQ(ParseDlgUnsigned(c.text, &ok), c.value);
+        EXPECT_EQ(ok, c.ok);
+    }
+    EXPECT_EQ(ParseDlgUnsigned(u"33", nullptr), 33u);
+}
+
+} // namespace
