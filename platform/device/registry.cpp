@@ -1,6 +1,469 @@
+// The registry API on the in-memory tree, kept in the device's registry.reg.
+//
+// As on Windows CE, the access mask is not checked. Subkeys and values are
+// enumerated in the order of their creation (for a loaded file: the order of
+// the file, which is written in that same order). Every change writes the
+// whole file anew (beside it, then renamed over it), unless the file could
+// not be read at mount time: then it is left untouched and changes stay in
+// memory.
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
+#include <ctime>
+#include <map>
+
 #include "platform/device/device_state.h"
+#include "platform/device/registry_tree.h"
+#include "win32/device.h"
 #include "win32/internal/device_host.h"
+
 namespace kv::device {
-void LoadRegistry(const std::string&) {}
-void FlushRegistry() {}
+
+namespace {
+
+constexpr size_t kMaxKeyName = 255;
+constexpr size_t kMaxValueName = 16383;
+
+struct Registry {
+    RegTree tree;
+    std::string file;
+    bool frozen = false; // the file could not be read: never written
+    bool dirty = false;
+    std::map<uintptr_t, std::shared_ptr<RegKey>> handles;
+    uintptr_t nextHandle = 0x1000;
+};
+
+Registry& State() {
+    static Registry registry;
+    if (!registry.tree.roots[0])
+        ResetTree(&registry.tree);
+    return registry;
+}
+
+bool ReadWholeFile(const std::string& path, std::string* out, bool* missing) {
+    FILE* f = std::fopen(path.c_str(), "rb");
+    *missing = f == nullptr && errno == ENOENT;
+    if (f == nullptr)
+        return false;
+    char buffer[65536];
+    size_t n;
+    while ((n = std::fread(buffer, 1, sizeof buffer, f)) > 0)
+        out->append(buffer, n);
+    bool ok = !std::ferror(f);
+    std::fclose(f);
+    return ok;
+}
+
+bool WriteAtomically(const std::string& path, const std::string& text) {
+    std::string temp = path + ".tmp";
+    int fd = open(temp.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
+    if (fd < 0)
+        return false;
+    bool ok = true;
+    for (size_t done = 0; ok && done < text.size();) {
+        ssize_t n = write(fd, text.data() + done, text.size() - done);
+        if (n < 0 && errno != EINTR)
+            ok = false;
+        else if (n > 0)
+            done += static_cast<size_t>(n);
+    }
+    ok = ok && fsync(fd) == 0;
+    ok = close(fd) == 0 && ok;
+    if (!ok || rename(temp.c_str(), path.c_str()) != 0) {
+        unlink(temp.c_str());
+        return false;
+    }
+    std::string dir = path.substr(0, path.rfind('/'));
+    int dirFd = open(dir.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (dirFd >= 0) {
+        fsync(dirFd);
+        close(dirFd);
+    }
+    return true;
+}
+
+FILETIME Now() {
+    timespec ts;
+    clock_gettime(CLOCK_REALTIME, &ts);
+    // 100-nanosecond units since 1601-01-01.
+    uint64_t ticks = (static_cast<uint64_t>(ts.tv_sec) + 11644473600ull) * 10000000ull +
+                     static_cast<uint64_t>(ts.tv_nsec) / 100;
+    return FILETIME{static_cast<DWORD>(ticks), static_cast<DWORD>(ticks >> 32)};
+}
+
+// Records a change of key and writes the file.
+void Changed(RegKey* key) {
+    key->lastWrite = Now();
+    Registry& r = State();
+    r.dirty = true;
+    FlushRegistry();
+}
+
+// The key behind a handle, or null with the error in *error.
+RegKey* KeyOf(HKEY handle, LONG* error) {
+    Registry& r = State();
+    auto value = reinterpret_cast<uintptr_t>(handle);
+    if (value >= 0x80000000u && value < 0x80000000u + kRootCount)
+        return r.tree.roots[value - 0x80000000u].get();
+    auto it = r.handles.find(value);
+    if (it == r.handles.end()) {
+        *error = ERROR_INVALID_HANDLE;
+        return nullptr;
+    }
+    if (it->second->deleted) {
+        *error = ERROR_KEY_DELETED;
+        return nullptr;
+    }
+    return it->second.get();
+}
+
+std::shared_ptr<RegKey> SharedOf(RegKey* key) {
+    if (key->parent == nullptr) {
+        for (auto& root : State().tree.roots) {
+            if (root.get() == key)
+                return root;
+        }
+        return nullptr;
+    }
+    for (auto& sub : key->parent->subkeys) {
+        if (sub.get() == key)
+            return sub;
+    }
+    return nullptr;
+}
+
+HKEY NewHandle(RegKey* key) {
+    Registry& r = State();
+    uintptr_t value = r.nextHandle++;
+    r.handles[value] = SharedOf(key);
+    return reinterpret_cast<HKEY>(value);
+}
+
+// The "\"-separated components of a subkey path; empty components are passed
+// over. False when a name cannot be a key name.
+bool SplitKeyPath(LPCWSTR path, std::vector<std::u16string>* parts) {
+    if (path == nullptr)
+        return true;
+    std::u16string part;
+    for (size_t i = 0;; ++i) {
+        WCHAR c = path[i];
+        if (c == u'\\' || c == 0) {
+            if (part.size() > kMaxKeyName)
+                return false;
+            if (!part.empty())
+                parts->push_back(part);
+            part.clear();
+            if (c == 0)
+                return true;
+            continue;
+        }
+        if (c == u'\r' || c == u'\n')
+            return false; // the registry file cannot hold these in key names
+        part += c;
+    }
+}
+
+RegKey* Walk(RegKey* key, const std::vector<std::u16string>& parts) {
+    for (const std::u16string& part : parts) {
+        key = FindSubkey(*key, part);
+        if (key == nullptr)
+            return nullptr;
+    }
+    return key;
+}
+
+void MarkDeleted(RegKey* key) {
+    key->deleted = true;
+    for (auto& sub : key->subkeys)
+        MarkDeleted(sub.get());
+}
+
+size_t NameLength(LPCWSTR s) {
+    size_t n = 0;
+    while (s != nullptr && s[n] != 0)
+        ++n;
+    return n;
+}
+
+// Copies name into out (capacity *length units with the terminator).
+LONG CopyName(const std::u16string& name, LPWSTR out, DWORD* length) {
+    if (out == nullptr || length == nullptr)
+        return ERROR_INVALID_PARAMETER;
+    if (name.size() + 1 > *length)
+        return ERROR_MORE_DATA;
+    std::memcpy(out, name.data(), name.size() * sizeof(WCHAR));
+    out[name.size()] = 0;
+    *length = static_cast<DWORD>(name.size());
+    return ERROR_SUCCESS;
+}
+
+// Copies data into out; *size is the capacity in, the size out.
+LONG CopyData(const std::vector<BYTE>& data, BYTE* out, DWORD* size) {
+    if (out == nullptr) {
+        if (size != nullptr)
+            *size = static_cast<DWORD>(data.size());
+        return ERROR_SUCCESS;
+    }
+    if (size == nullptr)
+        return ERROR_INVALID_PARAMETER;
+    if (*size < data.size()) {
+        *size = static_cast<DWORD>(data.size());
+        return ERROR_MORE_DATA;
+    }
+    if (!data.empty())
+        std::memcpy(out, data.data(), data.size());
+    *size = static_cast<DWORD>(data.size());
+    return ERROR_SUCCESS;
+}
+
+} // namespace
+
+void LoadRegistry(const std::string& file) {
+    Registry& r = State();
+    r.handles.clear();
+    r.file = file;
+    r.frozen = false;
+    r.dirty = false;
+    ResetTree(&r.tree);
+    std::string text;
+    bool missing = false;
+    if (!ReadWholeFile(file, &text, &missing)) {
+        if (!missing) {
+            r.frozen = true;
+            std::fprintf(stderr,
+                         "korvane-setup: cannot read the registry %s (%s); it is left as it is "
+                         "and changes to the registry are not saved\n",
+                         file.c_str(), std::strerror(errno));
+        }
+        return;
+    }
+    std::string error;
+    if (!ParseRegText(text, &r.tree, &error)) {
+        ResetTree(&r.tree);
+        r.frozen = true;
+        std::fprintf(stderr,
+                     "korvane-setup: the registry %s cannot be parsed (%s); it is left as it is "
+                     "and changes to the registry are not saved\n",
+                     file.c_str(), error.c_str());
+    }
+}
+
+void FlushRegistry() {
+    Registry& r = State();
+    if (!r.dirty || r.frozen || r.file.empty())
+        return;
+    if (WriteAtomically(r.file, FormatRegText(r.tree)))
+        r.dirty = false;
+    else
+        std::fprintf(stderr, "korvane-setup: cannot write the registry %s: %s\n", r.file.c_str(),
+                     std::strerror(errno));
+}
+
 } // namespace kv::device
+
+using namespace kv::device;
+
+LONG RegCreateKeyExW(HKEY key, LPCWSTR subKey, DWORD /*reserved*/, LPWSTR /*keyClass*/,
+                     DWORD /*options*/, REGSAM /*access*/, void* /*security*/, HKEY* result,
+                     DWORD* disposition) {
+    LONG error = ERROR_SUCCESS;
+    RegKey* parent = KeyOf(key, &error);
+    if (parent == nullptr)
+        return error;
+    std::vector<std::u16string> parts;
+    if (result == nullptr || !SplitKeyPath(subKey, &parts))
+        return ERROR_INVALID_PARAMETER;
+    bool created = false;
+    RegKey* target = parent;
+    for (const std::u16string& part : parts) {
+        RegKey* next = FindSubkey(*target, part);
+        if (next == nullptr) {
+            next = AddSubkey(target, part);
+            next->lastWrite = Now();
+            created = true;
+        }
+        target = next;
+    }
+    if (created)
+        Changed(target);
+    *result = NewHandle(target);
+    if (disposition != nullptr)
+        *disposition = created ? REG_CREATED_NEW_KEY : REG_OPENED_EXISTING_KEY;
+    return ERROR_SUCCESS;
+}
+
+LONG RegOpenKeyExW(HKEY key, LPCWSTR subKey, DWORD /*options*/, REGSAM /*access*/, HKEY* result) {
+    LONG error = ERROR_SUCCESS;
+    RegKey* parent = KeyOf(key, &error);
+    if (parent == nullptr)
+        return error;
+    std::vector<std::u16string> parts;
+    if (result == nullptr)
+        return ERROR_INVALID_PARAMETER;
+    if (!SplitKeyPath(subKey, &parts))
+        return ERROR_FILE_NOT_FOUND;
+    RegKey* target = Walk(parent, parts);
+    if (target == nullptr)
+        return ERROR_FILE_NOT_FOUND;
+    *result = NewHandle(target);
+    return ERROR_SUCCESS;
+}
+
+LONG RegCloseKey(HKEY key) {
+    auto value = reinterpret_cast<uintptr_t>(key);
+    if (value >= 0x80000000u && value < 0x80000000u + kRootCount)
+        return ERROR_SUCCESS;
+    return State().handles.erase(value) == 1 ? ERROR_SUCCESS : ERROR_INVALID_HANDLE;
+}
+
+LONG RegDeleteKeyW(HKEY key, LPCWSTR subKey) {
+    LONG error = ERROR_SUCCESS;
+    RegKey* parent = KeyOf(key, &error);
+    if (parent == nullptr)
+        return error;
+    std::vector<std::u16string> parts;
+    if (subKey == nullptr || !SplitKeyPath(subKey, &parts))
+        return ERROR_INVALID_PARAMETER;
+    RegKey* target = Walk(parent, parts);
+    if (target == nullptr)
+        return ERROR_FILE_NOT_FOUND;
+    if (target->parent == nullptr)
+        return ERROR_ACCESS_DENIED; // a root key
+    RegKey* owner = target->parent;
+    MarkDeleted(target);
+    for (auto it = owner->subkeys.begin(); it != owner->subkeys.end(); ++it) {
+        if (it->get() == target) {
+            owner->subkeys.erase(it);
+            break;
+        }
+    }
+    Changed(owner);
+    return ERROR_SUCCESS;
+}
+
+LONG RegQueryInfoKeyW(HKEY key, LPWSTR keyClass, DWORD* classLength, DWORD* /*reserved*/,
+                      DWORD* subKeys, DWORD* maxSubKeyLength, DWORD* maxClassLength, DWORD* values,
+                      DWORD* maxValueNameLength, DWORD* maxValueLength, DWORD* securityDescriptor,
+                      FILETIME* lastWrite) {
+    LONG error = ERROR_SUCCESS;
+    RegKey* k = KeyOf(key, &error);
+    if (k == nullptr)
+        return error;
+    if (keyClass != nullptr) {
+        if (classLength == nullptr || *classLength < 1)
+            return ERROR_MORE_DATA;
+        keyClass[0] = 0;
+    }
+    if (classLength != nullptr)
+        *classLength = 0;
+    size_t longestKey = 0, longestName = 0, largestData = 0;
+    for (const auto& sub : k->subkeys)
+        longestKey = std::max(longestKey, sub->name.size());
+    for (const RegValue& value : k->values) {
+        longestName = std::max(longestName, value.name.size());
+        largestData = std::max(largestData, value.data.size());
+    }
+    struct Out {
+        DWORD* field;
+        size_t value;
+    } outs[] = {{subKeys, k->subkeys.size()},
+                {maxSubKeyLength, longestKey},
+                {maxClassLength, 0},
+                {values, k->values.size()},
+                {maxValueNameLength, longestName},
+                {maxValueLength, largestData},
+                {securityDescriptor, 0}};
+    for (const Out& out : outs) {
+        if (out.field != nullptr)
+            *out.field = static_cast<DWORD>(out.value);
+    }
+    if (lastWrite != nullptr)
+        *lastWrite = k->lastWrite;
+    return ERROR_SUCCESS;
+}
+
+LONG RegEnumKeyExW(HKEY key, DWORD index, LPWSTR name, DWORD* nameLength, DWORD* /*reserved*/,
+                   LPWSTR keyClass, DWORD* classLength, FILETIME* lastWrite) {
+    LONG error = ERROR_SUCCESS;
+    RegKey* k = KeyOf(key, &error);
+    if (k == nullptr)
+        return error;
+    if (index >= k->subkeys.size())
+        return ERROR_NO_MORE_ITEMS;
+    const RegKey& sub = *k->subkeys[index];
+    LONG result = CopyName(sub.name, name, nameLength);
+    if (result != ERROR_SUCCESS)
+        return result;
+    if (keyClass != nullptr && classLength != nullptr && *classLength > 0)
+        keyClass[0] = 0;
+    if (classLength != nullptr)
+        *classLength = 0;
+    if (lastWrite != nullptr)
+        *lastWrite = sub.lastWrite;
+    return ERROR_SUCCESS;
+}
+
+LONG RegSetValueExW(HKEY key, LPCWSTR name, DWORD /*reserved*/, DWORD type, const BYTE* data,
+                    DWORD size) {
+    LONG error = ERROR_SUCCESS;
+    RegKey* k = KeyOf(key, &error);
+    if (k == nullptr)
+        return error;
+    if ((data == nullptr && size > 0) || NameLength(name) > kMaxValueName)
+        return ERROR_INVALID_PARAMETER;
+    std::vector<BYTE> bytes(data, data + (data != nullptr ? size : 0));
+    SetValue(k, name != nullptr ? std::u16string(name) : std::u16string(), type, std::move(bytes));
+    Changed(k);
+    return ERROR_SUCCESS;
+}
+
+LONG RegQueryValueExW(HKEY key, LPCWSTR name, DWORD* /*reserved*/, DWORD* type, BYTE* data,
+                      DWORD* size) {
+    LONG error = ERROR_SUCCESS;
+    RegKey* k = KeyOf(key, &error);
+    if (k == nullptr)
+        return error;
+    RegValue* value = FindValue(*k, name != nullptr ? std::u16string(name) : std::u16string());
+    if (value == nullptr)
+        return ERROR_FILE_NOT_FOUND;
+    if (type != nullptr)
+        *type = value->type;
+    return CopyData(value->data, data, size);
+}
+
+LONG RegEnumValueW(HKEY key, DWORD index, LPWSTR name, DWORD* nameLength, DWORD* /*reserved*/,
+                   DWORD* type, BYTE* data, DWORD* dataSize) {
+    LONG error = ERROR_SUCCESS;
+    RegKey* k = KeyOf(key, &error);
+    if (k == nullptr)
+        return error;
+    if (index >= k->values.size())
+        return ERROR_NO_MORE_ITEMS;
+    const RegValue& value = k->values[index];
+    LONG result = CopyName(value.name, name, nameLength);
+    if (result != ERROR_SUCCESS)
+        return result;
+    if (type != nullptr)
+        *type = value.type;
+    return CopyData(value.data, data, dataSize);
+}
+
+LONG RegDeleteValueW(HKEY key, LPCWSTR name) {
+    LONG error = ERROR_SUCCESS;
+    RegKey* k = KeyOf(key, &error);
+    if (k == nullptr)
+        return error;
+    std::u16string wanted = name != nullptr ? std::u16string(name) : std::u16string();
+    for (auto it = k->values.begin(); it != k->values.end(); ++it) {
+        if (EqualNoCase(it->name, wanted)) {
+            k->values.erase(it);
+            Changed(k);
+            return ERROR_SUCCESS;
+        }
+    }
+    return ERROR_FILE_NOT_FOUND;
+}

@@ -56,9 +56,17 @@ BOOL SetFileAttributesW(LPCWSTR path, DWORD attributes);
 BOOL FileTimeToSystemTime(const FILETIME* time, SYSTEMTIME* out);
 BOOL SystemTimeToFileTime(const SYSTEMTIME* time, FILETIME* out);
 LONG CompareFileTime(const FILETIME* a, const FILETIME* b);
-// Locale 0 gives the device's default short forms: date "M/d/yyyy",
-// time "h:mm:ss tt". Return the units written including the terminator,
-// 0 on failure.
+// Locale 0 gives the device's default short forms (US English Pocket PC):
+// date "M/d/yyyy" ("12/22/2026"), time "h:mm:ss tt" ("1:05:09 PM");
+// DATE_LONGDATE gives "dddd, MMMM dd, yyyy". A picture in format uses the
+// Win32 elements. Return the units written including the terminator (the
+// units needed when capacity is 0), 0 on failure.
+#define DATE_SHORTDATE 0x00000001
+#define DATE_LONGDATE 0x00000002
+#define TIME_NOMINUTESORSECONDS 0x00000001
+#define TIME_NOSECONDS 0x00000002
+#define TIME_NOTIMEMARKER 0x00000004
+#define TIME_FORCE24HOURFORMAT 0x00000008
 int GetDateFormatW(LCID locale, DWORD flags, const SYSTEMTIME* time, LPCWSTR format, LPWSTR out,
                    int capacity);
 int GetTimeFormatW(LCID locale, DWORD flags, const SYSTEMTIME* time, LPCWSTR format, LPWSTR out,

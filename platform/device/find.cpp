@@ -1,0 +1,224 @@
+// Folder search. A pattern's last component is matched against the names of
+// its folder ignoring case: '*' matches any run of characters, '?' exactly
+// one, "*.*" every name (dotted or not); a last component without wildcards
+// finds that one entry. Entries are reported in the order of their names
+// compared ignoring case; "." and ".." never. Entries the device cannot
+// reach (names that are not UTF-8, longer than MAX_PATH - 1 units, symbolic
+// links leading out of the root or nowhere) are passed over.
+#include <dirent.h>
+#include <sys/stat.h>
+
+#include <algorithm>
+#include <climits>
+#include <cstdlib>
+#include <cstring>
+#include <map>
+#include <vector>
+
+#include "platform/device/device_state.h"
+#include "win32/device.h"
+#include "win32/internal/device_host.h"
+
+namespace kv::device {
+
+namespace {
+
+struct Search {
+    std::string folder; // host folder
+    std::vector<std::string> names;
+    size_t next = 0;
+};
+
+std::map<uintptr_t, Search>& Searches() {
+    static std::map<uintptr_t, Search> searches;
+    return searches;
+}
+
+bool Matches(const char16_t* pattern, const char16_t* name) {
+    // Iterative wildcard match with one backtrack point for the last '*'.
+    const char16_t* star = nullptr;
+    const char16_t* resume = nullptr;
+    while (*name != 0) {
+        if (*pattern == u'*') {
+            star = ++pattern;
+            resume = name;
+        } else if (*pattern == u'?' || (*pattern != 0 && FoldCase(*pattern) == FoldCase(*name))) {
+            ++pattern;
+            ++name;
+        } else if (star != nullptr) {
+            pattern = star;
+            name = ++resume;
+        } else {
+            return false;
+        }
+    }
+    while (*pattern == u'*')
+        ++pattern;
+    return *pattern == 0;
+}
+
+bool FoldedLess(const std::u16string& a, const std::u16string& b) {
+    size_t n = std::min(a.size(), b.size());
+    for (size_t i = 0; i < n; ++i) {
+        WCHAR x = FoldCase(a[i]), y = FoldCase(b[i]);
+        if (x != y)
+            return x < y;
+    }
+    return a.size() < b.size();
+}
+
+// Fills data for host entry folder/name; false when the device cannot reach it.
+bool Describe(const std::string& folder, const std::string& name, const std::u16string& wide,
+              WIN32_FIND_DATAW* data) {
+    std::string path = folder + "/" + name;
+    struct stat st;
+    if (lstat(path.c_str(), &st) != 0)
+        return false;
+    if (S_ISLNK(st.st_mode)) {
+        char resolved[PATH_MAX];
+        const std::string& root = Mounted().realRoot;
+        if (realpath(path.c_str(), resolved) == nullptr || stat(resolved, &st) != 0)
+            return false;
+        size_t n = root.size();
+        if (std::strncmp(resolved, root.c_str(), n) != 0 ||
+            (resolved[n] != 0 && resolved[n] != '/'))
+            return false;
+    }
+    std::memset(data, 0, sizeof *data);
+    DWORD attributes = ReadDosBits(path);
+    if (S_ISDIR(st.st_mode))
+        attributes |= FILE_ATTRIBUTE_DIRECTORY;
+    else if (IsReadOnlyMode(st.st_mode))
+        attributes |= FILE_ATTRIBUTE_READONLY;
+    data->dwFileAttributes = attributes != 0 ? attributes : FILE_ATTRIBUTE_NORMAL;
+    auto fileTime = [](const timespec& t) {
+        int64_t ticks =
+            (static_cast<int64_t>(t.tv_sec) + 11644473600LL) * 10000000LL + t.tv_nsec / 100;
+        if (ticks < 0)
+            ticks = 0;
+        return FILETIME{static_cast<DWORD>(ticks),
+                        static_cast<DWORD>(static_cast<uint64_t>(ticks) >> 32)};
+    };
+    data->ftLastWriteTime = fileTime(st.st_mtim);
+    data->ftCreationTime = data->ftLastWriteTime;
+    data->ftLastAccessTime = fileTime(st.st_atim);
+    if (!S_ISDIR(st.st_mode)) {
+        auto size = static_cast<uint64_t>(st.st_size);
+        data->nFileSizeHigh = static_cast<DWORD>(size >> 32);
+        data->nFileSizeLow = static_cast<DWORD>(size);
+    }
+    std::memcpy(data->cFileName, wide.c_str(), (wide.size() + 1) * sizeof(WCHAR));
+    return true;
+}
+
+// The device name of a host name, or false when it does not convert exactly.
+bool DeviceName(const std::string& name, std::u16string* wide) {
+    *wide = FromUtf8(name);
+    return wide->size() < MAX_PATH && ToUtf8(wide->c_str()) == name;
+}
+
+bool NextEntry(Search* search, WIN32_FIND_DATAW* data) {
+    while (search->next < search->names.size()) {
+        const std::string& name = search->names[search->next++];
+        std::u16string wide;
+        if (DeviceName(name, &wide) && Describe(search->folder, name, wide, data))
+            return true;
+    }
+    return false;
+}
+
+HANDLE NewSearch(Search search) {
+    static uintptr_t nextHandle = 0x2000;
+    uintptr_t handle = nextHandle++;
+    Searches()[handle] = std::move(search);
+    return reinterpret_cast<HANDLE>(handle);
+}
+
+} // namespace
+
+} // namespace kv::device
+
+using namespace kv::device;
+
+HANDLE FindFirstFileW(LPCWSTR pattern, WIN32_FIND_DATAW* data) {
+    if (pattern == nullptr || data == nullptr) {
+        SetLastError(ERROR_INVALID_PARAMETER);
+        return INVALID_HANDLE_VALUE;
+    }
+    std::u16string whole(pattern);
+    size_t cut = whole.find_last_of(u"\\/");
+    std::u16string folderPath = cut == std::u16string::npos ? u"\\" : whole.substr(0, cut + 1);
+    std::u16string last = cut == std::u16string::npos ? whole : whole.substr(cut + 1);
+    if (last.empty() || last == u"." || last == u"..") {
+        SetLastError(ERROR_FILE_NOT_FOUND);
+        return INVALID_HANDLE_VALUE;
+    }
+    std::string folder;
+    if (!MapPath(folderPath.c_str(), &folder))
+        return INVALID_HANDLE_VALUE;
+    Search search;
+    search.folder = folder;
+    if (last.find_first_of(u"*?") == std::u16string::npos) {
+        std::string host;
+        if (!MapPath(pattern, &host))
+            return INVALID_HANDLE_VALUE;
+        search.folder = host.substr(0, host.rfind('/'));
+        search.names.push_back(host.substr(host.rfind('/') + 1));
+    } else {
+        DIR* dir = opendir(folder.c_str());
+        if (dir == nullptr) {
+            SetLastError(ERROR_PATH_NOT_FOUND);
+            return INVALID_HANDLE_VALUE;
+        }
+        bool all = last == u"*" || last == u"*.*";
+        std::vector<std::pair<std::u16string, std::string>> found;
+        while (dirent* e = readdir(dir)) {
+            if (std::strcmp(e->d_name, ".") == 0 || std::strcmp(e->d_name, "..") == 0)
+                continue;
+            std::u16string wide = FromUtf8(e->d_name);
+            if (all || Matches(last.c_str(), wide.c_str()))
+                found.emplace_back(std::move(wide), e->d_name);
+        }
+        closedir(dir);
+        std::sort(found.begin(), found.end(), [](const auto& a, const auto& b) {
+            if (FoldedLess(a.first, b.first))
+                return true;
+            if (FoldedLess(b.first, a.first))
+                return false;
+            return a.second < b.second;
+        });
+        search.names.reserve(found.size());
+        for (auto& entry : found)
+            search.names.push_back(std::move(entry.second));
+    }
+    if (!NextEntry(&search, data)) {
+        SetLastError(ERROR_FILE_NOT_FOUND);
+        return INVALID_HANDLE_VALUE;
+    }
+    return NewSearch(std::move(search));
+}
+
+BOOL FindNextFileW(HANDLE handle, WIN32_FIND_DATAW* data) {
+    auto it = Searches().find(reinterpret_cast<uintptr_t>(handle));
+    if (it == Searches().end()) {
+        SetLastError(ERROR_INVALID_HANDLE);
+        return FALSE;
+    }
+    if (data == nullptr) {
+        SetLastError(ERROR_INVALID_PARAMETER);
+        return FALSE;
+    }
+    if (!NextEntry(&it->second, data)) {
+        SetLastError(ERROR_NO_MORE_FILES);
+        return FALSE;
+    }
+    return TRUE;
+}
+
+BOOL FindClose(HANDLE handle) {
+    if (Searches().erase(reinterpret_cast<uintptr_t>(handle)) != 1) {
+        SetLastError(ERROR_INVALID_HANDLE);
+        return FALSE;
+    }
+    return TRUE;
+}

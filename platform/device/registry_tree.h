@@ -1,0 +1,52 @@
+// The registry in memory, and its REGEDIT4 text form.
+#pragma once
+
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "win32/types.h"
+
+namespace kv::device {
+
+struct RegValue {
+    std::u16string name; // empty: the key's default value ("@" in the text)
+    DWORD type = 0;
+    std::vector<BYTE> data;
+};
+
+// A key: its name as first spelled, its subkeys and values in the order of
+// their creation (or of the file they were read from). Open handles share
+// ownership, so a deleted key lives on, marked deleted, until closed.
+struct RegKey {
+    std::u16string name;
+    RegKey* parent = nullptr;
+    bool deleted = false;
+    FILETIME lastWrite = {0, 0};
+    std::vector<std::shared_ptr<RegKey>> subkeys;
+    std::vector<RegValue> values;
+};
+
+// The four root keys, in the order they are written.
+constexpr int kRootCount = 4;
+extern const char* const kRootNames[kRootCount]; // "HKEY_CLASSES_ROOT" ...
+struct RegTree {
+    std::shared_ptr<RegKey> roots[kRootCount];
+};
+void ResetTree(RegTree* tree);
+
+// Lookup and creation by name, ignoring case.
+RegKey* FindSubkey(const RegKey& key, const std::u16string& name);
+RegKey* AddSubkey(RegKey* key, const std::u16string& name); // existing or new
+RegValue* FindValue(RegKey& key, const std::u16string& name);
+void SetValue(RegKey* key, const std::u16string& name, DWORD type, std::vector<BYTE> data);
+
+// Parses REGEDIT4 text (UTF-8, an optional byte-order mark, LF or CR LF line
+// ends; "Windows Registry Editor Version 5.00" is read alike) into tree,
+// which is reset first. False with a message naming the line on error.
+bool ParseRegText(const std::string& text, RegTree* tree, std::string* error);
+// The text that ParseRegText reads back into an equal tree: every key, empty
+// or not, and every value with its exact bytes and type.
+std::string FormatRegText(const RegTree& tree);
+
+} // namespace kv::device
