@@ -1,0 +1,113 @@
+#include "editor/shortcut_edit_dialog.h"
+
+#include "app/app_state.h"
+#include "app/texts/ui_text.h"
+#include "config/launcher_config.h"
+#include "editor/editor_controls.h"
+#include "editor/empty_menu_bar.h"
+#include "editor/list_cells.h"
+#include "resources/resource_ids.h"
+
+IconChoiceData IconChoice;
+int EditRow = -1;
+
+namespace {
+
+struct ControlText {
+    int control;
+    int uiText;
+};
+const ControlText EditDialogTexts[] = {
+    {IDC_NAME_LABEL, 12},  {IDC_FILE_LABEL, 13}, {IDC_CMDLINE_LABEL, 14},
+    {IDC_CHANGE_ICON, 71}, {IDCANCEL, 48},
+};
+
+HWND EditorList(HWND dialog) {
+    return GetDlgItem(GetParent(dialog), IDC_SHORTCUT_LIST);
+}
+
+void InitShortcutEdit(HWND dialog, int row) {
+    CreateEmptyMenuBar(AppInstance, dialog, IDR_MENUBAR);
+    SHINITDLGINFO shidi = {};
+    shidi.dwMask = SHIDIM_FLAGS;
+    shidi.hDlg = dialog;
+    shidi.dwFlags = SHIDIF_DONEBUTTON | SHIDIF_SIZEDLGFULLSCREEN | SHIDIF_SIPDOWN;
+    SHInitDialog(&shidi);
+
+    SetWindowTextW(dialog, UiText(LauncherConfig.Language, 10));
+    for (const ControlText& t : EditDialogTexts)
+        SetDlgItemTextW(dialog, t.control, UiText(LauncherConfig.Language, t.uiText));
+
+    EditRow = row;
+    if (row < 0) {
+        IconChoice.IconPath[0] = 0;
+        IconChoice.IconIndexText[0] = 0;
+        IconChoice.IconIndex = 0;
+        return;
+    }
+    HWND list = EditorList(dialog);
+    WCHAR cell[256];
+    GetCellText(list, row, COL_NAME, cell);
+    SetDlgItemTextW(dialog, IDC_NAME, cell);
+    GetCellText(list, row, COL_FILE_PATH, cell);
+    SetDlgItemTextW(dialog, IDC_FILE, cell);
+    GetCellText(list, row, COL_COMMAND_LINE, cell);
+    SetDlgItemTextW(dialog, IDC_CMDLINE, cell);
+    GetCellText(list, row, COL_ICON_PATH, IconChoice.IconPath);
+    GetCellText(list, row, COL_ICON_INDEX, IconChoice.IconIndexText);
+    IconChoice.IconIndex = _wtol(IconChoice.IconIndexText);
+}
+
+void ConfirmShortcutEdit(HWND dialog) {
+    WCHAR name[256], filePath[256], commandLine[256];
+    GetDlgItemTextW(dialog, IDC_NAME, name, CellTextLimit);
+    GetDlgItemTextW(dialog, IDC_FILE, filePath, CellTextLimit);
+    if (name[0] == 0 || filePath[0] == 0)
+        return;
+    int length = lstrlenW(filePath);
+    if (lstrcmpW(filePath, u"\\") != 0 && filePath[length - 1] == u'\\')
+        filePath[length - 1] = 0;
+    GetDlgItemTextW(dialog, IDC_CMDLINE, commandLine, CellTextLimit);
+
+    HWND list = EditorList(dialog);
+    if (EditRow == -1)
+        EditRow = AppendRow(list, name, 0);
+    else
+        SetCellText(list, EditRow, COL_NAME, name);
+    SetCellText(list, EditRow, COL_FILE_PATH, filePath);
+    SetCellText(list, EditRow, COL_COMMAND_LINE, commandLine);
+    SetCellText(list, EditRow, COL_ICON_PATH, IconChoice.IconPath);
+    SetCellText(list, EditRow, COL_ICON_INDEX, IconChoice.IconIndexText);
+    EndDialog(dialog, 1);
+}
+
+bool IsEditBox(int control) {
+    return control == IDC_NAME || control == IDC_FILE || control == IDC_CMDLINE;
+}
+
+} // namespace
+
+INT_PTR CALLBACK ShortcutEditDlgProc(HWND dialog, UINT msg, WPARAM wParam, LPARAM lParam) {
+    switch (msg) {
+    case WM_INITDIALOG: InitShortcutEdit(dialog, (int)lParam); return TRUE;
+    case WM_COMMAND: {
+        int control = LOWORD(wParam);
+        if (IsEditBox(control)) {
+            if (HIWORD(wParam) == EN_SETFOCUS)
+                SHSipPreference(dialog, SIP_UP);
+            else if (HIWORD(wParam) == EN_KILLFOCUS)
+                SHSipPreference(dialog, SIP_DOWN);
+            return TRUE;
+        }
+        switch (control) {
+        case IDOK: ConfirmShortcutEdit(dialog); return TRUE;
+        case IDCANCEL: EndDialog(dialog, 0); return TRUE;
+        case IDC_CHANGE_ICON:
+            GetDlgItemTextW(dialog, IDC_FILE, IconChoice.TargetPath, CellTextLimit);
+            return TRUE;
+        }
+        return TRUE;
+    }
+    }
+    return FALSE;
+}

@@ -1,0 +1,17 @@
+// The shortcut edit dialog (103): a new shortcut or one row of the list.
+#pragma once
+
+#include "win32.h"
+
+// The icon being chosen, shared with the icon chooser.
+struct IconChoiceData {
+    WCHAR IconPath[256];
+    int IconIndex;
+    WCHAR IconIndexText[256];
+    WCHAR TargetPath[256];
+};
+extern IconChoiceData IconChoice;
+extern int EditRow;
+
+// Initialisation parameter: the row to edit, or -1 for a new shortcut.
+INT_PTR CALLBACK ShortcutEditDlgProc(HWND dialog, UINT msg, WPARAM wParam, LPARAM lParam);
