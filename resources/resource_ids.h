@@ -1,10 +1,6 @@
 // Resource numbers shared by the resource scripts and the code.
 #pragma once
 
-#ifdef RC_INVOKED
-#include "rc_constants.h"
-#endif
-
 // Icons.
 #define IDI_PROGRAM 100
 #define IDI_SHORTCUT 102
