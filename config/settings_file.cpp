@@ -1,0 +1,237 @@
+// Loading and saving \Windows\Korvane.dat, line by line.
+//
+// A save writes the whole file beside the target, makes it durable and
+// renames it over the target, so the launcher never finds a partial file; a
+// file that did not load cleanly is kept as the backup before it is replaced.
+#include "config/settings_file.h"
+
+#include <cstdio>
+
+#include "config/config_fields.h"
+#include "config/launcher_config.h"
+#include "win32/crt.h"
+#include "win32/device.h"
+
+#define LINE_CAPACITY 256
+// A saved text keeps at most this many characters, so that its line with
+// CR LF fits the 255 units a reader takes.
+#define SAVED_TEXT_LIMIT 253
+#define CURRENT_VERSION 1205
+#define OLDEST_VERSION 1200
+// Units of the shortest shortcut entry: five lines of at least one unit.
+#define MIN_ENTRY_UNITS 5
+
+namespace {
+
+// Whether the settings file was found but did not load cleanly, so that the
+// next save keeps it as the backup before replacing it.
+bool keepOnNextSave = false;
+
+struct LineReader {
+    FILE* file;
+    long long size; // bytes
+    WCHAR line[LINE_CAPACITY];
+};
+
+// Reads the next line; false when the file has ended.
+bool ReadLine(LineReader& r) {
+    return fgetws16(r.line, LINE_CAPACITY, r.file) != nullptr;
+}
+
+bool ReadExact(LineReader& r, LPCWSTR expected) {
+    return ReadLine(r) && lstrcmpW(r.line, expected) == 0;
+}
+
+bool ReadNumber(LineReader& r, int* value) {
+    if (!ReadLine(r))
+        return false;
+    TrimLineEnd(r.line);
+    *value = _wtol(r.line);
+    return true;
+}
+
+bool ReadText(LineReader& r, Text256* text) {
+    if (!ReadLine(r))
+        return false;
+    TrimLineEnd(r.line);
+    *text = r.line;
+    return true;
+}
+
+// The shortcut entries that the rest of the file can hold at most.
+long long EntriesThatFit(const LineReader& r) {
+    long long position = std::ftell(r.file);
+    if (position < 0 || position > r.size)
+        return 0;
+    return (r.size - position) / (MIN_ENTRY_UNITS * static_cast<long long>(sizeof(WCHAR)));
+}
+
+bool ReadShortcut(LineReader& r, ShortcutItem* item) {
+    return ReadText(r, &item->Name) && ReadText(r, &item->FilePath) &&
+           ReadText(r, &item->CommandLine) && ReadText(r, &item->IconPath) &&
+           ReadNumber(r, &item->IconIndex);
+}
+
+// Reads one group block; false when the load must stop.
+bool ReadGroup(LineReader& r, int version, int group) {
+    GroupSettings& settings = LauncherConfig.Groups[group];
+    for (const GroupSettingField& field : GroupSettingFields) {
+        if (version < field.sinceVersion)
+            continue;
+        bool read = field.number != nullptr ? ReadNumber(r, &(settings.*field.number))
+                                            : ReadText(r, &(settings.*field.text));
+        if (!read)
+            return false;
+    }
+    ReleaseShortcutList(group);
+    int count = 0;
+    if (!ReadNumber(r, &count))
+        return false;
+    if (count < 0 || count > EntriesThatFit(r) || !ReplaceShortcutList(group, count))
+        return false;
+    for (int i = 0; i < count; ++i) {
+        if (!ReadShortcut(r, &LauncherConfig.Items[group][i])) {
+            // The file ended inside the list: keep the entries read whole.
+            LauncherConfig.ItemCount[group] = i;
+            return false;
+        }
+    }
+    return true;
+}
+
+bool ReadSettings(LineReader& r) {
+    if (!ReadLine(r)) // the byte-order mark
+        return false;
+    if (!ReadLine(r) ||
+        (lstrcmpW(r.line, u"Korvane\r\n") != 0 && lstrcmpW(r.line, u"Pellart\r\n") != 0))
+        return false;
+    int version = 0;
+    if (!ReadNumber(r, &version) || version < OLDEST_VERSION)
+        return false;
+    if (!ReadExact(r, u"1855\r\n"))
+        return false;
+    for (const GlobalSettingField& field : GlobalSettingFields) {
+        if (version < field.sinceVersion)
+            continue;
+        bool read = field.number != nullptr ? ReadNumber(r, &(LauncherConfig.*field.number))
+                                            : ReadText(r, &(LauncherConfig.*field.text));
+        if (!read)
+            return false;
+    }
+    if (!ReadExact(r, u"1855\r\n") || !ReadExact(r, u"8\r\n") || !ReadExact(r, u"19\r\n"))
+        return false;
+    for (int g = 0; g < GROUP_COUNT; ++g) {
+        if (!ReadGroup(r, version, g))
+            return false;
+    }
+    return true;
+}
+
+struct LineWriter {
+    FILE* file;
+    bool ok;
+    WCHAR line[LINE_CAPACITY];
+};
+
+void WriteNumber(LineWriter& w, int value) {
+    swprintf16(w.line, LINE_CAPACITY, u"%d\r\n", value);
+    w.ok = w.ok && fputws16(w.line, w.file) == 0;
+}
+
+void WriteText(LineWriter& w, const Text256& text) {
+    swprintf16(w.line, LINE_CAPACITY, u"%.*s\r\n", SAVED_TEXT_LIMIT, static_cast<LPCWSTR>(text));
+    w.ok = w.ok && fputws16(w.line, w.file) == 0;
+}
+
+void WriteRaw(LineWriter& w, LPCWSTR line) {
+    w.ok = w.ok && fputws16(line, w.file) == 0;
+}
+
+void WriteSettings(LineWriter& w) {
+    swprintf16(w.line, LINE_CAPACITY, u"%c\r\n", 0xFEFF);
+    WriteRaw(w, w.line);
+    WriteRaw(w, u"Korvane\r\n");
+    WriteNumber(w, CURRENT_VERSION);
+    WriteRaw(w, u"1855\r\n");
+    for (const GlobalSettingField& field : GlobalSettingFields) {
+        if (field.number != nullptr)
+            WriteNumber(w, LauncherConfig.*field.number);
+        else
+            WriteText(w, LauncherConfig.*field.text);
+    }
+    WriteRaw(w, u"1855\r\n");
+    WriteNumber(w, GROUP_COUNT);
+    WriteNumber(w, GROUP_SETTING_COUNT - 1);
+    for (int g = 0; g < GROUP_COUNT && w.ok; ++g) {
+        const GroupSettings& settings = LauncherConfig.Groups[g];
+        for (const GroupSettingField& field : GroupSettingFields) {
+            if (field.number != nullptr)
+                WriteNumber(w, settings.*field.number);
+            else
+                WriteText(w, settings.*field.text);
+        }
+        int count = LauncherConfig.Items[g] != nullptr ? LauncherConfig.ItemCount[g] : 0;
+        WriteNumber(w, count);
+        for (int i = 0; i < count && w.ok; ++i) {
+            const ShortcutItem& item = LauncherConfig.Items[g][i];
+            WriteText(w, item.Name);
+            WriteText(w, item.FilePath);
+            WriteText(w, item.CommandLine);
+            WriteText(w, item.IconPath);
+            WriteNumber(w, item.IconIndex);
+        }
+    }
+}
+
+} // namespace
+
+void TrimLineEnd(LPWSTR line) {
+    size_t length = wcslen16(line);
+    bool crBeforeLast = length >= 2 && line[length - 2] == u'\r';
+    if (length >= 1 && line[length - 1] == u'\n')
+        line[length - 1] = 0;
+    if (crBeforeLast)
+        line[length - 2] = 0;
+}
+
+int LoadSettingsFile() {
+    FILE* f = _wfopen(SETTINGS_FILE_PATH, u"rb");
+    if (f == nullptr) {
+        keepOnNextSave = false;
+        return 0;
+    }
+    LineReader reader;
+    reader.file = f;
+    reader.size = 0;
+    if (std::fseek(f, 0, SEEK_END) == 0)
+        reader.size = std::ftell(f);
+    std::rewind(f);
+    bool loaded = reader.size >= 0 && ReadSettings(reader);
+    std::fclose(f);
+    keepOnNextSave = !loaded;
+    return loaded ? 1 : 0;
+}
+
+int SaveSettingsFile() {
+    FILE* f = _wfopen(SETTINGS_TEMP_PATH, u"wb");
+    if (f == nullptr)
+        return 0;
+    LineWriter writer;
+    writer.file = f;
+    writer.ok = true;
+    WriteSettings(writer);
+    bool ok = writer.ok && _commit_file(f) == 0;
+    ok = std::fclose(f) == 0 && ok;
+    bool targetExists = GetFileAttributesW(SETTINGS_FILE_PATH) != INVALID_FILE_ATTRIBUTES;
+    if (ok && keepOnNextSave && targetExists)
+        ok = CopyFileW(SETTINGS_FILE_PATH, SETTINGS_BACKUP_PATH, FALSE) != FALSE;
+    if (ok)
+        ok = MoveFileExW(SETTINGS_TEMP_PATH, SETTINGS_FILE_PATH,
+                         MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH) != FALSE;
+    if (!ok) {
+        DeleteFileW(SETTINGS_TEMP_PATH);
+        return 0;
+    }
+    keepOnNextSave = false;
+    return 1;
+}
