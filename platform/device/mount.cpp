@@ -51,18 +51,6 @@ bool Mount(const std::string& hostDir) {
     return true;
 }
 
-std::string DefaultDeviceDir() {
-    const char* data = std::getenv("XDG_DATA_HOME");
-    std::string base;
-    if (data != nullptr && data[0] == '/') {
-        base = data;
-    } else {
-        const char* home = std::getenv("HOME");
-        base = std::string(home != nullptr ? home : "") + "/.local/share";
-    }
-    return base + "/korvane-setup/device";
-}
-
 DWORD ErrorFromErrno(int error) {
     struct Mapping {
         int error;

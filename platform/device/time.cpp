@@ -69,8 +69,8 @@ void AppendAscii(std::u16string* out, const char* text, size_t length) {
         *out += static_cast<char16_t>(text[i]);
 }
 
-// Expands picture into out with the elements this run of a letter stands for.
-void Expand(const char16_t* picture, const SYSTEMTIME& t, bool noMarker, std::u16string* out) {
+// Expands the elements of picture into out.
+void Expand(const char16_t* picture, const SYSTEMTIME& t, std::u16string* out) {
     for (size_t i = 0; picture[i] != 0;) {
         char16_t c = picture[i];
         if (c == u'\'') {
@@ -119,10 +119,7 @@ void Expand(const char16_t* picture, const SYSTEMTIME& t, bool noMarker, std::u1
         case u'H': AppendNumber(out, t.wHour, run >= 2 ? 2 : 1); break;
         case u'm': AppendNumber(out, t.wMinute, run >= 2 ? 2 : 1); break;
         case u's': AppendNumber(out, t.wSecond, run >= 2 ? 2 : 1); break;
-        case u't':
-            if (!noMarker)
-                AppendAscii(out, t.wHour < 12 ? "AM" : "PM", run >= 2 ? 2 : 1);
-            break;
+        case u't': AppendAscii(out, t.wHour < 12 ? "AM" : "PM", run >= 2 ? 2 : 1); break;
         default: out->append(run, c); break;
         }
         i += run;
@@ -233,7 +230,7 @@ int GetDateFormatW(LCID locale, DWORD flags, const SYSTEMTIME* time, LPCWSTR for
     if (picture == nullptr)
         picture = (flags & DATE_LONGDATE) ? u"dddd, MMMM dd, yyyy" : u"M/d/yyyy";
     std::u16string text;
-    Expand(picture, t, false, &text);
+    Expand(picture, t, &text);
     return Deliver(text, out, capacity);
 }
 
@@ -273,7 +270,9 @@ int GetTimeFormatW(LCID locale, DWORD flags, const SYSTEMTIME* time, LPCWSTR for
         erase(u's');
     if (flags & TIME_NOMINUTESORSECONDS)
         erase(u'm');
+    if (flags & TIME_NOTIMEMARKER)
+        erase(u't');
     std::u16string text;
-    Expand(picture.c_str(), t, (flags & TIME_NOTIMEMARKER) != 0, &text);
+    Expand(picture.c_str(), t, &text);
     return Deliver(text, out, capacity);
 }

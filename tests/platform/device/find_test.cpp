@@ -1,0 +1,157 @@
+// Folder search: patterns, exact paths, entry data, failures.
+#include <fcntl.h>
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <string>
+#include <vector>
+
+#include "tests/support/temp_device.h"
+#include "win32/device.h"
+
+using kv::test::TempDevice;
+using kv::test::U16;
+using kv::test::U8;
+
+namespace {
+
+std::vector<std::string> Names(const std::string& pattern, DWORD* error = nullptr) {
+    std::vector<std::string> names;
+    WIN32_FIND_DATAW data;
+    HANDLE h = FindFirstFileW(U16(pattern).c_str(), &data);
+    if (h == INVALID_HANDLE_VALUE) {
+        if (error != nullptr)
+            *error = GetLastError();
+        return names;
+    }
+    do
+        names.push_back(U8(data.cFileName));
+    while (FindNextFileW(h, &data));
+    EXPECT_EQ(GetLastError(), static_cast<DWORD>(ERROR_NO_MORE_FILES));
+    EXPECT_TRUE(FindClose(h));
+    return names;
+}
+
+using List = std::vector<std::string>;
+
+} // namespace
+
+TEST(FindFiles, PatternsMatchNamesIgnoringCase) {
+    TempDevice device;
+    for (const char* name :
+         {"Notes.lnk", "calc.LNK", "My.App.lnk", "README", ".hidden", "a.b.c", "x", "ab"})
+        device.WriteFile(std::string("\\Menu\\") + name, "");
+    device.MakeFolder("\\Menu\\Games");
+    const List all = {".hidden",    "a.b.c",     "ab",     "calc.LNK", "Games",
+                      "My.App.lnk", "Notes.lnk", "README", "x"};
+    struct Case {
+        const char* pattern;
+        List names;
+    } cases[] = {
+        {"\\Menu\\*.*", all},
+        {"\\menu\\*", all},
+        {"\\Menu\\*.lnk", {"calc.LNK", "My.App.lnk", "Notes.lnk"}},
+        {"\\Menu\\*.LNK", {"calc.LNK", "My.App.lnk", "Notes.lnk"}},
+        {"\\Menu\\?", {"x"}},
+        {"\\Menu\\??", {"ab"}},
+        {"\\Menu\\a*", {"a.b.c", "ab"}},
+        {"\\Menu\\*.*.*", {"a.b.c", "My.App.lnk"}},
+        {"\\Menu\\*e*", {".hidden", "Games", "Notes.lnk", "README"}},
+        {"\\Menu\\notes.lnk", {"Notes.lnk"}},
+        {"\\MENU\\GAMES", {"Games"}},
+        {"\\Menu", {"Menu"}},
+        {"\\Menu\\n?tes.*", {"Notes.lnk"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.pattern);
+        EXPECT_EQ(Names(c.pattern), c.names);
+    }
+}
+
+TEST(FindFiles, FailsForMissingOrEmptyFoldersAndNoMatch) {
+    TempDevice device;
+    device.MakeFolder("\\Empty");
+    device.WriteFile("\\Full\\a.txt", "");
+    struct Case {
+        const char* pattern;
+        DWORD error;
+    } cases[] = {
+        {"\\Empty\\*.*", ERROR_FILE_NOT_FOUND},
+        {"\\Missing\\*.*", ERROR_PATH_NOT_FOUND},
+        {"\\Full\\*.bmp", ERROR_FILE_NOT_FOUND},
+        {"\\Full\\b.txt", ERROR_FILE_NOT_FOUND},
+        {"\\", ERROR_FILE_NOT_FOUND},
+        {"\\Full\\", ERROR_FILE_NOT_FOUND},
+        {"\\Full\\a.txt\\*", ERROR_PATH_NOT_FOUND},
+        {"\\..\\*", ERROR_PATH_NOT_FOUND},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.pattern);
+        DWORD error = 0;
+        EXPECT_EQ(Names(c.pattern, &error), List{});
+        EXPECT_EQ(error, c.error);
+    }
+    WIN32_FIND_DATAW data;
+    EXPECT_FALSE(FindNextFileW(INVALID_HANDLE_VALUE, &data));
+    EXPECT_FALSE(FindClose(INVALID_HANDLE_VALUE));
+}
+
+TEST(FindFiles, ReportAttributesSizesAndTimes) {
+    TempDevice device;
+    device.WriteFile("\\D\\big.bin", std::string(5000, 'x'));
+    device.WriteFile("\\D\\hidden.txt", "abc");
+    device.SetHidden("\\D\\hidden.txt");
+    device.MakeFolder("\\D\\Sub");
+    device.SetHidden("\\D\\Sub");
+    device.WriteFile("\\D\\ro.txt", "r");
+    ASSERT_EQ(chmod(device.Host("\\D\\ro.txt").c_str(), 0444), 0);
+    // 2026-12-22 13:05:09 UTC
+    struct timespec times[2] = {{1797944709, 0}, {1797944709, 500000000}};
+    ASSERT_EQ(utimensat(AT_FDCWD, device.Host("\\D\\big.bin").c_str(), times, 0), 0);
+
+    struct Expected {
+        const char* name;
+        DWORD attributes;
+        DWORD size;
+    } expected[] = {
+        {"big.bin", FILE_ATTRIBUTE_NORMAL, 5000},
+        {"hidden.txt", FILE_ATTRIBUTE_HIDDEN, 3},
+        {"ro.txt", FILE_ATTRIBUTE_READONLY, 1},
+        {"Sub", FILE_ATTRIBUTE_DIRECTORY | FILE_ATTRIBUTE_HIDDEN, 0},
+    };
+    WIN32_FIND_DATAW data;
+    HANDLE h = FindFirstFileW(u"\\D\\*.*", &data);
+    ASSERT_NE(h, INVALID_HANDLE_VALUE);
+    for (const Expected& e : expected) {
+        SCOPED_TRACE(e.name);
+        EXPECT_EQ(U8(data.cFileName), e.name);
+        EXPECT_EQ(data.dwFileAttributes, e.attributes);
+        EXPECT_EQ(data.nFileSizeLow, e.size);
+        EXPECT_EQ(data.nFileSizeHigh, 0u);
+        if (std::string(e.name) == "big.bin") {
+            SYSTEMTIME t;
+            ASSERT_TRUE(FileTimeToSystemTime(&data.ftLastWriteTime, &t));
+            EXPECT_EQ(t.wYear, 2026);
+            EXPECT_EQ(t.wMonth, 12);
+            EXPECT_EQ(t.wDay, 22);
+            EXPECT_EQ(t.wHour, 13);
+            EXPECT_EQ(t.wMinute, 5);
+            EXPECT_EQ(t.wSecond, 9);
+            EXPECT_EQ(t.wMilliseconds, 500);
+        }
+        bool more = FindNextFileW(h, &data);
+        EXPECT_EQ(more, &e != &expected[3]);
+    }
+    FindClose(h);
+}
+
+TEST(FindFiles, PassOverLinksLeavingTheRoot) {
+    TempDevice device;
+    device.WriteFile("\\L\\inside.txt", "");
+    ASSERT_EQ(symlink("/etc", device.Host("\\L\\etc").c_str()), 0);
+    ASSERT_EQ(symlink("/nowhere", device.Host("\\L\\dangling").c_str()), 0);
+    ASSERT_EQ(symlink("inside.txt", device.Host("\\L\\link.txt").c_str()), 0);
+    EXPECT_EQ(Names("\\L\\*"), (List{"inside.txt", "link.txt"}));
+    EXPECT_EQ(Names("\\L\\etc"), List{});
+}

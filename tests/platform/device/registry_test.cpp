@@ -1,0 +1,328 @@
+// The registry API and its file: values of every type through a save and a
+// load, names ignoring case, enumeration, recursive deletion, a file that
+// cannot be parsed.
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include "tests/support/temp_device.h"
+#include "win32/device.h"
+#include "win32/internal/device_host.h"
+
+using kv::test::TempDevice;
+
+namespace {
+
+std::vector<BYTE> Bytes(const void* data, size_t size) {
+    const auto* p = static_cast<const BYTE*>(data);
+    return std::vector<BYTE>(p, p + size);
+}
+
+std::vector<BYTE> WideBytes(std::u16string_view text) {
+    return Bytes(text.data(), text.size() * sizeof(char16_t));
+}
+
+// Every unit of a literal, its terminator included.
+template <size_t N> std::vector<BYTE> Units(const char16_t (&text)[N]) {
+    return Bytes(text, N * sizeof(char16_t));
+}
+
+HKEY Create(HKEY root, LPCWSTR path, DWORD* disposition = nullptr) {
+    HKEY key = nullptr;
+    EXPECT_EQ(RegCreateKeyExW(root, path, 0, nullptr, 0, 0, nullptr, &key, disposition),
+              ERROR_SUCCESS);
+    return key;
+}
+
+struct StoredValue {
+    DWORD type = 0;
+    std::vector<BYTE> data;
+};
+
+StoredValue Query(HKEY key, LPCWSTR name) {
+    StoredValue v;
+    DWORD size = 0;
+    EXPECT_EQ(RegQueryValueExW(key, name, nullptr, &v.type, nullptr, &size), ERROR_SUCCESS);
+    v.data.resize(size);
+    EXPECT_EQ(RegQueryValueExW(key, name, nullptr, &v.type, v.data.data(), &size), ERROR_SUCCESS);
+    return v;
+}
+
+struct TypedValue {
+    const char16_t* name;
+    DWORD type;
+    std::vector<BYTE> data;
+};
+
+std::vector<TypedValue> EveryType() {
+    const DWORD dword = 0xDEADBEEF;
+    const uint64_t qword = 0x0123456789ABCDEFull;
+    return {
+        {u"Text", REG_SZ, Units(u"C:\\path \"quoted\" ü 日本")},
+        {u"Empty", REG_SZ, Units(u"")},
+        {u"Lines", REG_SZ, Units(u"a\r\nb")},
+        {u"Unterminated", REG_SZ, WideBytes(u"abc")},
+        {u"Odd", REG_SZ, {0x41, 0x00, 0x42}},
+        {u"Expand", REG_EXPAND_SZ, Units(u"%windir%\\x")},
+        {u"Binary", REG_BINARY, {0x00, 0xFF, 0x10, 0x7F}},
+        {u"NoBytes", REG_BINARY, {}},
+        {u"Number", REG_DWORD, Bytes(&dword, 4)},
+        {u"ShortNumber", REG_DWORD, {0x01, 0x02}},
+        {u"Multi", REG_MULTI_SZ, Units(u"one\0two\0")},
+        {u"Big", REG_QWORD, Bytes(&qword, 8)},
+        {u"Nothing", REG_NONE, {0x01}},
+        {u"Odd type", 0x1234, {0xAB, 0xCD}},
+        {u"", REG_SZ, Units(u"default")},
+        {u"name with \\ and \" and \r\n", REG_DWORD, Bytes(&dword, 4)},
+    };
+}
+
+} // namespace
+
+TEST(Registry, EveryValueTypeKeepsItsBytesThroughSaveAndLoad) {
+    TempDevice device;
+    HKEY key = Create(HKEY_CURRENT_USER, u"Software\\Korvane\\Values");
+    for (const TypedValue& v : EveryType())
+        ASSERT_EQ(RegSetValueExW(key, v.name, 0, v.type, v.data.data(),
+                                 static_cast<DWORD>(v.data.size())),
+                  ERROR_SUCCESS);
+    RegCloseKey(key);
+    std::string firstText = device.RegistryText();
+    ASSERT_EQ(firstText.rfind("REGEDIT4\n", 0), 0u) << firstText;
+
+    device.Remount();
+    ASSERT_EQ(RegOpenKeyExW(HKEY_CURRENT_USER, u"Software\\Korvane\\Values", 0, 0, &key),
+              ERROR_SUCCESS);
+    for (const TypedValue& v : EveryType()) {
+        SCOPED_TRACE(kv::test::U8(v.name));
+        StoredValue stored = Query(key, v.name);
+        EXPECT_EQ(stored.type, v.type);
+        EXPECT_EQ(stored.data, v.data);
+    }
+    // Enumeration keeps the order of creation.
+    std::vector<TypedValue> expected = EveryType();
+    for (DWORD i = 0; i < expected.size(); ++i) {
+        WCHAR name[64];
+        DWORD nameLength = 64;
+        ASSERT_EQ(RegEnumValueW(key, i, name, &nameLength, nullptr, nullptr, nullptr, nullptr),
+                  ERROR_SUCCESS);
+        EXPECT_EQ(std::u16string(name), expected[i].name);
+    }
+    RegCloseKey(key);
+    // Changing a value and changing it back writes the same text again.
+    key = Create(HKEY_CURRENT_USER, u"Software\\Korvane\\Values");
+    const BYTE other = 2;
+    RegSetValueExW(key, u"nothing", 0, REG_BINARY, &other, 1);
+    EXPECT_NE(device.RegistryText(), firstText);
+    RegSetValueExW(key, u"NOTHING", 0, REG_NONE, expected[12].data.data(), 1);
+    RegCloseKey(key);
+    EXPECT_EQ(device.RegistryText(), firstText);
+}
+
+TEST(Registry, TheTextFormsOfCommonTypes) {
+    TempDevice device;
+    HKEY key = Create(HKEY_LOCAL_MACHINE, u"Software\\Microsoft\\Today\\Items\\Korvane");
+    const DWORD one = 1;
+    const uint64_t q = 2;
+    std::vector<BYTE> expand = WideBytes(std::u16string_view(u"a\0", 2));
+    std::vector<BYTE> text = WideBytes(std::u16string_view(u"\\Windows\\x.dll\0", 15));
+    RegSetValueExW(key, u"DLL", 0, REG_SZ, text.data(), static_cast<DWORD>(text.size()));
+    RegSetValueExW(key, u"Enabled", 0, REG_DWORD, reinterpret_cast<const BYTE*>(&one), 4);
+    RegSetValueExW(key, u"E", 0, REG_EXPAND_SZ, expand.data(), 4);
+    RegSetValueExW(key, u"Q", 0, REG_QWORD, reinterpret_cast<const BYTE*>(&q), 8);
+    RegSetValueExW(key, u"M", 0, REG_MULTI_SZ, expand.data(), 4);
+    RegSetValueExW(key, u"N", 0, REG_NONE, nullptr, 0);
+    RegSetValueExW(key, u"B", 0, REG_BINARY, expand.data(), 2);
+    RegCloseKey(key);
+    EXPECT_EQ(device.RegistryText(),
+              "REGEDIT4\n\n"
+              "[HKEY_LOCAL_MACHINE\\Software]\n\n"
+              "[HKEY_LOCAL_MACHINE\\Software\\Microsoft]\n\n"
+              "[HKEY_LOCAL_MACHINE\\Software\\Microsoft\\Today]\n\n"
+              "[HKEY_LOCAL_MACHINE\\Software\\Microsoft\\Today\\Items]\n\n"
+              "[HKEY_LOCAL_MACHINE\\Software\\Microsoft\\Today\\Items\\Korvane]\n"
+              "\"DLL\"=\"\\\\Windows\\\\x.dll\"\n"
+              "\"Enabled\"=dword:00000001\n"
+              "\"E\"=hex(2):61,00,00,00\n"
+              "\"Q\"=hex(b):02,00,00,00,00,00,00,00\n"
+              "\"M\"=hex(7):61,00,00,00\n"
+              "\"N\"=hex(0):\n"
+              "\"B\"=hex:61,00\n\n");
+}
+
+TEST(Registry, NamesIgnoreCaseAndKeepTheirFirstSpelling) {
+    TempDevice device;
+    DWORD disposition = 0;
+    HKEY key = Create(HKEY_CURRENT_USER, u"Software\\Korvane\\FileList", &disposition);
+    EXPECT_EQ(disposition, static_cast<DWORD>(REG_CREATED_NEW_KEY));
+    RegCloseKey(key);
+    key = Create(HKEY_CURRENT_USER, u"SOFTWARE\\korvane\\filelist", &disposition);
+    EXPECT_EQ(disposition, static_cast<DWORD>(REG_OPENED_EXISTING_KEY));
+    const DWORD value = 7;
+    RegSetValueExW(key, u"Count", 0, REG_DWORD, reinterpret_cast<const BYTE*>(&value), 4);
+    RegSetValueExW(key, u"COUNT", 0, REG_DWORD, reinterpret_cast<const BYTE*>(&value), 4);
+    RegCloseKey(key);
+
+    HKEY parent = nullptr;
+    ASSERT_EQ(RegOpenKeyExW(HKEY_CURRENT_USER, u"software\\KORVANE", 0, KEY_READ, &parent),
+              ERROR_SUCCESS);
+    WCHAR name[32];
+    DWORD length = 32;
+    ASSERT_EQ(RegEnumKeyExW(parent, 0, name, &length, nullptr, nullptr, nullptr, nullptr),
+              ERROR_SUCCESS);
+    EXPECT_EQ(std::u16string(name), u"FileList");
+    EXPECT_EQ(length, 8u);
+    HKEY list = nullptr;
+    ASSERT_EQ(RegOpenKeyExW(parent, u"FILELIST", 0, 0, &list), ERROR_SUCCESS);
+    DWORD values = 0;
+    ASSERT_EQ(RegQueryInfoKeyW(list, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, &values,
+                               nullptr, nullptr, nullptr, nullptr),
+              ERROR_SUCCESS);
+    EXPECT_EQ(values, 1u);
+    length = 32;
+    RegEnumValueW(list, 0, name, &length, nullptr, nullptr, nullptr, nullptr);
+    EXPECT_EQ(std::u16string(name), u"Count");
+    EXPECT_EQ(Query(list, u"count").data, Bytes(&value, 4));
+    EXPECT_EQ(RegOpenKeyExW(parent, u"FileList2", 0, 0, &key), ERROR_FILE_NOT_FOUND);
+    RegCloseKey(list);
+    RegCloseKey(parent);
+}
+
+TEST(Registry, EnumerationAndQueryReportShortBuffersAndTheEnd) {
+    TempDevice device;
+    HKEY key = Create(HKEY_CURRENT_USER, u"Software\\Korvane\\FileList1");
+    for (LPCWSTR sub : {u"b-second", u"A-first-but-created-later", u"c"})
+        RegCloseKey(Create(key, sub));
+    DWORD subKeys = 0, longest = 0;
+    ASSERT_EQ(RegQueryInfoKeyW(key, nullptr, nullptr, nullptr, &subKeys, &longest, nullptr, nullptr,
+                               nullptr, nullptr, nullptr, nullptr),
+              ERROR_SUCCESS);
+    EXPECT_EQ(subKeys, 3u);
+    EXPECT_EQ(longest, 25u);
+
+    WCHAR name[256];
+    struct Case {
+        DWORD index;
+        DWORD capacity;
+        LONG result;
+        const char16_t* name;
+    } cases[] = {
+        {0, 256, ERROR_SUCCESS, u"b-second"}, {1, 256, ERROR_SUCCESS, u"A-first-but-created-later"},
+        {1, 25, ERROR_MORE_DATA, nullptr}, // no room for the terminator
+        {2, 2, ERROR_SUCCESS, u"c"},          {3, 256, ERROR_NO_MORE_ITEMS, nullptr},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.index);
+        DWORD length = c.capacity;
+        EXPECT_EQ(RegEnumKeyExW(key, c.index, name, &length, nullptr, nullptr, nullptr, nullptr),
+                  c.result);
+        if (c.name != nullptr) {
+            EXPECT_EQ(std::u16string(name), c.name);
+        }
+    }
+
+    const BYTE data[6] = {1, 2, 3, 4, 5, 6};
+    RegSetValueExW(key, u"Data", 0, REG_BINARY, data, 6);
+    BYTE out[6];
+    DWORD size = 5;
+    EXPECT_EQ(RegQueryValueExW(key, u"Data", nullptr, nullptr, out, &size), ERROR_MORE_DATA);
+    EXPECT_EQ(size, 6u);
+    DWORD nameLength = 4;
+    EXPECT_EQ(RegEnumValueW(key, 0, name, &nameLength, nullptr, nullptr, nullptr, nullptr),
+              ERROR_MORE_DATA);
+    nameLength = 5;
+    size = 6;
+    DWORD type = 0;
+    EXPECT_EQ(RegEnumValueW(key, 0, name, &nameLength, nullptr, &type, out, &size), ERROR_SUCCESS);
+    EXPECT_EQ(type, static_cast<DWORD>(REG_BINARY));
+    EXPECT_EQ(std::memcmp(out, data, 6), 0);
+    EXPECT_EQ(RegEnumValueW(key, 1, name, &nameLength, nullptr, nullptr, nullptr, nullptr),
+              ERROR_NO_MORE_ITEMS);
+    EXPECT_EQ(RegDeleteValueW(key, u"data"), ERROR_SUCCESS);
+    EXPECT_EQ(RegDeleteValueW(key, u"data"), ERROR_FILE_NOT_FOUND);
+    EXPECT_EQ(RegQueryValueExW(key, u"Data", nullptr, nullptr, nullptr, &size),
+              ERROR_FILE_NOT_FOUND);
+    RegCloseKey(key);
+    EXPECT_EQ(RegCloseKey(key), ERROR_INVALID_HANDLE);
+}
+
+TEST(Registry, DeletingAKeyDeletesItsSubkeysAndOutlivesOpenHandles) {
+    TempDevice device;
+    HKEY deep = Create(HKEY_CURRENT_USER, u"Software\\Korvane\\GroupSetting\\IconSize\\Deeper");
+    RegCloseKey(Create(HKEY_CURRENT_USER, u"Software\\Korvane\\GroupSetting\\groupname"));
+    RegCloseKey(Create(HKEY_CURRENT_USER, u"Software\\Korvane\\Kept"));
+    const DWORD value = 16;
+    RegSetValueExW(deep, u"v", 0, REG_DWORD, reinterpret_cast<const BYTE*>(&value), 4);
+
+    EXPECT_EQ(RegDeleteKeyW(HKEY_CURRENT_USER, u"software\\korvane\\groupsetting"), ERROR_SUCCESS);
+    HKEY probe = nullptr;
+    EXPECT_EQ(RegOpenKeyExW(HKEY_CURRENT_USER, u"Software\\Korvane\\GroupSetting", 0, 0, &probe),
+              ERROR_FILE_NOT_FOUND);
+    EXPECT_EQ(RegSetValueExW(deep, u"v", 0, REG_DWORD, reinterpret_cast<const BYTE*>(&value), 4),
+              ERROR_KEY_DELETED);
+    EXPECT_EQ(RegCloseKey(deep), ERROR_SUCCESS);
+    EXPECT_EQ(RegDeleteKeyW(HKEY_CURRENT_USER, u"Software\\Korvane\\GroupSetting"),
+              ERROR_FILE_NOT_FOUND);
+    EXPECT_EQ(device.RegistryText(), "REGEDIT4\n\n"
+                                     "[HKEY_CURRENT_USER\\Software]\n\n"
+                                     "[HKEY_CURRENT_USER\\Software\\Korvane]\n\n"
+                                     "[HKEY_CURRENT_USER\\Software\\Korvane\\Kept]\n\n");
+    // A key that is created again starts empty.
+    HKEY again = Create(HKEY_CURRENT_USER, u"Software\\Korvane\\GroupSetting\\IconSize\\Deeper");
+    EXPECT_EQ(RegQueryValueExW(again, u"v", nullptr, nullptr, nullptr, nullptr),
+              ERROR_FILE_NOT_FOUND);
+    RegCloseKey(again);
+}
+
+TEST(Registry, KeysAreOpenedAndCreatedWithAnyAccess) {
+    TempDevice device;
+    HKEY key = nullptr;
+    DWORD disposition = 0;
+    // Access 0 as the removal of the launcher's data asks.
+    ASSERT_EQ(RegCreateKeyExW(HKEY_CURRENT_USER, u"Software\\Korvane\\FileList3", 0, nullptr, 0, 0,
+                              nullptr, &key, &disposition),
+              ERROR_SUCCESS);
+    EXPECT_EQ(RegDeleteKeyW(key, nullptr), ERROR_INVALID_PARAMETER);
+    EXPECT_EQ(RegCloseKey(key), ERROR_SUCCESS);
+    EXPECT_EQ(RegDeleteKeyW(HKEY_CURRENT_USER, u"Software\\Korvane\\FileList3"), ERROR_SUCCESS);
+    EXPECT_EQ(RegOpenKeyExW(reinterpret_cast<HKEY>(uintptr_t{0x1234567}), u"x", 0, 0, &key),
+              ERROR_INVALID_HANDLE);
+    std::u16string tooLong(256, u'k');
+    EXPECT_EQ(RegCreateKeyExW(HKEY_CURRENT_USER, tooLong.c_str(), 0, nullptr, 0, 0, nullptr, &key,
+                              nullptr),
+              ERROR_INVALID_PARAMETER);
+}
+
+TEST(Registry, AFileThatCannotBeParsedIsLeftUntouched) {
+    TempDevice device;
+    const std::string broken = "REGEDIT4\n\n[HKEY_CURRENT_USER\\Software\\Korvane]\n\"a\"=junk\n";
+    device.WriteRegistryText(broken);
+    testing::internal::CaptureStderr();
+    device.Remount();
+    std::string message = testing::internal::GetCapturedStderr();
+    EXPECT_NE(message.find("line 4"), std::string::npos) << message;
+    EXPECT_NE(message.find("registry"), std::string::npos) << message;
+
+    HKEY key = Create(HKEY_CURRENT_USER, u"Software\\Other");
+    const DWORD value = 1;
+    EXPECT_EQ(RegSetValueExW(key, u"x", 0, REG_DWORD, reinterpret_cast<const BYTE*>(&value), 4),
+              ERROR_SUCCESS);
+    RegCloseKey(key);
+    RegDeleteKeyW(HKEY_CURRENT_USER, u"Software");
+    kv::device::FlushRegistry();
+    EXPECT_EQ(device.RegistryText(), broken);
+}
+
+TEST(Registry, AMissingFileIsAnEmptyRegistry) {
+    TempDevice device;
+    HKEY key = nullptr;
+    EXPECT_EQ(RegOpenKeyExW(HKEY_CURRENT_USER, u"Software", 0, 0, &key), ERROR_FILE_NOT_FOUND);
+    EXPECT_EQ(device.RegistryText(), "");
+    DWORD subKeys = 99;
+    EXPECT_EQ(RegQueryInfoKeyW(HKEY_LOCAL_MACHINE, nullptr, nullptr, nullptr, &subKeys, nullptr,
+                               nullptr, nullptr, nullptr, nullptr, nullptr, nullptr),
+              ERROR_SUCCESS);
+    EXPECT_EQ(subKeys, 0u);
+}
