@@ -36,6 +36,7 @@ typedef void(CALLBACK* TIMERPROC)(HWND, UINT, UINT_PTR, DWORD);
 #define WM_NOTIFY 0x004E
 #define WM_GETDLGCODE 0x0087
 #define WM_NCDESTROY 0x0082
+#define WM_NCHITTEST 0x0084
 #define WM_NCPAINT 0x0085
 #define WM_KEYDOWN 0x0100
 #define WM_KEYUP 0x0101
@@ -58,6 +59,15 @@ typedef void(CALLBACK* TIMERPROC)(HWND, UINT, UINT_PTR, DWORD);
 #define WM_LBUTTONDBLCLK 0x0203
 #define WM_CAPTURECHANGED 0x0215
 #define WM_USER 0x0400
+
+// WM_NCHITTEST answers: a window answering HTTRANSPARENT lets a tap through to
+// the windows below it (group boxes, plain statics).
+#define HTTRANSPARENT (-1)
+#define HTNOWHERE 0
+#define HTCLIENT 1
+
+// WM_SIZE
+#define SIZE_RESTORED 0
 
 // WM_ACTIVATE
 #define WA_INACTIVE 0
@@ -103,6 +113,9 @@ typedef void(CALLBACK* TIMERPROC)(HWND, UINT, UINT_PTR, DWORD);
 #define WS_EX_WINDOWEDGE 0x00000100L
 #define WS_EX_CLIENTEDGE 0x00000200L
 #define WS_EX_CONTROLPARENT 0x00010000L
+// Never activated: taps do not activate it, and it is never chosen as the
+// next active window (the shell's bars and input panel).
+#define WS_EX_NOACTIVATE 0x08000000L
 #define WS_EX_CAPTIONOKBTN 0x80000000L
 
 #define CS_VREDRAW 0x0001

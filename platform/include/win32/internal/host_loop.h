@@ -13,7 +13,9 @@ struct HostLoop {
     // The loop has nothing to do. msUntilTimer is the time to the next due
     // timer (UINT32_MAX when none). The host delivers input or advances its
     // clock, then returns true; false means no input will ever come (the
-    // headless script ran out) and the program ends with a failure.
+    // headless script ran out) and the program ends with a failure: the
+    // window system calls exit(3). Without a host loop the window system
+    // sleeps until the next timer, or exits with 3 when there is none.
     bool (*idle)(void* context, uint32_t msUntilTimer) = nullptr;
     // The clock in milliseconds (real, or virtual under the headless driver).
     uint32_t (*now)(void* context) = nullptr;
@@ -33,5 +35,7 @@ void InjectChar(WCHAR ch);
 
 // Failure injection for tests: the next SHCreateMenuBar calls fail.
 void SetMenuBarFailure(bool fail);
+// Whether SetMenuBarFailure(true) is in effect (asked by SHCreateMenuBar).
+bool MenuBarFailureSet();
 
 } // namespace kv::win

@@ -1,0 +1,25 @@
+// What the front ends and tests ask of the window system beyond Win32.
+#pragma once
+
+#include <string>
+
+#include "win32/window.h"
+
+namespace kv::win {
+
+// JSON of the whole state: {"screen", "active", "focus", "windows": the
+// top-level windows, topmost first, each with "handle", "class", "id",
+// "text", "style", "exStyle", "rect" (screen pixels), "visible", "enabled",
+// "focused", "active", "owner" (top-level only), "checked" (buttons), the
+// fields its window procedure adds through WM_KV_DUMP and "children" (in
+// z-order, topmost first); "messageBox": the innermost open message box
+// {"handle", "caption", "text", "type"} or null; "broadcasts": every
+// broadcast so far [{"message", "wParam", "lParam"}]; "waitCursor";
+// "ctrlDown"}.
+std::string DumpWindowTree();
+// The innermost open message box, or nullptr.
+HWND OpenMessageBox();
+// Whether the wait cursor (IDC_WAIT) is set.
+bool WaitCursorShown();
+
+} // namespace kv::win

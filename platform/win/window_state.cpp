@@ -1,0 +1,177 @@
+#include "platform/win/window_state.h"
+
+#include <algorithm>
+
+#include "win32/internal/gdi_bridge.h"
+#include "win32/internal/hooks.h"
+
+namespace kv::win {
+
+State& S() {
+    static State state;
+    return state;
+}
+
+Window* Find(HWND hwnd) {
+    auto& windows = S().windows;
+    auto it = windows.find(hwnd);
+    return it == windows.end() ? nullptr : it->second.get();
+}
+
+void RegisterDialogClass();
+void RegisterMessageBoxClasses();
+
+void EnsurePlatform() {
+    State& s = S();
+    if (s.platformRegistered)
+        return;
+    s.platformRegistered = true; // before the hooks: they register classes
+    RegisterDialogClass();
+    RegisterMessageBoxClasses();
+    if (kv::controls::RegisterBasicControls)
+        kv::controls::RegisterBasicControls();
+    if (kv::controls::RegisterCommonControls)
+        kv::controls::RegisterCommonControls();
+    if (kv::shell::RegisterShellWindows)
+        kv::shell::RegisterShellWindows();
+}
+
+bool SameClassName(const std::u16string& a, LPCWSTR b) {
+    size_t i = 0;
+    for (; i < a.size(); ++i) {
+        WCHAR x = a[i], y = b[i];
+        if (y == 0)
+            return false;
+        if (x >= 'a' && x <= 'z')
+            x = WCHAR(x - 32);
+        if (y >= 'a' && y <= 'z')
+            y = WCHAR(y - 32);
+        if (x != y)
+            return false;
+    }
+    return b[i] == 0;
+}
+
+bool IsTopLevel(const Window& w) {
+    return w.parent == nullptr;
+}
+
+HWND TopLevelOf(HWND hwnd) {
+    Window* w = Find(hwnd);
+    while (w && w->parent)
+        w = Find(w->parent);
+    return w ? w->handle : nullptr;
+}
+
+int FrameWidth(const Window& w) {
+    int width = 0;
+    if (w.style & (WS_BORDER | WS_DLGFRAME))
+        width += 1;
+    if (w.exStyle & WS_EX_CLIENTEDGE)
+        width += 2;
+    return width;
+}
+
+POINT ClientOrigin(const Window& w) {
+    RECT r = ScreenRect(w);
+    int f = FrameWidth(w);
+    return POINT{r.left + f, r.top + f};
+}
+
+RECT ScreenRect(const Window& w) {
+    RECT r = w.rect;
+    if (w.parent) {
+        if (Window* p = Find(w.parent)) {
+            POINT o = ClientOrigin(*p);
+            r.left += o.x;
+            r.right += o.x;
+            r.top += o.y;
+            r.bottom += o.y;
+        }
+    }
+    return r;
+}
+
+RECT ClientRectOf(const Window& w) {
+    int f = FrameWidth(w);
+    LONG width = std::max<LONG>(0, w.rect.right - w.rect.left - 2 * f);
+    LONG height = std::max<LONG>(0, w.rect.bottom - w.rect.top - 2 * f);
+    return RECT{0, 0, width, height};
+}
+
+std::vector<HWND>& SiblingsOf(const Window& w) {
+    if (w.parent)
+        if (Window* p = Find(w.parent))
+            return p->children;
+    return S().topLevels;
+}
+
+static bool IsTopmost(HWND hwnd) {
+    Window* w = Find(hwnd);
+    return w && (w->exStyle & WS_EX_TOPMOST);
+}
+
+// Index at which a window goes when raised to the top of its band: topmost
+// windows above everything, others just below the topmost ones.
+static size_t TopOfBand(const std::vector<HWND>& list, bool topmost) {
+    if (topmost)
+        return 0;
+    size_t i = 0;
+    while (i < list.size() && IsTopmost(list[i]))
+        ++i;
+    return i;
+}
+
+void InsertTopLevel(HWND hwnd) {
+    auto& list = S().topLevels;
+    list.insert(list.begin() + long(TopOfBand(list, IsTopmost(hwnd))), hwnd);
+}
+
+static void OwnedBy(HWND owner, std::vector<HWND>& out) {
+    // Bottom-up order of the current z-order, so that raising them in turn
+    // keeps their relative order.
+    auto& list = S().topLevels;
+    for (auto it = list.rbegin(); it != list.rend(); ++it) {
+        Window* w = Find(*it);
+        if (w && w->owner == owner)
+            out.push_back(*it);
+    }
+}
+
+static void RaiseOne(HWND hwnd) {
+    auto& list = S().topLevels;
+    auto it = std::find(list.begin(), list.end(), hwnd);
+    if (it == list.end())
+        return;
+    list.erase(it);
+    InsertTopLevel(hwnd);
+}
+
+void BringToTop(HWND hwnd) {
+    Window* w = Find(hwnd);
+    if (!w)
+        return;
+    if (!IsTopLevel(*w)) {
+        auto& siblings = SiblingsOf(*w);
+        auto it = std::find(siblings.begin(), siblings.end(), hwnd);
+        if (it != siblings.end()) {
+            siblings.erase(it);
+            siblings.insert(siblings.begin(), hwnd);
+        }
+        ScreenChanged();
+        return;
+    }
+    RaiseOne(hwnd);
+    std::vector<HWND> owned;
+    OwnedBy(hwnd, owned);
+    for (HWND o : owned)
+        BringToTop(o);
+    ScreenChanged();
+}
+
+void ScreenChanged() {
+    if (kv::gdi::MarkScreenChanged)
+        kv::gdi::MarkScreenChanged();
+}
+
+} // namespace kv::win
