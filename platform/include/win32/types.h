@@ -38,8 +38,13 @@ typedef DWORD COLORREF;
 typedef DWORD LCID;
 typedef LONG HRESULT;
 
+// GLib defines these too, with the same values.
+#ifndef TRUE
 #define TRUE 1
+#endif
+#ifndef FALSE
 #define FALSE 0
+#endif
 
 #define KV_DECLARE_HANDLE(name)                                                                    \
     struct name##__;                                                                               \
