@@ -260,6 +260,8 @@ bool ReadKeyLine(const std::string& line, RegTree* tree, RegKey** current) {
     while (cut != std::string::npos) {
         size_t next = path.find('\\', cut + 1);
         std::string part = path.substr(cut + 1, next == std::string::npos ? next : next - cut - 1);
+        if (part.find('\0') != std::string::npos)
+            return false;
         if (!part.empty())
             key = AddSubkey(key, FromUtf8(part));
         cut = next;
@@ -278,8 +280,8 @@ bool ReadValueLine(const std::string& line, RegKey* current) {
         if (!ReadQuoted(line, &at, &text))
             return false;
         name = FromUtf8(text);
-        if (name.empty())
-            return false; // "" is not a name; the default value is @
+        if (name.empty() || name.find(u'\0') != std::u16string::npos)
+            return false; // "" is not a name (the default value is @), nor one with a NUL
     }
     while (at < line.size() && IsBlank(line[at]))
         ++at;
