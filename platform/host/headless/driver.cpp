@@ -1,0 +1,277 @@
+#include "platform/host/headless/driver.h"
+
+#include <algorithm>
+#include <cstdio>
+#include <cstdlib>
+
+#include "win32/internal/device_host.h"
+#include "win32/internal/gdi_bridge.h"
+#include "win32/internal/host_loop.h"
+#include "win32/internal/window_host.h"
+#include "win32/window.h"
+
+namespace kv::gdi {
+// Screenshots need GDI; a build without it reports the step as failing.
+bool WriteScreenPng(const char* path) __attribute__((weak));
+} // namespace kv::gdi
+
+namespace kv::headless {
+
+namespace {
+
+struct Driver {
+    const std::vector<Step>* steps = nullptr;
+    const DriverConfig* config = nullptr;
+    size_t next = 0;
+    uint32_t clock = 0;
+    bool waiting = false;
+    uint32_t waitUntil = 0;
+};
+Driver driver;
+
+std::string Utf8(const std::u16string& s) {
+    return kv::device::ToUtf8(s.c_str());
+}
+
+std::string WindowName(HWND hwnd) {
+    if (!hwnd)
+        return "none";
+    WCHAR cls[128] = {}, title[256] = {};
+    GetClassNameW(hwnd, cls, 128);
+    GetWindowTextW(hwnd, title, 256);
+    return "class \"" + Utf8(cls) + "\", title \"" + Utf8(title) + "\"";
+}
+
+[[noreturn]] void Fail(const Step& step, const std::string& message) {
+    std::fflush(stdout);
+    std::fprintf(stderr, "%s:%d: %s\n", driver.config->scriptName.c_str(), step.line,
+                 message.c_str());
+    std::exit(2);
+}
+
+std::string OutputPath(const std::string& name) {
+    const std::string& dir = driver.config->outputDir;
+    if (dir.empty() || name.front() == '/')
+        return name;
+    return dir + "/" + name;
+}
+
+bool Visible(HWND hwnd) {
+    return IsWindowVisible(hwnd) != FALSE;
+}
+
+// The parent of a child window (not the owner of a popup).
+HWND ParentOf(HWND hwnd) {
+    return (GetWindowLongPtrW(hwnd, GWL_STYLE) & WS_CHILD) ? GetParent(hwnd) : nullptr;
+}
+
+HWND FindById(HWND root, int id) {
+    for (HWND c = GetWindow(root, GW_CHILD); c; c = GetWindow(c, GW_HWNDNEXT)) {
+        if (!Visible(c))
+            continue;
+        if (GetDlgCtrlID(c) == id)
+            return c;
+        if (HWND found = FindById(c, id))
+            return found;
+    }
+    return nullptr;
+}
+
+int OwnerDepth(HWND hwnd) {
+    int depth = 0;
+    for (HWND o = GetWindow(hwnd, GW_OWNER); o; o = GetWindow(o, GW_OWNER))
+        ++depth;
+    return depth;
+}
+
+bool OwnedBy(HWND hwnd, HWND owner) {
+    for (HWND o = GetWindow(hwnd, GW_OWNER); o; o = GetWindow(o, GW_OWNER))
+        if (o == owner)
+            return true;
+    return false;
+}
+
+// The windows a `tap ID` searches, in order: the active window's visible
+// owned popups (deepest first), the active window, then its owners while
+// they are enabled.
+std::vector<HWND> SearchRoots() {
+    std::vector<HWND> roots;
+    HWND active = GetActiveWindow();
+    if (!active)
+        return roots;
+    std::vector<HWND> owned;
+    for (HWND t = GetWindow(GetDesktopWindow(), GW_CHILD); t; t = GetWindow(t, GW_HWNDNEXT))
+        if (Visible(t) && OwnedBy(t, active))
+            owned.push_back(t);
+    std::stable_sort(owned.begin(), owned.end(),
+                     [](HWND a, HWND b) { return OwnerDepth(a) > OwnerDepth(b); });
+    roots = owned;
+    roots.push_back(active);
+    for (HWND o = GetWindow(active, GW_OWNER); o && IsWindowEnabled(o) && Visible(o);
+         o = GetWindow(o, GW_OWNER))
+        roots.push_back(o);
+    return roots;
+}
+
+// The middle of the part of hwnd that its parents leave visible.
+bool VisibleMiddle(HWND hwnd, POINT* out) {
+    RECT r;
+    GetWindowRect(hwnd, &r);
+    for (HWND p = ParentOf(hwnd); p; p = ParentOf(p)) {
+        RECT client;
+        GetClientRect(p, &client);
+        POINT o{0, 0};
+        ClientToScreen(p, &o);
+        r.left = std::max(r.left, o.x);
+        r.top = std::max(r.top, o.y);
+        r.right = std::min(r.right, o.x + client.right);
+        r.bottom = std::min(r.bottom, o.y + client.bottom);
+    }
+    if (r.left >= r.right || r.top >= r.bottom)
+        return false;
+    *out = POINT{(r.left + r.right) / 2, (r.top + r.bottom) / 2};
+    return true;
+}
+
+void TapControl(const Step& step, HWND control, const std::string& what) {
+    POINT p;
+    if (!VisibleMiddle(control, &p))
+        Fail(step, what + " is not on the screen");
+    HWND hit = WindowFromPoint(p);
+    if (hit != control && !IsChild(control, hit))
+        Fail(step, what + " is covered by " + WindowName(hit));
+    kv::win::InjectStylusDown(int(p.x), int(p.y));
+    kv::win::InjectStylusUp(int(p.x), int(p.y));
+}
+
+void Tap(const Step& step) {
+    for (HWND root : SearchRoots())
+        if (HWND control = FindById(root, step.id)) {
+            TapControl(step, control, "control " + std::to_string(step.id));
+            return;
+        }
+    Fail(step, "no visible control " + std::to_string(step.id) + " in the active window (" +
+                   WindowName(GetActiveWindow()) + ")");
+}
+
+void Answer(const Step& step) {
+    HWND box = kv::win::OpenMessageBox();
+    if (!box)
+        Fail(step, "no message box is open");
+    HWND button = GetDlgItem(box, step.id);
+    if (!button)
+        Fail(step, "the message box has no such button");
+    TapControl(step, button, "the message box's button");
+}
+
+void Key(const Step& step) {
+    if (step.keyMode != KeyMode::Up)
+        kv::win::InjectKey(step.vk, true);
+    if (step.keyMode != KeyMode::Down)
+        kv::win::InjectKey(step.vk, false);
+}
+
+void WriteText(const Step& step, const std::string& path, const std::string& text) {
+    FILE* f = std::fopen(path.c_str(), "wb");
+    bool ok = f && std::fwrite(text.data(), 1, text.size(), f) == text.size();
+    if (f)
+        ok = std::fclose(f) == 0 && ok;
+    if (!ok)
+        Fail(step, "cannot write " + path);
+}
+
+// Carries out one step; true when it gave the program something to do.
+bool Perform(const Step& step) {
+    switch (step.kind) {
+    case StepKind::Tap: Tap(step); return true;
+    case StepKind::TapAt:
+        kv::win::InjectStylusDown(step.x, step.y);
+        kv::win::InjectStylusUp(step.x, step.y);
+        return true;
+    case StepKind::Type:
+        for (char16_t c : step.text)
+            kv::win::InjectChar(c);
+        return true;
+    case StepKind::Key: Key(step); return true;
+    case StepKind::Answer: Answer(step); return true;
+    case StepKind::Wait:
+        driver.waiting = true;
+        driver.waitUntil = driver.clock + step.ms;
+        return false;
+    case StepKind::Dump:
+        WriteText(step, OutputPath(step.name), kv::win::DumpWindowTree() + "\n");
+        return false;
+    case StepKind::Shot:
+        if (!kv::gdi::WriteScreenPng)
+            Fail(step, "screenshots are not available in this build");
+        if (!kv::gdi::WriteScreenPng(OutputPath(step.name).c_str()))
+            Fail(step, "cannot write " + OutputPath(step.name));
+        return false;
+    case StepKind::Check: {
+        auto it = driver.config->checks.find(step.name);
+        if (it == driver.config->checks.end())
+            Fail(step, "no check named \"" + step.name + "\"");
+        std::string message;
+        if (!it->second(message))
+            Fail(step, "check " + step.name + " failed" + (message.empty() ? "" : ": " + message));
+        return false;
+    }
+    }
+    return false;
+}
+
+bool Idle(void*, uint32_t msUntilTimer) {
+    const std::vector<Step>& steps = *driver.steps;
+    for (;;) {
+        if (driver.waiting) {
+            uint32_t left = driver.waitUntil - driver.clock;
+            if (msUntilTimer <= left) {
+                driver.clock += msUntilTimer;
+                return true;
+            }
+            driver.clock = driver.waitUntil;
+            driver.waiting = false;
+        }
+        if (driver.next >= steps.size())
+            break;
+        if (Perform(steps[driver.next++]))
+            return true;
+    }
+    if (msUntilTimer != UINT32_MAX) {
+        driver.clock += msUntilTimer;
+        return true;
+    }
+    std::fflush(stdout);
+    int line = steps.empty() ? 0 : steps.back().line;
+    std::fprintf(stderr, "%s:%d: the script ran out while the program waits (active window: %s)\n",
+                 driver.config->scriptName.c_str(), line, WindowName(GetActiveWindow()).c_str());
+    return false;
+}
+
+uint32_t Clock(void*) {
+    return driver.clock;
+}
+
+} // namespace
+
+int RunScript(const std::vector<Step>& steps, Entry entry, const DriverConfig& config) {
+    driver = Driver{};
+    driver.steps = &steps;
+    driver.config = &config;
+    kv::win::HostLoop loop;
+    loop.idle = Idle;
+    loop.now = Clock;
+    kv::win::SetHostLoop(loop);
+    static WCHAR commandLine[] = u"";
+    int code = entry(config.instance, nullptr, commandLine, SW_SHOW);
+    kv::win::SetHostLoop(kv::win::HostLoop{});
+    if (driver.next < steps.size()) {
+        std::fflush(stdout);
+        std::fprintf(stderr, "%s:%d: the program ended (exit value %d) before this step\n",
+                     config.scriptName.c_str(), steps[driver.next].line, code);
+        return 4;
+    }
+    return code;
+}
+
+} // namespace kv::headless
