@@ -242,6 +242,11 @@ struct NMLISTVIEW {
     POINT ptAction;
     LPARAM lParam;
 };
+// NMITEMACTIVATE.uKeyFlags
+#define LVKF_ALT 0x0001
+#define LVKF_CONTROL 0x0002
+#define LVKF_SHIFT 0x0004
+
 struct NMITEMACTIVATE {
     NMHDR hdr;
     int iItem;
