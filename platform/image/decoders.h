@@ -14,8 +14,8 @@
 namespace kv::image {
 
 struct DecodedBitmap {
-    Pixmap pixels;      // alpha 0xFF everywhere
-    int bitsPerPixel;   // as stored: 1, 4, 8, 16, 24 or 32
+    Pixmap pixels;    // alpha 0xFF everywhere
+    int bitsPerPixel; // as stored: 1, 4, 8, 16, 24 or 32
 };
 
 // A DIB: BITMAPINFOHEADER (or BITMAPCOREHEADER / V4 / V5), colour table,
@@ -28,13 +28,13 @@ std::optional<DecodedBitmap> DecodeBmpFile(std::span<const uint8_t> bytes);
 std::optional<Pixmap> DecodeIconImage(std::span<const uint8_t> bytes);
 
 struct IconDirEntry {
-    int width = 0;       // 0 in the directory means 256
+    int width = 0; // 0 in the directory means 256
     int height = 0;
-    int colorCount = 0;  // 0 means 256 or more
+    int colorCount = 0; // 0 means 256 or more
     int bitCount = 0;
     uint32_t bytes = 0;
-    uint16_t id = 0;        // RT_GROUP_ICON: the RT_ICON id
-    uint32_t offset = 0;    // .ico: offset of the image in the file
+    uint16_t id = 0;     // RT_GROUP_ICON: the RT_ICON id
+    uint32_t offset = 0; // .ico: offset of the image in the file
 };
 // RT_GROUP_ICON data (GRPICONDIR) or an .ico file header (ICONDIR).
 std::optional<std::vector<IconDirEntry>> ParseIconGroup(std::span<const uint8_t> bytes);
