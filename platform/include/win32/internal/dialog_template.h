@@ -26,7 +26,8 @@ struct DialogItem {
     int32_t id = 0;
     // Predefined classes by atom: 0x80 button, 0x81 edit, 0x82 static,
     // 0x83 list box, 0x84 scroll bar, 0x85 combo box; resolved to the names
-    // "BUTTON", "EDIT", "STATIC", "LISTBOX", "SCROLLBAR", "COMBOBOX".
+    // "BUTTON", "EDIT", "STATIC", "LISTBOX", "SCROLLBAR", "COMBOBOX"; these
+    // names given as strings in any case ("Button") are spelled the same way.
     std::u16string className;
     NameOrId text; // a number means a resource (icon or bitmap id)
     std::vector<uint8_t> creationData;

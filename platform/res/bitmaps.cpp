@@ -1,0 +1,27 @@
+// LoadBitmapW: an RT_BITMAP resource is a DIB without the file header.
+#include "platform/image/decoders.h"
+#include "platform/res/module_state.h"
+#include "win32/internal/gdi_bridge.h"
+#include "win32/internal/hooks.h"
+#include "win32/resource.h"
+
+// Implemented by the image decoders and GDI; weak so that resources build
+// and load without them.
+namespace kv::image {
+std::optional<DecodedBitmap> DecodeDib(std::span<const uint8_t> bytes) KV_WEAK;
+}
+namespace kv::gdi {
+HBITMAP BitmapFromPixmap(const Pixmap& image, int bitsPerPixel) KV_WEAK;
+}
+
+HBITMAP LoadBitmapW(HINSTANCE instance, LPCWSTR name) {
+    std::span<const uint8_t> bytes = kv::res::ResourceData(instance, name, RT_BITMAP);
+    if (bytes.empty() || !kv::image::DecodeDib || !kv::gdi::BitmapFromPixmap)
+        return nullptr;
+    std::optional<kv::image::DecodedBitmap> decoded = kv::image::DecodeDib(bytes);
+    if (!decoded) {
+        SetLastError(ERROR_RESOURCE_DATA_NOT_FOUND);
+        return nullptr;
+    }
+    return kv::gdi::BitmapFromPixmap(decoded->pixels, decoded->bitsPerPixel == 1 ? 1 : 32);
+}

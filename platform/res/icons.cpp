@@ -1,0 +1,85 @@
+// LoadIconW for module icon groups: the group directory (RT_GROUP_ICON)
+// names its images (RT_ICON); the one nearest SM_CXICON is decoded. Icons
+// loaded this way are shared: one handle per module, group and size.
+#include <map>
+#include <tuple>
+
+#include "platform/image/decoders.h"
+#include "platform/res/module_state.h"
+#include "win32/gdi.h"
+#include "win32/internal/gdi_bridge.h"
+#include "win32/internal/hooks.h"
+#include "win32/resource.h"
+#include "win32/window.h"
+
+namespace kv::image {
+std::optional<std::vector<IconDirEntry>> ParseIconGroup(std::span<const uint8_t> bytes) KV_WEAK;
+int BestIconEntry(const std::vector<IconDirEntry>& entries, int size) KV_WEAK;
+std::optional<Pixmap> DecodeIconImage(std::span<const uint8_t> bytes) KV_WEAK;
+Pixmap ScaleTo(const Pixmap& image, int width, int height) KV_WEAK;
+} // namespace kv::image
+namespace kv::gdi {
+HICON IconFromPixmap(const Pixmap& image) KV_WEAK;
+}
+
+namespace {
+
+using IconKey = std::tuple<const kv::res::Module*, const void*, int>; // module, group, size
+
+std::map<IconKey, HICON>& LoadedIcons() {
+    static std::map<IconKey, HICON> icons;
+    return icons;
+}
+
+bool DecodersPresent() {
+    return kv::image::ParseIconGroup && kv::image::BestIconEntry && kv::image::DecodeIconImage &&
+           kv::image::ScaleTo && kv::gdi::IconFromPixmap;
+}
+
+} // namespace
+
+void kv::res::ForgetIconsOf(const Module* module) {
+    std::erase_if(LoadedIcons(), [&](const auto& loaded) {
+        if (std::get<0>(loaded.first) != module)
+            return false;
+        DestroyIcon(loaded.second);
+        return true;
+    });
+}
+
+HICON LoadIconW(HINSTANCE instance, LPCWSTR name) {
+    const kv::res::Module* module = kv::res::ModuleOf(instance);
+    if (module == nullptr || !DecodersPresent())
+        return nullptr;
+    const kv::res::ResourceEntry* group = kv::res::FindEntry(*module, name, RT_GROUP_ICON);
+    if (group == nullptr)
+        return nullptr;
+    int size = GetSystemMetrics(SM_CXICON);
+    if (size <= 0)
+        size = 32;
+    IconKey key{module, group, size};
+    auto cached = LoadedIcons().find(key);
+    if (cached != LoadedIcons().end())
+        return cached->second;
+
+    std::optional<std::vector<kv::image::IconDirEntry>> entries =
+        kv::image::ParseIconGroup(group->data);
+    if (!entries || entries->empty())
+        return nullptr;
+    int best = kv::image::BestIconEntry(*entries, size);
+    if (best < 0 || best >= int(entries->size()))
+        return nullptr;
+    const kv::res::ResourceEntry* image =
+        kv::res::FindEntry(*module, MAKEINTRESOURCEW((*entries)[size_t(best)].id), RT_ICON);
+    if (image == nullptr)
+        return nullptr;
+    std::optional<kv::Pixmap> pixels = kv::image::DecodeIconImage(image->data);
+    if (!pixels || pixels->width <= 0 || pixels->height <= 0)
+        return nullptr;
+    if (pixels->width != size || pixels->height != size)
+        pixels = kv::image::ScaleTo(*pixels, size, size);
+    HICON icon = kv::gdi::IconFromPixmap(*pixels);
+    if (icon != nullptr)
+        LoadedIcons()[key] = icon;
+    return icon;
+}

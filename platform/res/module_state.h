@@ -1,0 +1,39 @@
+// The registered modules and their resource directories.
+#pragma once
+
+#include <cstdint>
+#include <span>
+#include <vector>
+
+#include "win32/internal/dialog_template.h"
+#include "win32/types.h"
+
+namespace kv::res {
+
+struct ResourceEntry {
+    NameOrId type;
+    NameOrId name;
+    uint16_t language = 0;
+    std::span<const uint8_t> data;
+};
+
+struct Module {
+    std::vector<uint8_t> bytes; // the .res image, owned
+    std::vector<ResourceEntry> entries;
+};
+
+// The module behind an instance handle; nullptr stands for the program's.
+// nullptr when the handle is not a registered module.
+const Module* ModuleOf(HINSTANCE instance);
+// The first resource of a type and name, nullptr when there is none (the
+// last error then tells whether the type or the name was missing).
+const ResourceEntry* FindEntry(const Module& module, LPCWSTR name, LPCWSTR type);
+// Data of a resource of the module, or an empty span.
+std::span<const uint8_t> ResourceData(HINSTANCE instance, LPCWSTR name, LPCWSTR type);
+// Drop what was loaded from a module that goes away.
+void ForgetMenusOf(const Module* module);
+void ForgetIconsOf(const Module* module);
+// Whether a resource name (MAKEINTRESOURCE, "#123" or a string) names entry.
+bool NameMatches(const NameOrId& entry, LPCWSTR name);
+
+} // namespace kv::res
