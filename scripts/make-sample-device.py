@@ -353,6 +353,38 @@ def write(root, device_path, data):
         f.write(data)
 
 
+def write_readme(out):
+    lines = [
+        "# Sample device",
+        "",
+        "Made by scripts/make-sample-device.py (run it again to rebuild this folder).",
+        "`root/` is the device's root folder, `registry.reg` its registry, `attributes.txt` the",
+        "hidden paths (applied when the default device is prepared from this sample).",
+        "",
+        "Programs (PE32, Windows CE GUI; each icon group holds a 32x32 and a 16x16",
+        "4-bit icon with its mask, RT_ICON ids counting from 1 in group order):",
+        "",
+        "| Program | Machine | Icon groups (shape, VGA palette colour) |",
+        "|---|---|---|",
+    ]
+    for path, machine, groups in PROGRAMS:
+        kind = "ARM 0x01C0" if machine == MACHINE_ARM else "Thumb 0x01C2"
+        icons = ", ".join("%d (%s, %d)" % g for g in groups)
+        lines.append("| `%s` | %s | %s |" % (path, kind, icons))
+    lines += ["", "Shortcuts (`NN#\"target\" arguments`):", ""]
+    lines += [("- `%s` -> `%s` %s" % (p, t, a)).rstrip() for p, t, a in SHORTCUTS]
+    lines += [
+        "",
+        "Bitmaps in `\\My Documents\\Skins`: back.bmp (240x36, 24-bit), setting.bmp and",
+        "arrow1-3.bmp (18x18, 24-bit, magenta background), star.ico (32x32 and 16x16).",
+        "Hidden: " + ", ".join("`%s`" % p for p in HIDDEN) + ".",
+        "`\\Windows\\Korvane.dat`: version 1205, English, shortcuts in groups Main and Tools.",
+        "",
+    ]
+    with open(os.path.join(out, "README.md"), "w", newline="\n") as f:
+        f.write("\n".join(lines))
+
+
 def main():
     here = os.path.dirname(os.path.abspath(__file__))
     out = sys.argv[1] if len(sys.argv) > 1 else os.path.join(here, "..", "sample-device")
@@ -377,6 +409,7 @@ def main():
     write(root, "\\Windows\\Korvane.dat", settings_file())
     with open(os.path.join(out, "registry.reg"), "wb") as f:
         f.write(registry())
+    write_readme(out)
     with open(os.path.join(out, "attributes.txt"), "w", newline="\n") as f:
         f.write("# DOS attributes that git cannot keep, applied when the device is\n"
                 "# prepared: one line per path, \"hidden <device path>\".\n")

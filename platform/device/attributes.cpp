@@ -42,6 +42,15 @@ bool WriteDosBits(const std::string& hostPath, DWORD bits) {
         result = setxattr(hostPath.c_str(), kDosAttrib, text, static_cast<size_t>(n), 0);
     }
     if (result != 0) {
+        if (errno == ENOTSUP) {
+            static bool told = false;
+            if (!told)
+                std::fprintf(stderr,
+                             "korvane-setup: the file system of %s keeps no extended attributes; "
+                             "hidden files cannot be marked there\n",
+                             hostPath.c_str());
+            told = true;
+        }
         SetLastError(ErrorFromErrno(errno));
         return false;
     }

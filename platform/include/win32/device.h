@@ -38,8 +38,12 @@ struct WIN32_FIND_DATAW {
 };
 
 // Patterns: an exact path finds that entry; "*" and "*.*" match every name;
-// '?' matches one character. Never reports "." or "..". Fails (returns
-// INVALID_HANDLE_VALUE) for a missing or empty folder.
+// '?' matches one character; names compare ignoring case. Entries come in
+// the order of their names ignoring case; never "." or "..". Fails (returns
+// INVALID_HANDLE_VALUE) for a missing or empty folder. Attributes: folder;
+// hidden (and system) from the user.DOSATTRIB extended attribute; read-only
+// when the owner may not write; FILE_ATTRIBUTE_NORMAL when none. Times are
+// the host's, in UTC.
 HANDLE FindFirstFileW(LPCWSTR pattern, WIN32_FIND_DATAW* data);
 BOOL FindNextFileW(HANDLE search, WIN32_FIND_DATAW* data);
 BOOL FindClose(HANDLE search);
@@ -105,6 +109,10 @@ typedef DWORD REGSAM;
 #define REG_MULTI_SZ 7
 #define REG_QWORD 11
 
+// The registry lives in the device's registry.reg (REGEDIT4 text), written
+// after every change. Key and value names compare ignoring case and keep the
+// spelling they were created with; subkeys and values enumerate in the order
+// of their creation. As on Windows CE the access mask is not checked.
 LONG RegCreateKeyExW(HKEY key, LPCWSTR subKey, DWORD reserved, LPWSTR keyClass, DWORD options,
                      REGSAM access, void* security, HKEY* result, DWORD* disposition);
 LONG RegOpenKeyExW(HKEY key, LPCWSTR subKey, DWORD options, REGSAM access, HKEY* result);
