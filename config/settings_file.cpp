@@ -23,6 +23,11 @@
 
 namespace {
 
+// Stream buffer of the file being read or written: large enough that a big
+// file takes few system calls.
+#define STREAM_BUFFER_BYTES 65536
+char streamBuffer[STREAM_BUFFER_BYTES];
+
 // Whether the settings file was found but did not load cleanly, so that the
 // next save keeps it as the backup before replacing it.
 bool keepOnNextSave = false;
@@ -92,7 +97,10 @@ bool ReadGroup(LineReader& r, int version, int group) {
     for (int i = 0; i < count; ++i) {
         if (!ReadShortcut(r, &LauncherConfig.Items[group][i])) {
             // The file ended inside the list: keep the entries read whole.
-            LauncherConfig.ItemCount[group] = i;
+            if (i == 0)
+                ReleaseShortcutList(group);
+            else
+                LauncherConfig.ItemCount[group] = i;
             return false;
         }
     }
@@ -138,8 +146,14 @@ void WriteNumber(LineWriter& w, int value) {
     w.ok = w.ok && fputws16(w.line, w.file) == 0;
 }
 
+// The text, cut to SAVED_TEXT_LIMIT characters, and CR LF.
 void WriteText(LineWriter& w, const Text256& text) {
-    swprintf16(w.line, LINE_CAPACITY, u"%.*s\r\n", SAVED_TEXT_LIMIT, static_cast<LPCWSTR>(text));
+    int n = 0;
+    for (; n < SAVED_TEXT_LIMIT && text.chars[n] != 0; ++n)
+        w.line[n] = text.chars[n];
+    w.line[n++] = u'\r';
+    w.line[n++] = u'\n';
+    w.line[n] = 0;
     w.ok = w.ok && fputws16(w.line, w.file) == 0;
 }
 
@@ -200,6 +214,7 @@ int LoadSettingsFile() {
         keepOnNextSave = false;
         return 0;
     }
+    std::setvbuf(f, streamBuffer, _IOFBF, sizeof streamBuffer);
     LineReader reader;
     reader.file = f;
     reader.size = 0;
@@ -216,6 +231,7 @@ int SaveSettingsFile() {
     FILE* f = _wfopen(SETTINGS_TEMP_PATH, u"wb");
     if (f == nullptr)
         return 0;
+    std::setvbuf(f, streamBuffer, _IOFBF, sizeof streamBuffer);
     LineWriter writer;
     writer.file = f;
     writer.ok = true;

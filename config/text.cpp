@@ -1,6 +1,8 @@
 // Bounded copies into fixed-capacity texts.
 #include "config/text.h"
 
+#include <cstdint>
+
 void CopyTextBounded(LPWSTR dst, size_t capacity, LPCWSTR src) {
     if (capacity == 0)
         return;
@@ -15,10 +17,19 @@ void CopyTextBounded(LPWSTR dst, size_t capacity, LPCWSTR src) {
 Text256& Text256::operator=(LPCWSTR s) {
     if (s == chars)
         return *this;
-    // s may point into this text (a suffix of it): copy through a buffer.
-    WCHAR copy[TEXT_CAPACITY];
-    CopyTextBounded(copy, TEXT_CAPACITY, s);
-    CopyTextBounded(chars, TEXT_CAPACITY, copy);
+    uintptr_t start = reinterpret_cast<uintptr_t>(chars);
+    uintptr_t source = reinterpret_cast<uintptr_t>(s);
+    if (source > start && source < start + sizeof chars) {
+        // A suffix of this text: copying forward never overwrites what is
+        // still to be read, and reading stops at the end of the buffer.
+        size_t offset = static_cast<size_t>(s - chars);
+        size_t n = 0;
+        for (; n + offset < TEXT_CAPACITY - 1 && s[n] != 0; ++n)
+            chars[n] = s[n];
+        chars[n] = 0;
+        return *this;
+    }
+    CopyTextBounded(chars, TEXT_CAPACITY, s);
     return *this;
 }
 
