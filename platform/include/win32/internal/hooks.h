@@ -24,7 +24,21 @@ void WindowDestroyed(HWND hwnd) KV_WEAK;
 bool HasDoneButton(HWND hwnd) KV_WEAK;
 // Whether the input panel is up.
 bool InputPanelUp() KV_WEAK;
+// The cursor changed (SetCursor): the shell shows or hides its wait
+// indicator. Called by the window system.
+void CursorChanged() KV_WEAK;
 } // namespace kv::shell
+
+namespace kv::win {
+// Whether the cursor set by SetCursor is the wait cursor (IDC_WAIT).
+bool WaitCursorShown() KV_WEAK;
+} // namespace kv::win
+
+namespace kv::win {
+// Whether the wait cursor is set (SetCursor with LoadCursorW(IDC_WAIT)); the
+// composed screen shows it.
+bool WaitCursorShown() KV_WEAK;
+} // namespace kv::win
 
 namespace kv::gdi {
 // Implemented by GDI (see gdi_bridge.h), called by the window system.

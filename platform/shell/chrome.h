@@ -1,0 +1,84 @@
+// The Pocket PC chrome of the shell: navigation bar, menu bars, input panel
+// and wait indicator. Internal to platform/shell.
+#pragma once
+
+#include "win32/gdi.h"
+#include "win32/window.h"
+
+namespace kv::shell {
+
+// Sizes of the chrome on the current screen (doubled on the 192-dpi one).
+struct ChromeMetrics {
+    int screenWidth = 0;
+    int screenHeight = 0;
+    int scale = 1;
+    int navigationBarHeight = 0;
+    int menuBarHeight = 0;
+    int inputPanelHeight = 0;
+};
+ChromeMetrics CurrentMetrics();
+
+// Creates the shell's own windows once and keeps them placed for the
+// current screen size.
+void EnsureChrome();
+
+// Brings every part of the chrome up to date with the active window.
+void RefreshNavigationBar();
+void RefreshMenuBars(HWND active);
+void RefreshInputPanel();
+void RefreshWaitIndicator();
+// Repaints the visible menu bar (its input panel button follows the panel).
+void InvalidateMenuBars();
+
+// Placement for the current screen.
+void PlaceNavigationBar(const ChromeMetrics& m);
+void PlaceMenuBars(const ChromeMetrics& m);
+void PlaceInputPanel(const ChromeMetrics& m);
+void PlaceWaitIndicator(const ChromeMetrics& m);
+
+// Window procedures and their class names.
+extern const WCHAR kNavigationBarClass[];
+extern const WCHAR kMenuBarClass[];
+extern const WCHAR kInputPanelClass[];
+extern const WCHAR kWaitIndicatorClass[];
+LRESULT CALLBACK NavigationBarProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam);
+LRESULT CALLBACK MenuBarProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam);
+LRESULT CALLBACK InputPanelProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam);
+LRESULT CALLBACK WaitIndicatorProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam);
+
+// Bookkeeping when windows go away.
+void ForgetDoneButton(HWND hwnd);
+void ForgetMenuBar(HWND hwnd);
+
+// Shows or lowers the soft keyboard (no change of the preference when it is
+// already in that state).
+void SetInputPanel(bool up);
+
+// Drawing helpers shared by the chrome.
+namespace paint {
+// Tahoma of the given pixel height, cached for the process.
+HFONT ChromeFont(int pixelHeight, bool bold);
+void FillSolid(HDC dc, const RECT& r, COLORREF color);
+void Text(HDC dc, LPCWSTR text, RECT r, COLORREF color, HFONT font, UINT format);
+int TextWidth(HDC dc, LPCWSTR text, HFONT font);
+// A round button outlined in outline, filled with fill, with a centred label.
+void RoundButton(HDC dc, const RECT& r, COLORREF outline, COLORREF fill, LPCWSTR label,
+                 COLORREF labelColor, HFONT font, int penWidth);
+// The input panel button's keyboard glyph, centred in r.
+void KeyboardGlyph(HDC dc, const RECT& r, COLORREF color, int scale);
+} // namespace paint
+
+// The chrome's colours.
+constexpr COLORREF kNavigationBarColor = RGB(0, 0, 128);
+constexpr COLORREF kNavigationTextColor = RGB(255, 255, 255);
+constexpr COLORREF kMenuBarColor = RGB(222, 222, 222);
+constexpr COLORREF kMenuBarEdgeColor = RGB(128, 128, 128);
+constexpr COLORREF kMenuTextColor = RGB(0, 0, 0);
+constexpr COLORREF kMenuDisabledTextColor = RGB(140, 140, 140);
+constexpr COLORREF kPressedColor = RGB(0, 0, 128);
+constexpr COLORREF kPressedTextColor = RGB(255, 255, 255);
+constexpr COLORREF kKeyColor = RGB(255, 255, 255);
+constexpr COLORREF kKeyEdgeColor = RGB(96, 96, 96);
+constexpr COLORREF kKeyboardColor = RGB(200, 200, 200);
+
+} // namespace kv::shell

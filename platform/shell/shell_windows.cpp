@@ -1,0 +1,73 @@
+// The shell's window classes and the window system's calls into the shell.
+#include "platform/shell/chrome.h"
+#include "win32/internal/hooks.h"
+
+namespace kv::shell {
+
+namespace {
+
+struct ChromeClass {
+    const WCHAR* name;
+    WNDPROC proc;
+};
+const ChromeClass kChromeClasses[] = {
+    {kNavigationBarClass, NavigationBarProc},
+    {kMenuBarClass, MenuBarProc},
+    {kInputPanelClass, InputPanelProc},
+    {kWaitIndicatorClass, WaitIndicatorProc},
+};
+
+bool registered = false;
+bool placing = false;
+ChromeMetrics placedFor;
+
+} // namespace
+
+void RegisterShellWindows() {
+    if (registered)
+        return;
+    registered = true;
+    for (const ChromeClass& c : kChromeClasses) {
+        WNDCLASSW wc{};
+        wc.style = CS_GLOBALCLASS;
+        wc.lpfnWndProc = c.proc;
+        wc.lpszClassName = c.name;
+        RegisterClassW(&wc);
+    }
+}
+
+void EnsureChrome() {
+    if (placing)
+        return;
+    RegisterShellWindows();
+    ChromeMetrics m = CurrentMetrics();
+    if (m.screenWidth == placedFor.screenWidth && m.screenHeight == placedFor.screenHeight &&
+        m.scale == placedFor.scale)
+        return;
+    placing = true;
+    placedFor = m;
+    PlaceNavigationBar(m);
+    PlaceMenuBars(m);
+    PlaceInputPanel(m);
+    PlaceWaitIndicator(m);
+    placing = false;
+}
+
+void ActiveWindowChanged(HWND active) {
+    EnsureChrome();
+    RefreshNavigationBar();
+    RefreshMenuBars(active);
+    RefreshWaitIndicator();
+}
+
+void WindowDestroyed(HWND hwnd) {
+    ForgetDoneButton(hwnd);
+    ForgetMenuBar(hwnd);
+}
+
+void CursorChanged() {
+    EnsureChrome();
+    RefreshWaitIndicator();
+}
+
+} // namespace kv::shell
