@@ -1,0 +1,136 @@
+// The system image lists: made on first use at the system's icon sizes
+// with the built-in pictures, then grown by the own icons of files.
+#include <map>
+#include <string>
+#include <tuple>
+
+#include "platform/shell/icon_source.h"
+#include "platform/shell/system_image_list.h"
+#include "win32/device.h"
+#include "win32/gdi.h"
+#include "win32/internal/device_host.h"
+#include "win32/internal/gdi_bridge.h"
+#include "win32/internal/hooks.h"
+
+namespace kv::gdi {
+HICON IconFromPixmap(const Pixmap& image) KV_WEAK;
+}
+
+namespace kv::shell {
+namespace {
+
+using FileKey = std::tuple<std::string, uint64_t, uint64_t>; // host path, size, write time
+
+struct SystemLists {
+    HIMAGELIST small = nullptr;
+    HIMAGELIST large = nullptr;
+    SIZE smallSize{};
+    SIZE largeSize{};
+    std::map<FileKey, int> ownIcons; // -1: the file has no icon
+};
+
+SystemLists& Lists() {
+    static SystemLists lists;
+    return lists;
+}
+
+bool AddToBoth(SystemLists& lists, HICON small, HICON large, int* index) {
+    int i = ImageList_ReplaceIcon(lists.small, -1, small);
+    int j = i < 0 ? -1 : ImageList_ReplaceIcon(lists.large, -1, large);
+    if (i >= 0 && j != i) { // keep the two lists' indexes equal
+        ImageList_Remove(lists.small, i);
+        if (j >= 0)
+            ImageList_Remove(lists.large, j);
+        return false;
+    }
+    *index = i;
+    return i >= 0;
+}
+
+bool AddPictures(SystemLists& lists, const Pixmap& small, const Pixmap& large, int* index) {
+    HICON s = kv::gdi::IconFromPixmap(small);
+    HICON l = kv::gdi::IconFromPixmap(large);
+    bool added = s && l && AddToBoth(lists, s, l, index);
+    if (s)
+        DestroyIcon(s);
+    if (l)
+        DestroyIcon(l);
+    return added;
+}
+
+// Makes the lists, or makes them again when the screen's icon sizes have
+// changed (the old ones stay alive: controls may still show them).
+bool ReadyLists() {
+    SystemLists& lists = Lists();
+    SIZE small = SystemIconSize(true);
+    SIZE large = SystemIconSize(false);
+    if (lists.small && small.cx == lists.smallSize.cx && small.cy == lists.smallSize.cy &&
+        large.cx == lists.largeSize.cx && large.cy == lists.largeSize.cy)
+        return true;
+    if (!kv::gdi::IconFromPixmap)
+        return false;
+    SystemLists made;
+    made.smallSize = small;
+    made.largeSize = large;
+    made.small =
+        ImageList_Create(small.cx, small.cy, ILC_COLOR32 | ILC_MASK, int(BuiltinIcon::Count), 16);
+    made.large =
+        ImageList_Create(large.cx, large.cy, ILC_COLOR32 | ILC_MASK, int(BuiltinIcon::Count), 16);
+    bool complete = made.small && made.large;
+    for (int i = 0; complete && i < int(BuiltinIcon::Count); ++i) {
+        int index = -1;
+        complete = AddPictures(made, DrawBuiltinIcon(BuiltinIcon(i), small.cx, small.cy),
+                               DrawBuiltinIcon(BuiltinIcon(i), large.cx, large.cy), &index) &&
+                   index == i;
+    }
+    if (!complete) {
+        if (made.small)
+            ImageList_Destroy(made.small);
+        if (made.large)
+            ImageList_Destroy(made.large);
+        return false;
+    }
+    lists = std::move(made);
+    return true;
+}
+
+} // namespace
+
+HIMAGELIST SystemImageList(bool small) {
+    if (!ReadyLists())
+        return nullptr;
+    return small ? Lists().small : Lists().large;
+}
+
+int OwnIconIndex(LPCWSTR path) {
+    if (path == nullptr || !ReadyLists())
+        return -1;
+    WIN32_FIND_DATAW found;
+    HANDLE search = FindFirstFileW(path, &found);
+    if (search == INVALID_HANDLE_VALUE)
+        return -1;
+    FindClose(search);
+    std::optional<std::string> hostPath = kv::device::HostPath(path);
+    if (!hostPath)
+        return -1;
+    FileKey key{*hostPath, uint64_t(found.nFileSizeHigh) << 32 | found.nFileSizeLow,
+                uint64_t(found.ftLastWriteTime.dwHighDateTime) << 32 |
+                    found.ftLastWriteTime.dwLowDateTime};
+    SystemLists& lists = Lists();
+    auto known = lists.ownIcons.find(key);
+    if (known != lists.ownIcons.end())
+        return known->second;
+
+    int index = -1;
+    std::shared_ptr<const IconSource> source = OpenIconSource(path);
+    if (source && source->GroupCount() > 0) {
+        std::optional<Pixmap> small = source->GroupImage(0, lists.smallSize.cx, lists.smallSize.cy);
+        std::optional<Pixmap> large = source->GroupImage(0, lists.largeSize.cx, lists.largeSize.cy);
+        if (!small || !large || !AddPictures(lists, *small, *large, &index))
+            index = -1;
+    }
+    lists.ownIcons[key] = index;
+    return index;
+}
+
+} // namespace kv::shell
