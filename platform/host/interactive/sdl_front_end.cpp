@@ -1,0 +1,274 @@
+// The interactive front end: the device screen in an SDL2 window. The mouse
+// is the stylus; host keys and the host's text input go to the focused
+// window. Closing the host window cancels the program the way its Cancel
+// buttons do, so nothing is saved.
+#include <SDL.h>
+
+#include <algorithm>
+#include <climits>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <string>
+
+#include "platform/host/interactive/interactive.h"
+#include "platform/host/interactive/sdl_keys.h"
+#include "win32/internal/device_host.h"
+#include "win32/internal/gdi_bridge.h"
+#include "win32/internal/hooks.h"
+#include "win32/internal/host_loop.h"
+#include "win32/internal/module.h"
+#include "win32/window.h"
+
+namespace kv::interactive {
+
+namespace {
+
+struct FrontEnd {
+    SDL_Window* window = nullptr;
+    SDL_Renderer* renderer = nullptr;
+    SDL_Texture* texture = nullptr;
+    int textureWidth = 0, textureHeight = 0;
+    int width = 0, height = 0, zoom = 1;
+    bool stylusDown = false;
+    bool exposed = true; // the host window needs the screen again
+    bool closing = false;
+    HWND closeTarget = nullptr;
+    int closeAttempts = 0;
+};
+
+bool Set(const char* name) {
+    const char* value = std::getenv(name);
+    return value && *value;
+}
+
+bool HaveDisplay() {
+    const char* driver = std::getenv("SDL_VIDEODRIVER");
+    if (driver && (std::strcmp(driver, "offscreen") == 0 || std::strcmp(driver, "dummy") == 0))
+        return true;
+    return Set("DISPLAY") || Set("WAYLAND_DISPLAY");
+}
+
+int NoDisplay(const char* detail) {
+    std::fprintf(stderr,
+                 "korvane-setup: there is no display to open a window on (%s).\n"
+                 "Run it headless instead with --script FILE (see --help).\n",
+                 detail);
+    return 1;
+}
+
+void Present(FrontEnd& fe) {
+    if (fe.closing)
+        return;
+    if (kv::shell::CursorChanged)
+        kv::shell::CursorChanged(); // the wait indicator follows the cursor
+    if (!kv::gdi::ScreenChanged() && !fe.exposed)
+        return;
+    fe.exposed = false;
+    const Pixmap& screen = kv::gdi::ComposeScreen();
+    if (screen.width <= 0 || screen.height <= 0 ||
+        screen.pixels.size() < size_t(screen.width) * size_t(screen.height))
+        return;
+    if (!fe.texture || fe.textureWidth != screen.width || fe.textureHeight != screen.height) {
+        if (fe.texture)
+            SDL_DestroyTexture(fe.texture);
+        fe.texture = SDL_CreateTexture(fe.renderer, SDL_PIXELFORMAT_ARGB8888,
+                                       SDL_TEXTUREACCESS_STREAMING, screen.width, screen.height);
+        fe.textureWidth = screen.width;
+        fe.textureHeight = screen.height;
+        if (!fe.texture)
+            return;
+    }
+    SDL_UpdateTexture(fe.texture, nullptr, screen.pixels.data(), screen.width * 4);
+    SDL_RenderClear(fe.renderer);
+    SDL_RenderCopy(fe.renderer, fe.texture, nullptr, nullptr);
+    SDL_RenderPresent(fe.renderer);
+}
+
+// Host window pixels to screen pixels.
+void ToScreen(const FrontEnd& fe, int hostX, int hostY, int* x, int* y) {
+    *x = std::clamp(hostX / fe.zoom, 0, fe.width - 1);
+    *y = std::clamp(hostY / fe.zoom, 0, fe.height - 1);
+}
+
+void BeginClosing(FrontEnd& fe) {
+    if (fe.closing)
+        return;
+    fe.closing = true;
+    SDL_HideWindow(fe.window);
+    if (fe.stylusDown) {
+        fe.stylusDown = false;
+        SDL_CaptureMouse(SDL_FALSE);
+    }
+}
+
+void Deliver(FrontEnd& fe, const SDL_Event& e) {
+    if (e.type == SDL_QUIT) {
+        BeginClosing(fe);
+        return;
+    }
+    if (e.type == SDL_WINDOWEVENT) {
+        if (e.window.event == SDL_WINDOWEVENT_CLOSE)
+            BeginClosing(fe);
+        else
+            fe.exposed = true;
+        return;
+    }
+    if (fe.closing)
+        return; // the program is being cancelled; input would only get in the way
+    int x = 0, y = 0;
+    switch (e.type) {
+    case SDL_MOUSEBUTTONDOWN:
+        if (e.button.button != SDL_BUTTON_LEFT || fe.stylusDown)
+            break;
+        fe.stylusDown = true;
+        SDL_CaptureMouse(SDL_TRUE);
+        ToScreen(fe, e.button.x, e.button.y, &x, &y);
+        kv::win::InjectStylusDown(x, y);
+        break;
+    case SDL_MOUSEMOTION:
+        if (!fe.stylusDown)
+            break;
+        ToScreen(fe, e.motion.x, e.motion.y, &x, &y);
+        kv::win::InjectStylusMove(x, y);
+        break;
+    case SDL_MOUSEBUTTONUP:
+        if (e.button.button != SDL_BUTTON_LEFT || !fe.stylusDown)
+            break;
+        fe.stylusDown = false;
+        SDL_CaptureMouse(SDL_FALSE);
+        ToScreen(fe, e.button.x, e.button.y, &x, &y);
+        kv::win::InjectStylusUp(x, y);
+        break;
+    case SDL_KEYDOWN:
+    case SDL_KEYUP:
+        if (UINT vk = VirtualKeyOf(e.key.keysym.sym))
+            kv::win::InjectKey(vk, e.type == SDL_KEYDOWN);
+        break;
+    case SDL_TEXTINPUT:
+        for (char16_t unit : kv::device::FromUtf8(e.text.text))
+            kv::win::InjectChar(unit);
+        break;
+    default: break;
+    }
+}
+
+// The window a cancel goes to: the active one (a modal dialog or message
+// box is active over its owner), else the topmost visible, enabled window.
+HWND CancelTarget() {
+    if (HWND active = GetActiveWindow())
+        return active;
+    for (HWND h = GetWindow(GetDesktopWindow(), GW_CHILD); h; h = GetWindow(h, GW_HWNDNEXT)) {
+        LONG_PTR ex = GetWindowLongPtrW(h, GWL_EXSTYLE);
+        if (IsWindowVisible(h) && IsWindowEnabled(h) && !(ex & WS_EX_NOACTIVATE))
+            return h;
+    }
+    return nullptr;
+}
+
+// One step of closing: IDCANCEL to the window in front; a window that
+// stays is answered No next (a Yes/No question), then asked to close.
+void CancelStep(FrontEnd& fe, uint32_t msUntilTimer) {
+    HWND target = CancelTarget();
+    if (!target) {
+        // Nothing left to cancel: the program ends by its own timers, or
+        // it would wait forever and is told to quit.
+        if (msUntilTimer == UINT32_MAX)
+            PostQuitMessage(0);
+        else
+            SDL_Delay(std::min<uint32_t>(msUntilTimer, 50));
+        return;
+    }
+    if (target != fe.closeTarget) {
+        fe.closeTarget = target;
+        fe.closeAttempts = 0;
+    }
+    int step = fe.closeAttempts++ % 3;
+    if (fe.closeAttempts > 3)
+        SDL_Delay(20); // a window that ignores all three: keep asking, gently
+    if (step == 2)
+        PostMessageW(target, WM_CLOSE, 0, 0);
+    else
+        PostMessageW(target, WM_COMMAND, MAKEWPARAM(step == 0 ? IDCANCEL : IDNO, 0), 0);
+}
+
+bool Idle(void* context, uint32_t msUntilTimer) {
+    FrontEnd& fe = *static_cast<FrontEnd*>(context);
+    Present(fe);
+    if (fe.closing) {
+        SDL_Event e;
+        while (SDL_PollEvent(&e))
+            Deliver(fe, e);
+        CancelStep(fe, msUntilTimer);
+        return true;
+    }
+    SDL_Event e;
+    int got = msUntilTimer == UINT32_MAX
+                  ? SDL_WaitEvent(&e)
+                  : SDL_WaitEventTimeout(&e, int(std::min<uint32_t>(msUntilTimer, INT_MAX)));
+    if (got) {
+        Deliver(fe, e);
+        while (SDL_PollEvent(&e))
+            Deliver(fe, e);
+    } else if (msUntilTimer == UINT32_MAX) {
+        SDL_Delay(10); // the wait failed; do not spin
+    }
+    return true;
+}
+
+uint32_t Now(void*) {
+    return SDL_GetTicks();
+}
+
+void Close(FrontEnd& fe) {
+    if (fe.texture)
+        SDL_DestroyTexture(fe.texture);
+    if (fe.renderer)
+        SDL_DestroyRenderer(fe.renderer);
+    if (fe.window)
+        SDL_DestroyWindow(fe.window);
+    SDL_Quit();
+}
+
+} // namespace
+
+int Run(const kv::host::Options& options, Entry entry) {
+    if (!HaveDisplay())
+        return NoDisplay("neither DISPLAY nor WAYLAND_DISPLAY is set");
+    if (SDL_Init(SDL_INIT_VIDEO) != 0)
+        return NoDisplay(SDL_GetError());
+    FrontEnd fe;
+    fe.width = options.screenWidth;
+    fe.height = options.screenHeight;
+    fe.zoom = std::max(1, options.zoom);
+    SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "nearest");
+    fe.window = SDL_CreateWindow("Korvane Setup", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
+                                 fe.width * fe.zoom, fe.height * fe.zoom, SDL_WINDOW_SHOWN);
+    if (fe.window) {
+        fe.renderer = SDL_CreateRenderer(fe.window, -1, 0);
+        if (!fe.renderer)
+            fe.renderer = SDL_CreateRenderer(fe.window, -1, SDL_RENDERER_SOFTWARE);
+    }
+    if (!fe.window || !fe.renderer) {
+        std::string detail = SDL_GetError();
+        Close(fe);
+        return NoDisplay(detail.c_str());
+    }
+    SDL_StartTextInput();
+
+    kv::win::SetScreen(fe.width, fe.height, fe.width > 320 ? 192 : 96);
+    kv::win::HostLoop loop;
+    loop.context = &fe;
+    loop.idle = Idle;
+    loop.now = Now;
+    kv::win::SetHostLoop(loop);
+
+    static WCHAR commandLine[] = u"";
+    int result = entry(kv::res::ProgramInstance(), nullptr, commandLine, SW_SHOW);
+
+    kv::win::SetHostLoop(kv::win::HostLoop{});
+    Close(fe);
+    return result;
+}
+
+} // namespace kv::interactive
