@@ -6,7 +6,9 @@
 #include <cstdlib>
 #include <filesystem>
 #include <string>
+#include <vector>
 
+#include "config/config_fields.h"
 #include "config/launcher_config.h"
 #include "config/settings_file.h"
 #include "win32/internal/device_host.h"
@@ -64,6 +66,56 @@ void CheckModel(size_t inputSize) {
     Check(records * 10 <= inputSize);
 }
 
+// What a save keeps of a text: at most 253 characters.
+std::u16string Saved(const Text256& text) {
+    return std::u16string(text).substr(0, 253);
+}
+
+struct Snapshot {
+    LauncherConfiguration config;
+    std::vector<ShortcutItem> items[GROUP_COUNT];
+};
+
+Snapshot Take() {
+    Snapshot s;
+    s.config = LauncherConfig;
+    for (int g = 0; g < GROUP_COUNT; ++g)
+        s.items[g].assign(LauncherConfig.Items[g],
+                          LauncherConfig.Items[g] + LauncherConfig.ItemCount[g]);
+    return s;
+}
+
+// The model after a save and a load equals the model saved, texts cut as a
+// save cuts them.
+void CheckSavedAndReloaded(const Snapshot& before) {
+    const LauncherConfiguration& c = LauncherConfig;
+    for (const GlobalSettingField& field : GlobalSettingFields) {
+        if (field.number != nullptr)
+            Check(c.*field.number == before.config.*field.number);
+        else
+            Check(std::u16string(c.*field.text) == Saved(before.config.*field.text));
+    }
+    for (int g = 0; g < GROUP_COUNT; ++g) {
+        for (const GroupSettingField& field : GroupSettingFields) {
+            if (field.number != nullptr)
+                Check(c.Groups[g].*field.number == before.config.Groups[g].*field.number);
+            else
+                Check(std::u16string(c.Groups[g].*field.text) ==
+                      Saved(before.config.Groups[g].*field.text));
+        }
+        Check(c.ItemCount[g] == static_cast<int>(before.items[g].size()));
+        for (int i = 0; i < c.ItemCount[g]; ++i) {
+            const ShortcutItem& a = c.Items[g][i];
+            const ShortcutItem& b = before.items[g][static_cast<size_t>(i)];
+            Check(std::u16string(a.Name) == Saved(b.Name));
+            Check(std::u16string(a.FilePath) == Saved(b.FilePath));
+            Check(std::u16string(a.CommandLine) == Saved(b.CommandLine));
+            Check(std::u16string(a.IconPath) == Saved(b.IconPath));
+            Check(a.IconIndex == b.IconIndex);
+        }
+    }
+}
+
 } // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
@@ -78,5 +130,12 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     int result = LoadSettingsFile();
     Check(result == 0 || result == 1);
     CheckModel(size);
+    if (result == 1) {
+        Snapshot loaded = Take();
+        Check(SaveSettingsFile() == 1);
+        ResetLauncherConfig();
+        Check(LoadSettingsFile() == 1);
+        CheckSavedAndReloaded(loaded);
+    }
     return 0;
 }
