@@ -458,7 +458,16 @@ bool ParseRegText(const std::string& text, RegTree* tree, std::string* error) {
 std::string FormatRegText(const RegTree& tree) {
     std::string out = "REGEDIT4\n\n";
     for (int i = 0; i < kRootCount; ++i) {
-        for (const std::shared_ptr<RegKey>& sub : tree.roots[i]->subkeys)
+        const RegKey& root = *tree.roots[i];
+        if (!root.values.empty()) {
+            out += '[';
+            out += kRootNames[i];
+            out += "]\n";
+            for (const RegValue& value : root.values)
+                AppendValue(&out, value);
+            out += '\n';
+        }
+        for (const std::shared_ptr<RegKey>& sub : root.subkeys)
             AppendKey(&out, std::string(kRootNames[i]) + "\\" + ToUtf8(sub->name.c_str()), *sub);
     }
     return out;

@@ -326,3 +326,14 @@ TEST(Registry, AMissingFileIsAnEmptyRegistry) {
               ERROR_SUCCESS);
     EXPECT_EQ(subKeys, 0u);
 }
+
+TEST(Registry, ValuesOfARootKeyAreKept) {
+    TempDevice device;
+    const DWORD value = 5;
+    ASSERT_EQ(RegSetValueExW(HKEY_USERS, u"AtRoot", 0, REG_DWORD,
+                             reinterpret_cast<const BYTE*>(&value), 4),
+              ERROR_SUCCESS);
+    EXPECT_EQ(device.RegistryText(), "REGEDIT4\n\n[HKEY_USERS]\n\"AtRoot\"=dword:00000005\n\n");
+    device.Remount();
+    EXPECT_EQ(Query(HKEY_USERS, u"atroot").data, Bytes(&value, 4));
+}
