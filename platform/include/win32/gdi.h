@@ -75,6 +75,8 @@ COLORREF GetPixel(HDC dc, int x, int y);
 #define BF_RIGHT 0x0004
 #define BF_BOTTOM 0x0008
 #define BF_RECT 0x000F
+#define BF_MIDDLE 0x0800
+#define BF_ADJUST 0x2000
 BOOL DrawEdge(HDC dc, RECT* r, UINT edge, UINT flags);
 BOOL DrawFocusRect(HDC dc, const RECT* r);
 
@@ -114,6 +116,8 @@ struct LOGFONTW {
 #define FW_BOLD 700
 #define DEFAULT_CHARSET 1
 #define DEFAULT_QUALITY 0
+#define NONANTIALIASED_QUALITY 3
+#define ANTIALIASED_QUALITY 4
 #define CLEARTYPE_QUALITY 5
 HFONT CreateFontIndirectW(const LOGFONTW* font);
 

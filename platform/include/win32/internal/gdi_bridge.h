@@ -19,6 +19,9 @@ Pixmap PixmapOfBitmap(HBITMAP bitmap);
 HICON IconFromPixmap(const Pixmap& image);
 // An icon's composed pixels (mask applied as alpha).
 Pixmap PixmapOfIcon(HICON icon);
+// A brush that DeleteObject leaves alone and LiveObjectCount does not count
+// (the window system's GetSysColorBrush brushes).
+HBRUSH CreateStockBrush(COLORREF color);
 // Whether a handle is a live GDI object of the kind.
 bool IsBitmap(HGDIOBJ object);
 bool IsIcon(HICON icon);

@@ -1,0 +1,214 @@
+// Device contexts: of a window's client area, of a whole window, of the
+// screen, and memory contexts drawing into a selected bitmap.
+#include <unordered_set>
+
+#include "platform/gdi/gdi_state.h"
+
+namespace kv::gdi {
+
+namespace {
+
+std::unordered_set<GdiDc*>& Dcs() {
+    static std::unordered_set<GdiDc*> dcs;
+    return dcs;
+}
+
+GdiDc* NewDc(DcKind kind) {
+    auto* dc = new GdiDc{};
+    dc->kind = kind;
+    dc->brush = StockBrush(WHITE_BRUSH);
+    dc->pen = StockPen(BLACK_PEN);
+    dc->font = StockFont();
+    Hold(dc->brush);
+    Hold(dc->pen);
+    Hold(dc->font);
+    Dcs().insert(dc);
+    return dc;
+}
+
+void FreeDc(GdiDc* dc) {
+    Dcs().erase(dc);
+    DropDcCairo(dc);
+    if (dc->target)
+        cairo_surface_destroy(dc->target);
+    Release(dc->brush);
+    Release(dc->pen);
+    Release(dc->font);
+    Release(dc->bitmap);
+    delete dc;
+}
+
+RECT Intersect(RECT a, RECT b) {
+    RECT r{a.left > b.left ? a.left : b.left, a.top > b.top ? a.top : b.top,
+           a.right < b.right ? a.right : b.right, a.bottom < b.bottom ? a.bottom : b.bottom};
+    if (r.right < r.left)
+        r.right = r.left;
+    if (r.bottom < r.top)
+        r.bottom = r.top;
+    return r;
+}
+
+HDC ScreenDc() {
+    GdiDc* dc = NewDc(DcKind::Screen);
+    dc->target = cairo_surface_reference(ScreenSurface());
+    dc->clip = RECT{0, 0, ScreenWidth(), ScreenHeight()};
+    return reinterpret_cast<HDC>(dc);
+}
+
+HDC WindowDc(HWND hwnd, bool clientOnly) {
+    if (!hwnd || hwnd == GetDesktopWindow())
+        return ScreenDc();
+    RECT window{};
+    if (!IsWindow(hwnd) || !GetWindowRect(hwnd, &window))
+        return nullptr;
+    cairo_surface_t* surface = WindowSurface(hwnd);
+    if (!surface)
+        return nullptr;
+    GdiDc* dc = NewDc(DcKind::Window);
+    dc->hwnd = hwnd;
+    dc->target = surface;
+    RECT bounds{0, 0, cairo_image_surface_get_width(surface),
+                cairo_image_surface_get_height(surface)};
+    if (clientOnly) {
+        POINT origin{0, 0};
+        ClientToScreen(hwnd, &origin);
+        RECT client{};
+        GetClientRect(hwnd, &client);
+        dc->originX = origin.x - window.left;
+        dc->originY = origin.y - window.top;
+        dc->clip = Intersect(bounds, RECT{dc->originX, dc->originY, dc->originX + client.right,
+                                          dc->originY + client.bottom});
+    } else {
+        dc->clip = bounds;
+    }
+    return reinterpret_cast<HDC>(dc);
+}
+
+} // namespace
+
+GdiDc* LiveDc(HDC dc) {
+    auto* d = reinterpret_cast<GdiDc*>(dc);
+    return d && Dcs().count(d) ? d : nullptr;
+}
+
+bool IsLiveDc(HGDIOBJ handle) {
+    return LiveDc(static_cast<HDC>(handle)) != nullptr;
+}
+
+int LiveDcCount() {
+    return int(Dcs().size());
+}
+
+int DcDepth(const GdiDc* dc) {
+    return dc->kind == DcKind::Memory && dc->bitmap ? dc->bitmap->bitsPerPixel : 32;
+}
+
+void DropDcCairo(GdiDc* dc) {
+    if (dc->cairo) {
+        cairo_destroy(dc->cairo);
+        dc->cairo = nullptr;
+    }
+}
+
+cairo_t* BeginDraw(GdiDc* dc) {
+    if (!dc->cairo)
+        dc->cairo = cairo_create(dc->target);
+    cairo_t* cr = dc->cairo;
+    cairo_save(cr);
+    cairo_rectangle(cr, dc->clip.left, dc->clip.top, dc->clip.right - dc->clip.left,
+                    dc->clip.bottom - dc->clip.top);
+    cairo_clip(cr);
+    cairo_translate(cr, dc->originX, dc->originY);
+    cairo_set_antialias(cr, CAIRO_ANTIALIAS_NONE);
+    return cr;
+}
+
+void EndDraw(GdiDc* dc, const RECT& touched) {
+    cairo_restore(dc->cairo);
+    if (DcDepth(dc) == 1) {
+        RECT r{touched.left + dc->originX, touched.top + dc->originY, touched.right + dc->originX,
+               touched.bottom + dc->originY};
+        QuantizeMono(dc->target, Intersect(r, dc->clip));
+    }
+    if (dc->kind != DcKind::Memory)
+        SetChanged();
+}
+
+} // namespace kv::gdi
+
+using namespace kv::gdi;
+
+HDC GetDC(HWND hwnd) {
+    return WindowDc(hwnd, true);
+}
+
+HDC GetWindowDC(HWND hwnd) {
+    return WindowDc(hwnd, false);
+}
+
+int ReleaseDC(HWND, HDC dc) {
+    GdiDc* d = LiveDc(dc);
+    if (!d || d->kind == DcKind::Memory)
+        return 0;
+    FreeDc(d);
+    return 1;
+}
+
+HDC CreateCompatibleDC(HDC dc) {
+    if (dc && !LiveDc(dc))
+        return nullptr;
+    GdiDc* memory = NewDc(DcKind::Memory);
+    memory->bitmap = StockMonoBitmap();
+    Hold(memory->bitmap);
+    memory->target = cairo_surface_reference(memory->bitmap->surface);
+    memory->clip = RECT{0, 0, 1, 1};
+    return reinterpret_cast<HDC>(memory);
+}
+
+BOOL DeleteDC(HDC dc) {
+    GdiDc* d = LiveDc(dc);
+    if (!d)
+        return FALSE;
+    FreeDc(d);
+    return TRUE;
+}
+
+COLORREF SetTextColor(HDC dc, COLORREF color) {
+    GdiDc* d = LiveDc(dc);
+    if (!d)
+        return CLR_INVALID;
+    COLORREF old = d->textColor;
+    d->textColor = color & 0xFFFFFF;
+    return old;
+}
+
+COLORREF SetBkColor(HDC dc, COLORREF color) {
+    GdiDc* d = LiveDc(dc);
+    if (!d)
+        return CLR_INVALID;
+    COLORREF old = d->bkColor;
+    d->bkColor = color & 0xFFFFFF;
+    return old;
+}
+
+int SetBkMode(HDC dc, int mode) {
+    GdiDc* d = LiveDc(dc);
+    if (!d || (mode != TRANSPARENT && mode != OPAQUE))
+        return 0;
+    int old = d->bkMode;
+    d->bkMode = mode;
+    return old;
+}
+
+int GetDeviceCaps(HDC dc, int index) {
+    if (!LiveDc(dc))
+        return 0;
+    switch (index) {
+    case LOGPIXELSX:
+    case LOGPIXELSY: return ScreenDpi();
+    case HORZRES: return ScreenWidth();
+    case VERTRES: return ScreenHeight();
+    case BITSPIXEL: return 32;
+    default: return 0;
+    }
+}

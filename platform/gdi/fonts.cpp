@@ -1,0 +1,464 @@
+// Fonts: LOGFONT records resolved through Pango and fontconfig, their
+// metrics, the family enumeration, and a cache of text layouts.
+#include <fontconfig/fontconfig.h>
+#include <pango/pangocairo.h>
+#include <pango/pangofc-fontmap.h>
+
+#include <algorithm>
+#include <cstring>
+#include <list>
+#include <set>
+#include <string>
+#include <tuple>
+#include <unordered_map>
+
+#include "platform/gdi/gdi_state.h"
+#include "platform/gdi/text_probe.h"
+
+namespace kv::gdi {
+namespace {
+
+// Folders of faces that fontconfig does not know by default (Debian's
+// fonts-wine puts Tahoma there).
+const char* const kExtraFontFolders[] = {"/usr/share/wine/fonts"};
+const char kDefaultFace[] = "Tahoma";
+
+PangoFontMap* FontMap() {
+    static PangoFontMap* map = [] {
+        PangoFontMap* m = pango_cairo_font_map_new_for_font_type(CAIRO_FONT_TYPE_FT);
+        FcConfig* config = FcInitLoadConfigAndFonts();
+        for (const char* folder : kExtraFontFolders)
+            FcConfigAppFontAddDir(config, reinterpret_cast<const FcChar8*>(folder));
+        pango_fc_font_map_set_config(PANGO_FC_FONT_MAP(m), config);
+        FcConfigDestroy(config); // the font map holds its own reference
+        return m;
+    }();
+    return map;
+}
+
+PangoContext* ContextFor(cairo_antialias_t antialias) {
+    static PangoContext* smooth = nullptr;
+    static PangoContext* sharp = nullptr;
+    PangoContext*& context = antialias == CAIRO_ANTIALIAS_NONE ? sharp : smooth;
+    if (!context) {
+        context = pango_font_map_create_context(FontMap());
+        cairo_font_options_t* options = cairo_font_options_create();
+        cairo_font_options_set_antialias(options, antialias);
+        cairo_font_options_set_hint_style(options, CAIRO_HINT_STYLE_SLIGHT);
+        cairo_font_options_set_hint_metrics(options, CAIRO_HINT_METRICS_ON);
+        pango_cairo_context_set_font_options(context, options);
+        cairo_font_options_destroy(options);
+    }
+    return context;
+}
+
+std::string Utf8(const WCHAR* text, int count) {
+    std::string out;
+    out.reserve(size_t(count));
+    for (int i = 0; i < count; ++i) {
+        uint32_t c = text[i];
+        if (c >= 0xD800 && c < 0xDC00 && i + 1 < count && text[i + 1] >= 0xDC00 &&
+            text[i + 1] < 0xE000) {
+            c = 0x10000 + ((c - 0xD800) << 10) + (text[i + 1] - 0xDC00);
+            ++i;
+        } else if (c >= 0xD800 && c < 0xE000) {
+            c = 0xFFFD;
+        }
+        if (c < 0x80) {
+            out += char(c);
+        } else if (c < 0x800) {
+            out += char(0xC0 | (c >> 6));
+            out += char(0x80 | (c & 0x3F));
+        } else if (c < 0x10000) {
+            out += char(0xE0 | (c >> 12));
+            out += char(0x80 | ((c >> 6) & 0x3F));
+            out += char(0x80 | (c & 0x3F));
+        } else {
+            out += char(0xF0 | (c >> 18));
+            out += char(0x80 | ((c >> 12) & 0x3F));
+            out += char(0x80 | ((c >> 6) & 0x3F));
+            out += char(0x80 | (c & 0x3F));
+        }
+    }
+    return out;
+}
+
+std::u16string Utf16(const char* text) {
+    std::u16string out;
+    const auto* s = reinterpret_cast<const unsigned char*>(text);
+    while (*s) {
+        uint32_t c = *s++;
+        int extra = c >= 0xF0 ? 3 : c >= 0xE0 ? 2 : c >= 0xC0 ? 1 : 0;
+        c &= extra == 3 ? 0x07 : extra == 2 ? 0x0F : extra == 1 ? 0x1F : 0x7F;
+        for (int k = 0; k < extra && (*s & 0xC0) == 0x80; ++k)
+            c = (c << 6) | (*s++ & 0x3F);
+        if (c >= 0x10000) {
+            out += char16_t(0xD800 + ((c - 0x10000) >> 10));
+            out += char16_t(0xDC00 + ((c - 0x10000) & 0x3FF));
+        } else {
+            out += char16_t(c);
+        }
+    }
+    return out;
+}
+
+void CopyFace(WCHAR* out, const std::u16string& face) {
+    size_t n = std::min<size_t>(face.size(), LF_FACESIZE - 1);
+    face.copy(out, n);
+    out[n] = 0;
+}
+
+size_t FaceLength(const LOGFONTW& lf) {
+    size_t n = 0;
+    while (n < LF_FACESIZE && lf.lfFaceName[n])
+        ++n;
+    return n;
+}
+
+// Ascent + descent of a family's face at an em of one pixel.
+double CellPerEm(PangoFontDescription* description) {
+    PangoFontDescription* probe = pango_font_description_copy(description);
+    pango_font_description_set_absolute_size(probe, 100.0 * PANGO_SCALE);
+    PangoFontMetrics* m =
+        pango_context_get_metrics(ContextFor(CAIRO_ANTIALIAS_GRAY), probe, nullptr);
+    double cell = (pango_font_metrics_get_ascent(m) + pango_font_metrics_get_descent(m)) /
+                  double(PANGO_SCALE) / 100.0;
+    pango_font_metrics_unref(m);
+    pango_font_description_free(probe);
+    return cell > 0 ? cell : 1.2;
+}
+
+void Describe(GdiFont* font) {
+    static unsigned serial = 0;
+    font->serial = ++serial;
+    const LOGFONTW& lf = font->logFont;
+    size_t faceLength = FaceLength(lf);
+    std::string face = faceLength ? Utf8(lf.lfFaceName, int(faceLength)) : kDefaultFace;
+    PangoFontDescription* d = pango_font_description_new();
+    pango_font_description_set_family(d, face.c_str());
+    int weight = lf.lfWeight > 0 ? std::clamp<int>(lf.lfWeight, 100, 1000) : FW_NORMAL;
+    pango_font_description_set_weight(d, PangoWeight(weight));
+    pango_font_description_set_style(d, lf.lfItalic ? PANGO_STYLE_ITALIC : PANGO_STYLE_NORMAL);
+    double em;
+    if (lf.lfHeight < 0)
+        em = -double(lf.lfHeight);
+    else if (lf.lfHeight > 0)
+        em = lf.lfHeight / CellPerEm(d);
+    else
+        em = ScreenDpi() * 8.0 / 72.0;
+    pango_font_description_set_absolute_size(d, std::max(1.0, em) * PANGO_SCALE);
+    font->description = d;
+    font->antialias =
+        lf.lfQuality == NONANTIALIASED_QUALITY ? CAIRO_ANTIALIAS_NONE : CAIRO_ANTIALIAS_GRAY;
+    font->haveMetrics = false;
+}
+
+GdiFont* NewFont(const LOGFONTW& lf, bool stock) {
+    auto* font = new GdiFont{};
+    font->kind = ObjectKind::Font;
+    font->stock = stock;
+    font->logFont = lf;
+    font->logFont.lfFaceName[LF_FACESIZE - 1] = 0;
+    Describe(font);
+    RegisterObject(font);
+    return font;
+}
+
+// ---- the layout cache ---------------------------------------------------------------
+struct LayoutKey {
+    unsigned serial;
+    int width;
+    unsigned flags;
+    std::u16string text;
+    bool operator==(const LayoutKey&) const = default;
+};
+
+struct LayoutKeyHash {
+    size_t operator()(const LayoutKey& k) const {
+        size_t h = std::hash<std::u16string>()(k.text);
+        h ^= (size_t(k.serial) * 0x9E3779B97F4A7C15ull) + (size_t(k.width) << 8) + k.flags;
+        return h;
+    }
+};
+
+struct LayoutCache {
+    static constexpr size_t kCapacity = 1024;
+    std::list<std::pair<LayoutKey, PangoLayout*>> order; // most recent first
+    std::unordered_map<LayoutKey, decltype(order)::iterator, LayoutKeyHash> index;
+
+    PangoLayout* find(const LayoutKey& key) {
+        auto it = index.find(key);
+        if (it == index.end())
+            return nullptr;
+        order.splice(order.begin(), order, it->second);
+        return it->second->second;
+    }
+    void add(const LayoutKey& key, PangoLayout* layout) {
+        order.emplace_front(key, layout);
+        index[key] = order.begin();
+        if (order.size() > kCapacity) {
+            index.erase(order.back().first);
+            g_object_unref(order.back().second);
+            order.pop_back();
+        }
+    }
+    void forget(unsigned serial) {
+        for (auto it = order.begin(); it != order.end();) {
+            if (it->first.serial == serial) {
+                index.erase(it->first);
+                g_object_unref(it->second);
+                it = order.erase(it);
+            } else {
+                ++it;
+            }
+        }
+    }
+};
+
+LayoutCache& Cache() {
+    static LayoutCache cache;
+    return cache;
+}
+
+PangoLayout* BuildLayout(const LayoutRequest& q) {
+    GdiFont* font = q.font;
+    PangoLayout* layout = pango_layout_new(ContextFor(font->antialias));
+    pango_layout_set_font_description(layout, font->description);
+    PangoAttrList* attributes = pango_attr_list_new();
+    std::string text;
+    if (q.prefix) {
+        std::u16string plain;
+        int underlined = -1;
+        for (int i = 0; i < q.count; ++i) {
+            if (q.text[i] == u'&' && i + 1 < q.count) {
+                ++i;
+                if (q.text[i] != u'&' && underlined < 0)
+                    underlined = int(plain.size());
+            }
+            plain += q.text[i];
+        }
+        text = Utf8(plain.data(), int(plain.size()));
+        if (underlined >= 0) {
+            PangoAttribute* a = pango_attr_underline_new(PANGO_UNDERLINE_SINGLE);
+            a->start_index = unsigned(Utf8(plain.data(), underlined).size());
+            a->end_index = unsigned(Utf8(plain.data(), underlined + 1).size());
+            pango_attr_list_insert(attributes, a);
+        }
+    } else {
+        text = Utf8(q.text, q.count);
+    }
+    if (font->logFont.lfUnderline)
+        pango_attr_list_insert(attributes, pango_attr_underline_new(PANGO_UNDERLINE_SINGLE));
+    if (font->logFont.lfStrikeOut)
+        pango_attr_list_insert(attributes, pango_attr_strikethrough_new(TRUE));
+    pango_layout_set_text(layout, text.data(), int(text.size()));
+    pango_layout_set_attributes(layout, attributes);
+    pango_attr_list_unref(attributes);
+    if (q.width >= 0 && (q.wrap || q.ellipsize)) {
+        pango_layout_set_width(layout, q.width * PANGO_SCALE);
+        pango_layout_set_wrap(layout, PANGO_WRAP_WORD_CHAR);
+        if (q.ellipsize && !q.wrap) // wrapped text shows every line whole
+            pango_layout_set_ellipsize(layout, PANGO_ELLIPSIZE_END);
+        pango_layout_set_alignment(layout, q.align);
+    }
+    return layout;
+}
+
+} // namespace
+
+GdiFont* StockFont() {
+    static GdiFont* font = nullptr;
+    static int dpi = 0;
+    if (font && dpi != ScreenDpi()) {
+        // The screen changed: the stock font follows it.
+        FreeFontResources(font);
+        font->logFont.lfHeight = -((8 * ScreenDpi() + 36) / 72);
+        Describe(font);
+        dpi = ScreenDpi();
+    }
+    if (!font) {
+        dpi = ScreenDpi();
+        LOGFONTW lf{};
+        lf.lfHeight = -((8 * dpi + 36) / 72);
+        lf.lfWeight = FW_NORMAL;
+        lf.lfCharSet = DEFAULT_CHARSET;
+        CopyFace(lf.lfFaceName, u"Tahoma");
+        font = NewFont(lf, true);
+    }
+    return font;
+}
+
+void FreeFontResources(GdiFont* font) {
+    Cache().forget(font->serial);
+    if (font->description)
+        pango_font_description_free(font->description);
+    font->description = nullptr;
+}
+
+GdiFont* DcFont(GdiDc* dc) {
+    GdiFont* font = dc->font ? dc->font : StockFont();
+    if (font == StockFont())
+        return StockFont(); // follows the screen's dpi
+    return font;
+}
+
+PangoLayout* Layout(const LayoutRequest& q) {
+    int width = q.wrap || q.ellipsize ? q.width : -1;
+    unsigned flags = (q.wrap ? 1u : 0u) | (q.ellipsize ? 2u : 0u) | (q.prefix ? 4u : 0u) |
+                     (width >= 0 ? unsigned(q.align) << 4 : 0u);
+    LayoutKey key{q.font->serial, width, flags, std::u16string(q.text, size_t(q.count))};
+    LayoutCache& cache = Cache();
+    if (PangoLayout* hit = cache.find(key))
+        return hit;
+    PangoLayout* layout = BuildLayout(q);
+    cache.add(key, layout);
+    return layout;
+}
+
+const TEXTMETRICW& FontMetrics(GdiFont* font) {
+    if (font->haveMetrics)
+        return font->metrics;
+    PangoFontMetrics* m =
+        pango_context_get_metrics(ContextFor(font->antialias), font->description, nullptr);
+    TEXTMETRICW& tm = font->metrics;
+    tm = TEXTMETRICW{};
+    tm.tmAscent = (pango_font_metrics_get_ascent(m) + PANGO_SCALE / 2) / PANGO_SCALE;
+    tm.tmDescent = (pango_font_metrics_get_descent(m) + PANGO_SCALE / 2) / PANGO_SCALE;
+    tm.tmHeight = tm.tmAscent + tm.tmDescent;
+    int em = pango_font_description_get_size(font->description) / PANGO_SCALE;
+    tm.tmInternalLeading = std::max(0, int(tm.tmHeight) - em);
+    tm.tmAveCharWidth =
+        (pango_font_metrics_get_approximate_char_width(m) + PANGO_SCALE / 2) / PANGO_SCALE;
+    pango_font_metrics_unref(m);
+    LayoutRequest widest{font, u"W", 1};
+    int w = 0;
+    pango_layout_get_pixel_size(Layout(widest), &w, nullptr);
+    tm.tmMaxCharWidth = std::max<LONG>(w, tm.tmAveCharWidth);
+    tm.tmWeight = font->logFont.lfWeight > 0 ? font->logFont.lfWeight : FW_NORMAL;
+    tm.tmItalic = font->logFont.lfItalic;
+    tm.tmUnderlined = font->logFont.lfUnderline;
+    tm.tmStruckOut = font->logFont.lfStrikeOut;
+    tm.tmDigitizedAspectX = tm.tmDigitizedAspectY = ScreenDpi();
+    tm.tmFirstChar = 0x20;
+    tm.tmLastChar = 0xFFFC;
+    tm.tmDefaultChar = u'?';
+    tm.tmBreakChar = u' ';
+    tm.tmPitchAndFamily = 0x06; // variable pitch, TrueType
+    tm.tmCharSet = font->logFont.lfCharSet;
+    font->haveMetrics = true;
+    return tm;
+}
+
+// ---- probes for tests -------------------------------------------------------------------
+int UnknownGlyphCount(HFONT font, const WCHAR* text, int count) {
+    GdiFont* f = LiveFont(font);
+    if (!f || !text)
+        return -1;
+    return pango_layout_get_unknown_glyphs_count(Layout(LayoutRequest{f, text, count}));
+}
+
+std::vector<ResolvedFace> ResolvedFaces(HFONT font, const WCHAR* text, int count) {
+    std::vector<ResolvedFace> faces;
+    GdiFont* f = LiveFont(font);
+    if (!f || !text)
+        return faces;
+    PangoLayoutLine* line =
+        pango_layout_get_line_readonly(Layout(LayoutRequest{f, text, count}), 0);
+    for (GSList* run = line ? line->runs : nullptr; run; run = run->next) {
+        auto* item = static_cast<PangoGlyphItem*>(run->data)->item;
+        PangoFontDescription* d = pango_font_describe(item->analysis.font);
+        ResolvedFace face;
+        face.family = pango_font_description_get_family(d);
+        pango_font_description_free(d);
+        if (PANGO_IS_FC_FONT(item->analysis.font)) {
+            FcChar8* file = nullptr;
+            FcPattern* pattern = pango_fc_font_get_pattern(PANGO_FC_FONT(item->analysis.font));
+            if (pattern && FcPatternGetString(pattern, FC_FILE, 0, &file) == FcResultMatch)
+                face.file = reinterpret_cast<const char*>(file);
+        }
+        faces.push_back(face);
+    }
+    return faces;
+}
+
+} // namespace kv::gdi
+
+using namespace kv::gdi;
+
+HFONT CreateFontIndirectW(const LOGFONTW* font) {
+    return font ? NewFont(*font, false) : nullptr;
+}
+
+BOOL GetTextMetricsW(HDC dc, TEXTMETRICW* out) {
+    GdiDc* d = LiveDc(dc);
+    if (!d || !out)
+        return FALSE;
+    *out = FontMetrics(DcFont(d));
+    return TRUE;
+}
+
+int EnumFontFamiliesW(HDC, LPCWSTR family, FONTENUMPROCW proc, LPARAM param) {
+    if (!proc)
+        return 0;
+    FcConfig* config = pango_fc_font_map_get_config(PANGO_FC_FONT_MAP(FontMap()));
+    FcPattern* pattern = FcPatternCreate();
+    std::string wanted;
+    if (family) {
+        wanted = Utf8(family, int(std::char_traits<char16_t>::length(family)));
+        FcPatternAddString(pattern, FC_FAMILY, reinterpret_cast<const FcChar8*>(wanted.c_str()));
+    }
+    FcObjectSet* objects = FcObjectSetBuild(FC_FAMILY, FC_WEIGHT, FC_SLANT, nullptr);
+    FcFontSet* set = FcFontList(config, pattern, objects);
+    FcObjectSetDestroy(objects);
+    FcPatternDestroy(pattern);
+
+    struct Entry {
+        std::u16string face;
+        int weight;
+        bool italic;
+        bool operator<(const Entry& o) const {
+            return std::tie(face, weight, italic) < std::tie(o.face, o.weight, o.italic);
+        }
+    };
+    std::set<Entry> entries;
+    for (int i = 0; set && i < set->nfont; ++i) {
+        FcChar8* name = nullptr;
+        if (FcPatternGetString(set->fonts[i], FC_FAMILY, 0, &name) != FcResultMatch)
+            continue;
+        int weight = FC_WEIGHT_REGULAR, slant = FC_SLANT_ROMAN;
+        FcPatternGetInteger(set->fonts[i], FC_WEIGHT, 0, &weight);
+        FcPatternGetInteger(set->fonts[i], FC_SLANT, 0, &slant);
+        Entry e{Utf16(reinterpret_cast<const char*>(name)), FW_NORMAL, false};
+        if (family) {
+            // One call per style of the named family.
+            e.weight = int(FcWeightToOpenType(weight));
+            e.italic = slant != FC_SLANT_ROMAN;
+        }
+        entries.insert(e);
+    }
+    if (set)
+        FcFontSetDestroy(set);
+
+    int result = 1;
+    for (const Entry& e : entries) {
+        LOGFONTW lf{};
+        CopyFace(lf.lfFaceName, e.face);
+        lf.lfWeight = e.weight;
+        lf.lfItalic = e.italic;
+        lf.lfCharSet = DEFAULT_CHARSET;
+        lf.lfOutPrecision = 3; // OUT_STROKE_PRECIS
+        lf.lfClipPrecision = 2;
+        lf.lfQuality = DEFAULT_QUALITY;
+        lf.lfPitchAndFamily = 0x02; // variable pitch
+        lf.lfHeight = -((8 * ScreenDpi() + 36) / 72);
+        GdiFont* probe = NewFont(lf, false);
+        TEXTMETRICW tm = FontMetrics(probe);
+        lf.lfHeight = tm.tmHeight;
+        lf.lfWidth = tm.tmAveCharWidth;
+        DeleteObject(probe);
+        result = proc(&lf, &tm, TRUETYPE_FONTTYPE, param);
+        if (!result)
+            break;
+    }
+    return result;
+}

@@ -1,0 +1,168 @@
+// The records behind GDI handles, and the helpers the drawing files share.
+// Every handle is the address of its record; a handle is valid while its
+// record is in the live set.
+#pragma once
+
+#include <cairo.h>
+#include <pango/pango.h>
+
+#include "win32/gdi.h"
+#include "win32/internal/pixmap.h"
+#include "win32/window.h"
+
+namespace kv::gdi {
+
+enum class ObjectKind { Bitmap, Brush, Pen, Font };
+
+struct GdiObject {
+    ObjectKind kind;
+    bool stock = false;         // never deleted
+    int selections = 0;         // device contexts that hold it
+    bool deletePending = false; // deleted while selected: freed when released
+};
+
+// Every bitmap is an ARGB32 Cairo surface; a monochrome one holds only
+// opaque black and opaque white.
+struct GdiBitmap : GdiObject {
+    int width = 0;
+    int height = 0;
+    int bitsPerPixel = 32;
+    cairo_surface_t* surface = nullptr;
+};
+
+struct GdiBrush : GdiObject {
+    COLORREF color = 0;
+    bool hollow = false;
+};
+
+struct GdiPen : GdiObject {
+    int style = PS_SOLID;
+    int width = 1;
+    COLORREF color = 0;
+};
+
+struct GdiFont : GdiObject {
+    LOGFONTW logFont{};
+    unsigned serial = 0; // never reused; keys the layout cache
+    PangoFontDescription* description = nullptr;
+    cairo_antialias_t antialias = CAIRO_ANTIALIAS_GRAY;
+    bool haveMetrics = false;
+    TEXTMETRICW metrics{};
+};
+
+enum class DcKind { Memory, Window, Screen };
+
+struct GdiDc {
+    DcKind kind = DcKind::Memory;
+    HWND hwnd = nullptr;
+    GdiBitmap* bitmap = nullptr;       // memory contexts: the selected bitmap
+    cairo_surface_t* target = nullptr; // referenced while held
+    cairo_t* cairo = nullptr;          // on target, created lazily
+    int originX = 0;                   // logical 0,0 in target pixels
+    int originY = 0;
+    RECT clip{}; // in target pixels
+    GdiBrush* brush = nullptr;
+    GdiPen* pen = nullptr;
+    GdiFont* font = nullptr;
+    COLORREF textColor = RGB(0, 0, 0);
+    COLORREF bkColor = RGB(255, 255, 255);
+    int bkMode = OPAQUE;
+    POINT position{};
+};
+
+// An icon owns copies of its pixels, all of the icon's size.
+struct GdiIcon {
+    int width = 0;
+    int height = 0;
+    cairo_surface_t* color = nullptr;    // the colour image
+    cairo_surface_t* mask = nullptr;     // opaque white where transparent, black where opaque
+    cairo_surface_t* composed = nullptr; // premultiplied, mask applied as alpha
+};
+
+// ---- objects (objects.cpp) -------------------------------------------------------
+GdiObject* LiveObject(HGDIOBJ handle);
+GdiBitmap* LiveBitmap(HGDIOBJ handle);
+GdiBrush* LiveBrush(HGDIOBJ handle);
+GdiFont* LiveFont(HGDIOBJ handle);
+void RegisterObject(GdiObject* object);
+GdiBitmap* NewBitmap(int width, int height, int bitsPerPixel);
+void Hold(GdiObject* object);
+void Release(GdiObject* object);
+GdiBrush* StockBrush(int index);
+GdiPen* StockPen(int index);
+GdiFont* StockFont();
+GdiBitmap* StockMonoBitmap();
+void FreeFontResources(GdiFont* font); // fonts.cpp
+
+// ---- device contexts (device_context.cpp) ------------------------------------------
+GdiDc* LiveDc(HDC dc);
+bool IsLiveDc(HGDIOBJ handle);
+int LiveDcCount();
+// The DC's Cairo context with the clip set and logical coordinates; call
+// EndDraw after drawing (marks the screen changed, keeps monochrome
+// bitmaps black and white within the touched rectangle).
+cairo_t* BeginDraw(GdiDc* dc);
+void EndDraw(GdiDc* dc, const RECT& touched);
+// The DC's bitmap depth (32 for window and screen contexts).
+int DcDepth(const GdiDc* dc);
+void DropDcCairo(GdiDc* dc);
+
+// ---- screen (screen.cpp) ------------------------------------------------------------
+// The backing surface of a window, the size of its window rectangle; a new
+// reference the caller releases. Null for unknown windows.
+cairo_surface_t* WindowSurface(HWND hwnd);
+cairo_surface_t* ScreenSurface();
+int ScreenWidth();
+int ScreenHeight();
+int ScreenDpi();
+void SetChanged();
+
+// ---- pixels (pixels.cpp) -------------------------------------------------------------
+// Premultiplied ARGB of an opaque colour.
+inline uint32_t OpaquePixel(COLORREF c) {
+    return 0xFF000000u | (uint32_t(GetRValue(c)) << 16) | (uint32_t(GetGValue(c)) << 8) |
+           uint32_t(GetBValue(c));
+}
+// The colour of a premultiplied pixel (alpha removed).
+COLORREF ColorOfPixel(uint32_t pixel);
+// Black or white, whichever a colour is nearer.
+bool IsLight(COLORREF c);
+COLORREF MonoColor(COLORREF c);
+void SetSourceColor(cairo_t* cr, COLORREF c);
+// Forces the pixels of a monochrome surface within r to opaque black or white.
+void QuantizeMono(cairo_surface_t* surface, RECT r);
+// Intersection of r with a surface's bounds.
+RECT ClampToSurface(cairo_surface_t* surface, RECT r);
+cairo_surface_t* NewSurface(int width, int height);
+cairo_surface_t* CopySurface(cairo_surface_t* surface);
+
+// ---- fonts (fonts.cpp) -----------------------------------------------------------------
+// A Pango layout of text in font, cached; owned by the cache (valid until the
+// next call). width in pixels or -1.
+struct LayoutRequest {
+    GdiFont* font = nullptr;
+    const WCHAR* text = nullptr;
+    int count = 0;
+    int width = -1;
+    bool wrap = false;
+    bool ellipsize = false;
+    bool prefix = false;                     // '&' marks an underlined character, "&&" is '&'
+    PangoAlignment align = PANGO_ALIGN_LEFT; // of lines within width
+};
+PangoLayout* Layout(const LayoutRequest& request);
+const TEXTMETRICW& FontMetrics(GdiFont* font);
+GdiFont* DcFont(GdiDc* dc);
+
+// ---- icons (icons.cpp) ------------------------------------------------------------------
+GdiIcon* LiveIcon(HICON icon);
+int LiveIconCount();
+cairo_filter_t ScaleFilter(int fromWidth, int fromHeight, int toWidth, int toHeight);
+// Draws a premultiplied surface (whole) scaled into the destination rectangle.
+void PaintSurface(GdiDc* dc, cairo_surface_t* surface, int x, int y, int width, int height);
+// A new icon of a premultiplied surface; transparent where alpha is 0.
+HICON IconFromSurface(cairo_surface_t* surface);
+// Straight 0xAARRGGBB pixels of a premultiplied surface, and back.
+Pixmap PixmapOfSurface(cairo_surface_t* surface);
+cairo_surface_t* SurfaceOfPixmap(const Pixmap& image);
+
+} // namespace kv::gdi

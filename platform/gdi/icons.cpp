@@ -1,0 +1,217 @@
+// Icons: a colour image and a monochrome mask (white transparent, black
+// opaque), copied from the caller's bitmaps, drawn with the mask as alpha.
+#include <unordered_set>
+
+#include "platform/gdi/gdi_state.h"
+#include "win32/internal/gdi_bridge.h"
+
+namespace kv::gdi {
+namespace {
+
+std::unordered_set<GdiIcon*>& Icons() {
+    static std::unordered_set<GdiIcon*> icons;
+    return icons;
+}
+
+// The top-left width x height of a surface (rows from top), black beyond it.
+cairo_surface_t* Crop(cairo_surface_t* source, int top, int width, int height) {
+    cairo_surface_t* out = NewSurface(width, height);
+    cairo_t* cr = cairo_create(out);
+    cairo_set_source_rgb(cr, 0, 0, 0);
+    cairo_paint(cr);
+    cairo_set_operator(cr, CAIRO_OPERATOR_SOURCE);
+    cairo_set_source_surface(cr, source, 0, -top);
+    cairo_rectangle(cr, 0, 0, cairo_image_surface_get_width(source),
+                    cairo_image_surface_get_height(source) - top);
+    cairo_fill(cr);
+    cairo_destroy(cr);
+    return out;
+}
+
+uint32_t* Row(cairo_surface_t* s, int y) {
+    return reinterpret_cast<uint32_t*>(cairo_image_surface_get_data(s) +
+                                       size_t(y) * size_t(cairo_image_surface_get_stride(s)));
+}
+
+void Compose(GdiIcon* icon) {
+    icon->composed = NewSurface(icon->width, icon->height);
+    cairo_surface_flush(icon->color);
+    cairo_surface_flush(icon->mask);
+    for (int y = 0; y < icon->height; ++y) {
+        const uint32_t* color = Row(icon->color, y);
+        const uint32_t* mask = Row(icon->mask, y);
+        uint32_t* out = Row(icon->composed, y);
+        for (int x = 0; x < icon->width; ++x)
+            out[x] = IsLight(ColorOfPixel(mask[x])) ? 0u : color[x];
+    }
+    cairo_surface_mark_dirty(icon->composed);
+}
+
+GdiIcon* NewIcon(int width, int height, cairo_surface_t* color, cairo_surface_t* mask) {
+    auto* icon = new GdiIcon{};
+    icon->width = width;
+    icon->height = height;
+    icon->color = color;
+    icon->mask = mask;
+    QuantizeMono(mask, RECT{0, 0, width, height});
+    Compose(icon);
+    Icons().insert(icon);
+    return icon;
+}
+
+GdiBitmap* BitmapOfSurface(cairo_surface_t* surface, int bitsPerPixel) {
+    int w = cairo_image_surface_get_width(surface), h = cairo_image_surface_get_height(surface);
+    GdiBitmap* bitmap = NewBitmap(w, h, bitsPerPixel);
+    if (!bitmap)
+        return nullptr;
+    cairo_t* cr = cairo_create(bitmap->surface);
+    cairo_set_operator(cr, CAIRO_OPERATOR_SOURCE);
+    cairo_set_source_surface(cr, surface, 0, 0);
+    cairo_paint(cr);
+    cairo_destroy(cr);
+    return bitmap;
+}
+
+} // namespace
+
+GdiIcon* LiveIcon(HICON icon) {
+    auto* i = reinterpret_cast<GdiIcon*>(icon);
+    return i && Icons().count(i) ? i : nullptr;
+}
+
+int LiveIconCount() {
+    return int(Icons().size());
+}
+
+cairo_filter_t ScaleFilter(int fromWidth, int fromHeight, int toWidth, int toHeight) {
+    // Enlarged pictures keep their hard pixels; reduced ones are averaged.
+    return toWidth >= fromWidth && toHeight >= fromHeight ? CAIRO_FILTER_NEAREST
+                                                          : CAIRO_FILTER_GOOD;
+}
+
+void PaintSurface(GdiDc* dc, cairo_surface_t* surface, int x, int y, int width, int height) {
+    int sw = cairo_image_surface_get_width(surface), sh = cairo_image_surface_get_height(surface);
+    if (width <= 0 || height <= 0 || sw <= 0 || sh <= 0)
+        return;
+    cairo_t* cr = BeginDraw(dc);
+    cairo_rectangle(cr, x, y, width, height);
+    cairo_clip(cr);
+    cairo_translate(cr, x, y);
+    cairo_scale(cr, double(width) / sw, double(height) / sh);
+    cairo_set_source_surface(cr, surface, 0, 0);
+    cairo_pattern_set_filter(cairo_get_source(cr), ScaleFilter(sw, sh, width, height));
+    cairo_paint(cr);
+    EndDraw(dc, RECT{x, y, x + width, y + height});
+}
+
+HICON IconFromSurface(cairo_surface_t* surface) {
+    int w = cairo_image_surface_get_width(surface), h = cairo_image_surface_get_height(surface);
+    if (w <= 0 || h <= 0)
+        return nullptr;
+    cairo_surface_t* color = CopySurface(surface);
+    cairo_surface_t* mask = NewSurface(w, h);
+    cairo_surface_flush(color);
+    for (int y = 0; y < h; ++y) {
+        const uint32_t* in = Row(color, y);
+        uint32_t* out = Row(mask, y);
+        for (int x = 0; x < w; ++x)
+            out[x] = (in[x] >> 24) ? 0xFF000000u : 0xFFFFFFFFu;
+    }
+    cairo_surface_mark_dirty(mask);
+    return reinterpret_cast<HICON>(NewIcon(w, h, color, mask));
+}
+
+HICON IconFromPixmap(const Pixmap& image) {
+    if (image.width <= 0 || image.height <= 0 ||
+        image.pixels.size() < size_t(image.width) * size_t(image.height))
+        return nullptr;
+    cairo_surface_t* surface = SurfaceOfPixmap(image);
+    HICON icon = IconFromSurface(surface);
+    cairo_surface_destroy(surface);
+    return icon;
+}
+
+Pixmap PixmapOfIcon(HICON icon) {
+    GdiIcon* i = LiveIcon(icon);
+    return i ? PixmapOfSurface(i->composed) : Pixmap{};
+}
+
+bool IsIcon(HICON icon) {
+    return LiveIcon(icon) != nullptr;
+}
+
+} // namespace kv::gdi
+
+using namespace kv::gdi;
+
+HICON CreateIconIndirect(ICONINFO* info) {
+    if (!info)
+        return nullptr;
+    GdiBitmap* mask = LiveBitmap(info->hbmMask);
+    GdiBitmap* color = info->hbmColor ? LiveBitmap(info->hbmColor) : nullptr;
+    if (!mask || (info->hbmColor && !color))
+        return nullptr;
+    int width = mask->width;
+    // Without a colour image the mask holds the AND half above the XOR half.
+    int height = color ? mask->height : mask->height / 2;
+    if (width <= 0 || height <= 0)
+        return nullptr;
+    cairo_surface_t* maskCopy = Crop(mask->surface, 0, width, height);
+    cairo_surface_t* colorCopy =
+        color ? Crop(color->surface, 0, width, height) : Crop(mask->surface, height, width, height);
+    return reinterpret_cast<HICON>(NewIcon(width, height, colorCopy, maskCopy));
+}
+
+BOOL GetIconInfo(HICON icon, ICONINFO* out) {
+    GdiIcon* i = LiveIcon(icon);
+    if (!i || !out)
+        return FALSE;
+    out->fIcon = TRUE;
+    out->xHotspot = DWORD(i->width / 2);
+    out->yHotspot = DWORD(i->height / 2);
+    out->hbmMask = BitmapOfSurface(i->mask, 1);
+    out->hbmColor = BitmapOfSurface(i->color, 32);
+    return TRUE;
+}
+
+BOOL DestroyIcon(HICON icon) {
+    GdiIcon* i = LiveIcon(icon);
+    if (!i)
+        return FALSE;
+    Icons().erase(i);
+    cairo_surface_destroy(i->color);
+    cairo_surface_destroy(i->mask);
+    cairo_surface_destroy(i->composed);
+    delete i;
+    return TRUE;
+}
+
+BOOL DrawIconEx(HDC dc, int x, int y, HICON icon, int width, int height, UINT, HBRUSH, UINT flags) {
+    GdiDc* d = LiveDc(dc);
+    GdiIcon* i = LiveIcon(icon);
+    if (!d || !i)
+        return FALSE;
+    int w = width > 0 ? width : i->width;
+    int h = height > 0 ? height : i->height;
+    switch (flags & DI_NORMAL) {
+    case DI_NORMAL: PaintSurface(d, i->composed, x, y, w, h); break;
+    case DI_IMAGE: PaintSurface(d, i->color, x, y, w, h); break;
+    case DI_MASK: {
+        // The mask ANDed onto the target: black where the icon is opaque.
+        HDC maskDc = CreateCompatibleDC(dc);
+        HBITMAP mask = BitmapOfSurface(i->mask, 1);
+        HGDIOBJ old = SelectObject(maskDc, mask);
+        StretchBlt(dc, x, y, w, h, maskDc, 0, 0, i->width, i->height, SRCAND);
+        SelectObject(maskDc, old);
+        DeleteObject(mask);
+        DeleteDC(maskDc);
+        break;
+    }
+    default: return FALSE;
+    }
+    return TRUE;
+}
+
+BOOL DrawIcon(HDC dc, int x, int y, HICON icon) {
+    return DrawIconEx(dc, x, y, icon, 0, 0, 0, nullptr, DI_NORMAL);
+}

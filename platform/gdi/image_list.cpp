@@ -1,0 +1,151 @@
+// Image lists: images of one size, each kept with its mask as alpha.
+#include <unordered_set>
+#include <vector>
+
+#include "platform/gdi/gdi_state.h"
+#include "win32/commctrl.h"
+
+struct _IMAGELIST {
+    int width = 0;
+    int height = 0;
+    UINT flags = 0;
+    COLORREF background = CLR_NONE;
+    std::vector<cairo_surface_t*> images; // premultiplied, transparent where masked
+};
+
+namespace kv::gdi {
+namespace {
+
+std::unordered_set<HIMAGELIST>& Lists() {
+    static std::unordered_set<HIMAGELIST> lists;
+    return lists;
+}
+
+HIMAGELIST Live(HIMAGELIST list) {
+    return list && Lists().count(list) ? list : nullptr;
+}
+
+// The icon at the list's size; without ILC_MASK the transparent parts are
+// black, as a list without masks stores colour only.
+cairo_surface_t* ImageOfIcon(HIMAGELIST list, GdiIcon* icon) {
+    cairo_surface_t* image = NewSurface(list->width, list->height);
+    cairo_t* cr = cairo_create(image);
+    if (!(list->flags & ILC_MASK)) {
+        cairo_set_source_rgb(cr, 0, 0, 0);
+        cairo_paint(cr);
+    }
+    cairo_scale(cr, double(list->width) / icon->width, double(list->height) / icon->height);
+    cairo_set_source_surface(cr, icon->composed, 0, 0);
+    cairo_pattern_set_filter(cairo_get_source(cr),
+                             ScaleFilter(icon->width, icon->height, list->width, list->height));
+    cairo_paint(cr);
+    cairo_destroy(cr);
+    return image;
+}
+
+void FreeImages(HIMAGELIST list) {
+    for (cairo_surface_t* image : list->images)
+        cairo_surface_destroy(image);
+    list->images.clear();
+}
+
+} // namespace
+} // namespace kv::gdi
+
+using namespace kv::gdi;
+
+HIMAGELIST ImageList_Create(int width, int height, UINT flags, int initial, int) {
+    if (width <= 0 || height <= 0 || width > 1024 || height > 1024)
+        return nullptr;
+    auto* list = new _IMAGELIST{};
+    list->width = width;
+    list->height = height;
+    list->flags = flags;
+    if (initial > 0 && initial < 4096)
+        list->images.reserve(size_t(initial));
+    Lists().insert(list);
+    return list;
+}
+
+BOOL ImageList_Destroy(HIMAGELIST list) {
+    if (!Live(list))
+        return FALSE;
+    FreeImages(list);
+    Lists().erase(list);
+    delete list;
+    return TRUE;
+}
+
+int ImageList_GetImageCount(HIMAGELIST list) {
+    return Live(list) ? int(list->images.size()) : 0;
+}
+
+int ImageList_ReplaceIcon(HIMAGELIST list, int index, HICON icon) {
+    GdiIcon* i = LiveIcon(icon);
+    if (!Live(list) || !i || index < -1 || index >= int(list->images.size()))
+        return -1;
+    cairo_surface_t* image = ImageOfIcon(list, i);
+    if (index == -1) {
+        list->images.push_back(image);
+        return int(list->images.size()) - 1;
+    }
+    cairo_surface_destroy(list->images[size_t(index)]);
+    list->images[size_t(index)] = image;
+    return index;
+}
+
+BOOL ImageList_Remove(HIMAGELIST list, int index) {
+    if (!Live(list))
+        return FALSE;
+    if (index == -1) {
+        FreeImages(list);
+        return TRUE;
+    }
+    if (index < 0 || index >= int(list->images.size()))
+        return FALSE;
+    cairo_surface_destroy(list->images[size_t(index)]);
+    list->images.erase(list->images.begin() + index);
+    return TRUE;
+}
+
+COLORREF ImageList_SetBkColor(HIMAGELIST list, COLORREF color) {
+    if (!Live(list))
+        return CLR_NONE;
+    COLORREF old = list->background;
+    list->background = color == CLR_NONE ? CLR_NONE : color & 0xFFFFFF;
+    return old;
+}
+
+COLORREF ImageList_GetBkColor(HIMAGELIST list) {
+    return Live(list) ? list->background : CLR_NONE;
+}
+
+HICON ImageList_GetIcon(HIMAGELIST list, int index, UINT) {
+    if (!Live(list) || index < 0 || index >= int(list->images.size()))
+        return nullptr;
+    return IconFromSurface(list->images[size_t(index)]);
+}
+
+BOOL ImageList_Draw(HIMAGELIST list, int index, HDC dc, int x, int y, UINT style) {
+    GdiDc* d = LiveDc(dc);
+    if (!Live(list) || !d || index < 0 || index >= int(list->images.size()))
+        return FALSE;
+    // ILD_NORMAL draws on the list's background colour when it has one;
+    // ILD_TRANSPARENT always lets the target show through the mask.
+    if (!(style & ILD_TRANSPARENT) && list->background != CLR_NONE) {
+        HBRUSH brush = CreateSolidBrush(list->background);
+        RECT r{x, y, x + list->width, y + list->height};
+        FillRect(dc, &r, brush);
+        DeleteObject(brush);
+    }
+    PaintSurface(d, list->images[size_t(index)], x, y, list->width, list->height);
+    return TRUE;
+}
+
+BOOL ImageList_GetIconSize(HIMAGELIST list, int* width, int* height) {
+    if (!Live(list) || !width || !height)
+        return FALSE;
+    *width = list->width;
+    *height = list->height;
+    return TRUE;
+}

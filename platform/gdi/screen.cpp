@@ -1,0 +1,202 @@
+// The screen: every window's own backing surface, and their composition
+// bottom to top into the screen's pixels.
+#include <cmath>
+#include <unordered_map>
+
+#include "platform/gdi/gdi_state.h"
+#include "win32/internal/gdi_bridge.h"
+#include "win32/internal/hooks.h"
+
+namespace kv::gdi {
+namespace {
+
+struct ScreenState {
+    int width = 480;
+    int height = 640;
+    int dpi = 192;
+    cairo_surface_t* surface = nullptr; // the composition
+    Pixmap pixels;
+    bool changed = true;
+    std::unordered_map<HWND, cairo_surface_t*> windows;
+};
+
+ScreenState& Screen() {
+    static ScreenState screen;
+    return screen;
+}
+
+RECT Intersect(const RECT& a, const RECT& b) {
+    RECT r{};
+    IntersectRect(&r, &a, &b);
+    return r;
+}
+
+void PaintWindow(cairo_t* cr, HWND hwnd, const RECT& clip);
+
+// Children of hwnd, bottom of the z-order first, each clipped to hwnd's client area.
+void PaintChildren(cairo_t* cr, HWND hwnd, const RECT& clip) {
+    HWND top = GetWindow(hwnd, GW_CHILD);
+    if (!top)
+        return;
+    RECT client{};
+    GetClientRect(hwnd, &client);
+    POINT origin{0, 0};
+    ClientToScreen(hwnd, &origin);
+    OffsetRect(&client, origin.x, origin.y);
+    RECT inner = Intersect(client, clip);
+    if (IsRectEmpty(&inner))
+        return;
+    for (HWND child = GetWindow(top, GW_HWNDLAST); child; child = GetWindow(child, GW_HWNDPREV))
+        PaintWindow(cr, child, inner);
+}
+
+void PaintWindow(cairo_t* cr, HWND hwnd, const RECT& clip) {
+    if (!IsWindowVisible(hwnd))
+        return;
+    RECT rect{};
+    if (!GetWindowRect(hwnd, &rect))
+        return;
+    RECT shown = Intersect(rect, clip);
+    if (!IsRectEmpty(&shown)) {
+        auto it = Screen().windows.find(hwnd);
+        if (it != Screen().windows.end()) {
+            cairo_save(cr);
+            cairo_rectangle(cr, shown.left, shown.top, shown.right - shown.left,
+                            shown.bottom - shown.top);
+            cairo_clip(cr);
+            cairo_set_source_surface(cr, it->second, rect.left, rect.top);
+            cairo_paint(cr);
+            cairo_restore(cr);
+        }
+    }
+    PaintChildren(cr, hwnd, clip);
+}
+
+// The device's busy indicator: a ring of dots at the centre of the screen.
+void PaintWaitCursor(cairo_t* cr, int width, int height, int dpi) {
+    double scale = dpi / 96.0;
+    double cx = width / 2.0, cy = height / 2.0, radius = 12 * scale;
+    cairo_save(cr);
+    cairo_set_antialias(cr, CAIRO_ANTIALIAS_DEFAULT);
+    static const double kColors[4][3] = {
+        {0.86, 0.16, 0.16}, {0.16, 0.62, 0.22}, {0.13, 0.35, 0.85}, {0.95, 0.75, 0.1}};
+    for (int i = 0; i < 8; ++i) {
+        double angle = i * 3.14159265358979 / 4;
+        const double* c = kColors[i % 4];
+        cairo_set_source_rgb(cr, c[0], c[1], c[2]);
+        cairo_arc(cr, cx + radius * std::cos(angle), cy + radius * std::sin(angle), 3.5 * scale, 0,
+                  2 * 3.14159265358979);
+        cairo_fill(cr);
+    }
+    cairo_restore(cr);
+}
+
+} // namespace
+
+cairo_surface_t* ScreenSurface() {
+    ScreenState& s = Screen();
+    if (!s.surface)
+        s.surface = NewSurface(s.width, s.height);
+    return s.surface;
+}
+
+int ScreenWidth() {
+    return Screen().width;
+}
+int ScreenHeight() {
+    return Screen().height;
+}
+int ScreenDpi() {
+    return Screen().dpi;
+}
+void SetChanged() {
+    Screen().changed = true;
+}
+
+cairo_surface_t* WindowSurface(HWND hwnd) {
+    RECT rect{};
+    if (!hwnd || !GetWindowRect(hwnd, &rect))
+        return nullptr;
+    int w = rect.right - rect.left, h = rect.bottom - rect.top;
+    w = w < 0 ? 0 : w > 16384 ? 16384 : w;
+    h = h < 0 ? 0 : h > 16384 ? 16384 : h;
+    auto& windows = Screen().windows;
+    auto it = windows.find(hwnd);
+    if (it != windows.end()) {
+        cairo_surface_t* old = it->second;
+        if (cairo_image_surface_get_width(old) == w && cairo_image_surface_get_height(old) == h)
+            return cairo_surface_reference(old);
+        // Resized: keep what was drawn, at the top left.
+        cairo_surface_t* grown = NewSurface(w, h);
+        cairo_t* cr = cairo_create(grown);
+        cairo_set_source_surface(cr, old, 0, 0);
+        cairo_paint(cr);
+        cairo_destroy(cr);
+        cairo_surface_destroy(old);
+        it->second = grown;
+        return cairo_surface_reference(grown);
+    }
+    cairo_surface_t* surface = NewSurface(w, h); // transparent until painted
+    windows[hwnd] = surface;
+    return cairo_surface_reference(surface);
+}
+
+void SetScreen(int width, int height, int dpi) {
+    ScreenState& s = Screen();
+    if (width <= 0 || height <= 0 || dpi <= 0)
+        return;
+    s.width = width;
+    s.height = height;
+    s.dpi = dpi;
+    if (s.surface)
+        cairo_surface_destroy(s.surface);
+    s.surface = nullptr;
+    s.changed = true;
+}
+
+const Pixmap& ComposeScreen() {
+    ScreenState& s = Screen();
+    cairo_t* cr = cairo_create(ScreenSurface());
+    cairo_set_source_rgb(cr, 1, 1, 1);
+    cairo_paint(cr);
+    RECT screen{0, 0, s.width, s.height};
+    HWND desktop = GetDesktopWindow();
+    HWND top = desktop ? GetWindow(desktop, GW_CHILD) : nullptr;
+    for (HWND w = top ? GetWindow(top, GW_HWNDLAST) : nullptr; w; w = GetWindow(w, GW_HWNDPREV))
+        PaintWindow(cr, w, screen);
+    if (kv::win::WaitCursorShown && kv::win::WaitCursorShown())
+        PaintWaitCursor(cr, s.width, s.height, s.dpi);
+    cairo_destroy(cr);
+    s.pixels = PixmapOfSurface(s.surface);
+    for (uint32_t& p : s.pixels.pixels)
+        p |= 0xFF000000u;
+    s.changed = false;
+    return s.pixels;
+}
+
+bool ScreenChanged() {
+    return Screen().changed;
+}
+
+void MarkScreenChanged() {
+    Screen().changed = true;
+}
+
+void ForgetWindow(HWND hwnd) {
+    auto& windows = Screen().windows;
+    auto it = windows.find(hwnd);
+    if (it == windows.end())
+        return;
+    cairo_surface_destroy(it->second);
+    windows.erase(it);
+    Screen().changed = true;
+}
+
+bool WriteScreenPng(const char* path) {
+    if (!path)
+        return false;
+    ComposeScreen();
+    return cairo_surface_write_to_png(ScreenSurface(), path) == CAIRO_STATUS_SUCCESS;
+}
+
+} // namespace kv::gdi

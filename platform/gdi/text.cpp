@@ -1,0 +1,170 @@
+// Text output: ExtTextOutW, DrawTextW and text extents, laid out by Pango.
+#include <pango/pangocairo.h>
+
+#include <algorithm>
+#include <string>
+
+#include "platform/gdi/gdi_state.h"
+
+namespace kv::gdi {
+namespace {
+
+int Length(LPCWSTR text, int count) {
+    if (!text)
+        return 0;
+    if (count >= 0)
+        return count;
+    return int(std::char_traits<char16_t>::length(text));
+}
+
+COLORREF DrawColor(GdiDc* dc, COLORREF c) {
+    return DcDepth(dc) == 1 ? MonoColor(c) : c;
+}
+
+void Fill(GdiDc* dc, const RECT& r, COLORREF color) {
+    if (r.right <= r.left || r.bottom <= r.top)
+        return;
+    cairo_t* cr = BeginDraw(dc);
+    SetSourceColor(cr, DrawColor(dc, color));
+    cairo_rectangle(cr, r.left, r.top, r.right - r.left, r.bottom - r.top);
+    cairo_fill(cr);
+    EndDraw(dc, r);
+}
+
+// Draws a layout with its top-left at x, y, optionally clipped to clip.
+void Show(GdiDc* dc, PangoLayout* layout, int x, int y, const RECT* clip, const RECT& touched) {
+    cairo_t* cr = BeginDraw(dc);
+    if (clip) {
+        cairo_rectangle(cr, clip->left, clip->top, clip->right - clip->left,
+                        clip->bottom - clip->top);
+        cairo_clip(cr);
+    }
+    SetSourceColor(cr, DrawColor(dc, dc->textColor));
+    cairo_move_to(cr, x, y);
+    pango_cairo_show_layout(cr, layout);
+    EndDraw(dc, touched);
+}
+
+SIZE LayoutSize(PangoLayout* layout) {
+    int w = 0, h = 0;
+    pango_layout_get_pixel_size(layout, &w, &h);
+    return SIZE{w, h};
+}
+
+} // namespace
+} // namespace kv::gdi
+
+using namespace kv::gdi;
+
+BOOL GetTextExtentPoint32W(HDC dc, LPCWSTR text, int count, SIZE* out) {
+    GdiDc* d = LiveDc(dc);
+    if (!d || !out || count < 0 || (count > 0 && !text))
+        return FALSE;
+    GdiFont* font = DcFont(d);
+    SIZE size = LayoutSize(Layout(LayoutRequest{font, text, count}));
+    out->cx = count ? size.cx : 0;
+    out->cy = FontMetrics(font).tmHeight;
+    return TRUE;
+}
+
+BOOL ExtTextOutW(HDC dc, int x, int y, UINT options, const RECT* rect, LPCWSTR text, UINT count,
+                 const int* dx) {
+    GdiDc* d = LiveDc(dc);
+    if (!d || (count > 0 && !text))
+        return FALSE;
+    GdiFont* font = DcFont(d);
+    const RECT* clip = (options & ETO_CLIPPED) && rect ? rect : nullptr;
+    int n = int(count);
+    int height = FontMetrics(font).tmHeight;
+    int width = 0;
+    if (dx) {
+        for (int i = 0; i < n; ++i)
+            width += dx[i];
+    } else if (n) {
+        width = LayoutSize(Layout(LayoutRequest{font, text, n})).cx;
+    }
+    RECT box{x, y, x + width, y + height};
+    if ((options & ETO_OPAQUE) && rect)
+        Fill(d, *rect, d->bkColor);
+    else if (d->bkMode == OPAQUE && n) {
+        RECT back = box;
+        if (clip)
+            IntersectRect(&back, &back, clip);
+        Fill(d, back, d->bkColor);
+    }
+    if (!n)
+        return TRUE;
+    RECT touched = box;
+    if (rect)
+        UnionRect(&touched, &touched, rect);
+    if (!dx) {
+        Show(d, Layout(LayoutRequest{font, text, n}), x, y, clip, touched);
+        return TRUE;
+    }
+    // Explicit advances: each character at its own place.
+    int at = x;
+    for (int i = 0; i < n; ++i) {
+        Show(d, Layout(LayoutRequest{font, text + i, 1}), at, y, clip, touched);
+        at += dx[i];
+    }
+    return TRUE;
+}
+
+int DrawTextW(HDC dc, LPCWSTR text, int count, RECT* rect, UINT format) {
+    GdiDc* d = LiveDc(dc);
+    if (!d || !rect)
+        return 0;
+    int n = Length(text, count);
+    GdiFont* font = DcFont(d);
+    bool single = format & DT_SINGLELINE;
+    std::u16string shown(text ? text : u"", size_t(n));
+    if (single)
+        std::replace_if(
+            shown.begin(), shown.end(), [](char16_t c) { return c == u'\r' || c == u'\n'; }, u' ');
+    int boxWidth = std::max<int>(0, rect->right - rect->left);
+    LayoutRequest q{font, shown.data(), int(shown.size())};
+    q.wrap = (format & DT_WORDBREAK) && !single;
+    q.ellipsize = (format & DT_END_ELLIPSIS) && !(format & DT_CALCRECT);
+    q.width = q.wrap || q.ellipsize ? boxWidth : -1;
+    q.prefix = !(format & DT_NOPREFIX);
+    q.align = (format & DT_CENTER)  ? PANGO_ALIGN_CENTER
+              : (format & DT_RIGHT) ? PANGO_ALIGN_RIGHT
+                                    : PANGO_ALIGN_LEFT;
+    PangoLayout* layout = Layout(q);
+    SIZE size = LayoutSize(layout);
+    if (n == 0)
+        size.cx = 0;
+    if (format & DT_CALCRECT) {
+        rect->right = rect->left + size.cx;
+        rect->bottom = rect->top + size.cy;
+        return size.cy;
+    }
+    int x = rect->left, y = rect->top;
+    if (q.width < 0) {
+        // Unwrapped: place the block; wrapped layouts align their own lines.
+        if (format & DT_CENTER)
+            x = rect->left + (boxWidth - size.cx) / 2;
+        else if (format & DT_RIGHT)
+            x = rect->right - size.cx;
+    }
+    if (single && (format & DT_VCENTER))
+        y = rect->top + (rect->bottom - rect->top - size.cy) / 2;
+    else if (single && (format & DT_BOTTOM))
+        y = rect->bottom - size.cy;
+    const RECT* clip = (format & DT_NOCLIP) ? nullptr : rect;
+    PangoRectangle ink{}, logical{};
+    pango_layout_get_pixel_extents(layout, &ink, &logical);
+    RECT box{x + logical.x, y, x + logical.x + logical.width, y + size.cy};
+    if (d->bkMode == OPAQUE && n) {
+        RECT back = box;
+        if (clip)
+            IntersectRect(&back, &back, clip);
+        Fill(d, back, d->bkColor);
+    }
+    if (n) {
+        RECT touched = box;
+        UnionRect(&touched, &touched, rect);
+        Show(d, layout, x, y, clip, touched);
+    }
+    return size.cy;
+}

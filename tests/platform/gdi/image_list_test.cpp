@@ -1,0 +1,82 @@
+// Image lists: appending copies, replacing, removing, getting icons back and drawing.
+#include "tests/platform/gdi/gdi_fixture.h"
+#include "win32/commctrl.h"
+
+namespace {
+
+using gditest::Canvas;
+
+// A size x size icon of one colour with a transparent top-left quarter.
+HICON QuarterIcon(int size, uint32_t color) {
+    kv::Pixmap p;
+    p.width = p.height = size;
+    p.pixels.assign(size_t(size * size), color);
+    for (int y = 0; y < size / 2; ++y)
+        for (int x = 0; x < size / 2; ++x)
+            p.at(x, y) = 0;
+    return kv::gdi::IconFromPixmap(p);
+}
+
+TEST(GdiImageList, AppendCopiesRemoveAndGetIcon) {
+    HIMAGELIST list = ImageList_Create(16, 16, ILC_MASK | ILC_COLOR32, 0, 0);
+    ASSERT_NE(list, nullptr);
+    int w = 0, h = 0;
+    ASSERT_TRUE(ImageList_GetIconSize(list, &w, &h));
+    EXPECT_EQ(w, 16);
+    EXPECT_EQ(h, 16);
+
+    const uint32_t colors[] = {0xFFFF0000, 0xFF00FF00, 0xFF0000FF};
+    for (int i = 0; i < 3; ++i) {
+        HICON icon = QuarterIcon(i == 1 ? 32 : 16, colors[i]); // the second is scaled
+        EXPECT_EQ(ImageList_ReplaceIcon(list, -1, icon), i);
+        DestroyIcon(icon); // the list keeps its own copy
+    }
+    EXPECT_EQ(ImageList_GetImageCount(list), 3);
+
+    ASSERT_TRUE(ImageList_Remove(list, 0));
+    EXPECT_EQ(ImageList_GetImageCount(list), 2);
+    HICON back = ImageList_GetIcon(list, 0, ILD_NORMAL);
+    kv::Pixmap p = kv::gdi::PixmapOfIcon(back);
+    ASSERT_EQ(p.width, 16);
+    EXPECT_EQ(p.at(12, 12), 0xFF00FF00u);
+    EXPECT_EQ(p.at(2, 2) >> 24, 0u);
+    DestroyIcon(back);
+
+    HICON blue = QuarterIcon(16, 0xFF0000FF);
+    EXPECT_EQ(ImageList_ReplaceIcon(list, 0, blue), 0);
+    EXPECT_EQ(ImageList_ReplaceIcon(list, 5, blue), -1);
+    DestroyIcon(blue);
+    EXPECT_EQ(ImageList_GetImageCount(list), 2);
+    EXPECT_FALSE(ImageList_Remove(list, 2));
+    EXPECT_EQ(ImageList_GetIcon(list, 2, ILD_NORMAL), nullptr);
+
+    ASSERT_TRUE(ImageList_Remove(list, -1));
+    EXPECT_EQ(ImageList_GetImageCount(list), 0);
+    EXPECT_TRUE(ImageList_Destroy(list));
+    EXPECT_FALSE(ImageList_Destroy(list));
+}
+
+TEST(GdiImageList, DrawHonoursBackgroundColourAndTransparency) {
+    HIMAGELIST list = ImageList_Create(8, 8, ILC_MASK, 0, 0);
+    HICON icon = QuarterIcon(8, 0xFFFF0000);
+    ImageList_ReplaceIcon(list, -1, icon);
+    DestroyIcon(icon);
+    EXPECT_EQ(ImageList_SetBkColor(list, RGB(0, 0, 255)), CLR_NONE);
+    EXPECT_EQ(ImageList_GetBkColor(list), RGB(0, 0, 255));
+
+    struct Case {
+        UINT style;
+        COLORREF corner;
+    } cases[] = {{ILD_NORMAL, RGB(0, 0, 255)}, {ILD_TRANSPARENT, RGB(0, 255, 0)}};
+    for (const Case& k : cases) {
+        Canvas c(10, 10, RGB(0, 255, 0));
+        ASSERT_TRUE(ImageList_Draw(list, 0, c.dc, 1, 1, k.style));
+        EXPECT_EQ(c.at(2, 2), k.corner) << k.style;
+        EXPECT_EQ(c.at(7, 7), RGB(255, 0, 0));
+        EXPECT_EQ(c.at(9, 9), RGB(0, 255, 0));
+    }
+    EXPECT_FALSE(ImageList_Draw(list, 1, nullptr, 0, 0, ILD_NORMAL));
+    ImageList_Destroy(list);
+}
+
+} // namespace

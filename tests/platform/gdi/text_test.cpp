@@ -1,0 +1,235 @@
+// Text on pixels: where it lands, clipping, layout flags, fonts and their
+// resolution to real faces, the font family enumeration.
+#include <algorithm>
+#include <string>
+
+#include "platform/gdi/text_probe.h"
+#include "tests/platform/gdi/gdi_fixture.h"
+
+namespace {
+
+using gditest::Canvas;
+
+const COLORREF kWhite = RGB(255, 255, 255);
+const COLORREF kBlue = RGB(0, 0, 255);
+
+struct Font {
+    HFONT handle;
+    explicit Font(int height, const char16_t* face = u"Tahoma", int weight = FW_NORMAL) {
+        LOGFONTW lf{};
+        lf.lfHeight = height;
+        lf.lfWeight = weight;
+        std::u16string f(face);
+        f.copy(lf.lfFaceName, f.size());
+        handle = CreateFontIndirectW(&lf);
+    }
+    ~Font() { DeleteObject(handle); }
+};
+
+bool Inside(const RECT& inner, const RECT& outer) {
+    return inner.left >= outer.left && inner.top >= outer.top && inner.right <= outer.right &&
+           inner.bottom <= outer.bottom;
+}
+
+TEST(GdiText, ExtTextOutOpaqueFillsTheRectangleAndDrawsAtTheOrigin) {
+    Canvas c(120, 40);
+    Font font(-14);
+    SelectObject(c.dc, font.handle);
+    SetBkColor(c.dc, kBlue);
+    SetTextColor(c.dc, kWhite);
+    RECT r{10, 5, 110, 30};
+    ASSERT_TRUE(ExtTextOutW(c.dc, 12, 8, ETO_OPAQUE, &r, u"Icon 42", 7, nullptr));
+    EXPECT_EQ(c.at(10, 5), kBlue);
+    EXPECT_EQ(c.at(109, 29), kBlue);
+    EXPECT_EQ(c.at(9, 5), kWhite);
+    EXPECT_EQ(c.at(110, 29), kWhite);
+    // White glyphs on the blue rectangle, starting right of x = 12.
+    RECT ink = c.inkBounds(kBlue, 120, 40);
+    int whiteInside = 0;
+    for (int y = r.top; y < r.bottom; ++y)
+        for (int x = r.left; x < r.right; ++x)
+            whiteInside += c.at(x, y) == kWhite;
+    EXPECT_GT(whiteInside, 20);
+    (void)ink;
+    for (int y = r.top; y < r.bottom; ++y)
+        for (int x = r.left; x < 12; ++x)
+            EXPECT_EQ(c.at(x, y), kBlue) << x << "," << y;
+    SelectObject(c.dc, GetStockObject(SYSTEM_FONT));
+}
+
+TEST(GdiText, ClippedTextStaysInsideItsRectangle) {
+    Canvas c(200, 40);
+    Font font(-16);
+    SelectObject(c.dc, font.handle);
+    SetBkMode(c.dc, TRANSPARENT);
+    RECT clip{20, 4, 60, 30};
+    ExtTextOutW(c.dc, 10, 6, ETO_CLIPPED, &clip, u"A rather long line of text", 26, nullptr);
+    RECT ink = c.inkBounds(kWhite, 200, 40);
+    EXPECT_FALSE(IsRectEmpty(&ink));
+    EXPECT_TRUE(Inside(ink, clip))
+        << ink.left << "," << ink.top << "," << ink.right << "," << ink.bottom;
+    SelectObject(c.dc, GetStockObject(SYSTEM_FONT));
+}
+
+TEST(GdiText, DrawTextPlacesTextByItsFormat) {
+    Font font(-14);
+    struct Case {
+        UINT format;
+        bool left, centre, right, middle;
+    } cases[] = {
+        {DT_LEFT | DT_SINGLELINE | DT_VCENTER, true, false, false, true},
+        {DT_CENTER | DT_SINGLELINE | DT_VCENTER, false, true, false, true},
+        {DT_RIGHT | DT_SINGLELINE, false, false, true, false},
+    };
+    for (const Case& k : cases) {
+        Canvas c(200, 60);
+        SelectObject(c.dc, font.handle);
+        RECT r{10, 10, 190, 50};
+        DrawTextW(c.dc, u"Hello", -1, &r, k.format | DT_NOPREFIX);
+        RECT ink = c.inkBounds(kWhite, 200, 60);
+        ASSERT_FALSE(IsRectEmpty(&ink)) << k.format;
+        EXPECT_TRUE(Inside(ink, r));
+        int mid = (ink.left + ink.right) / 2;
+        if (k.left) {
+            EXPECT_LT(ink.left, 14);
+        }
+        if (k.centre) {
+            EXPECT_NEAR(mid, 100, 3);
+        }
+        if (k.right) {
+            EXPECT_GT(ink.right, 184);
+        }
+        if (k.middle) {
+            EXPECT_NEAR((ink.top + ink.bottom) / 2, 30, 4);
+        } else {
+            EXPECT_LT(ink.top, 16);
+        }
+        SelectObject(c.dc, GetStockObject(SYSTEM_FONT));
+    }
+}
+
+TEST(GdiText, CalcRectMeasuresAndWordBreakWraps) {
+    Canvas c(10, 10);
+    Font font(-14);
+    SelectObject(c.dc, font.handle);
+    SIZE extent{};
+    ASSERT_TRUE(GetTextExtentPoint32W(c.dc, u"Shortcut name", 13, &extent));
+    EXPECT_GT(extent.cx, 40);
+    RECT one{0, 0, 1000, 0};
+    int height = DrawTextW(c.dc, u"Shortcut name", -1, &one, DT_CALCRECT | DT_SINGLELINE);
+    EXPECT_EQ(one.right, extent.cx);
+    EXPECT_EQ(one.bottom, height);
+    RECT wrapped{0, 0, extent.cx * 2 / 3, 0};
+    int twoLines = DrawTextW(c.dc, u"Shortcut name", -1, &wrapped, DT_CALCRECT | DT_WORDBREAK);
+    EXPECT_GE(twoLines, 2 * height - 2);
+    EXPECT_LE(wrapped.right, extent.cx * 2 / 3);
+    SelectObject(c.dc, GetStockObject(SYSTEM_FONT));
+}
+
+TEST(GdiText, EndEllipsisKeepsALongTextInItsBox) {
+    Canvas c(200, 30);
+    Font font(-14);
+    SelectObject(c.dc, font.handle);
+    RECT r{5, 5, 60, 25};
+    DrawTextW(c.dc, u"An entry with a very long name", -1, &r,
+              DT_SINGLELINE | DT_END_ELLIPSIS | DT_NOCLIP | DT_NOPREFIX);
+    RECT ink = c.inkBounds(kWhite, 200, 30);
+    EXPECT_FALSE(IsRectEmpty(&ink));
+    EXPECT_LE(ink.right, r.right);
+    SelectObject(c.dc, GetStockObject(SYSTEM_FONT));
+}
+
+TEST(GdiText, PrefixAmpersandIsHiddenUnlessNoPrefix) {
+    Canvas c(10, 10);
+    Font font(-14);
+    SelectObject(c.dc, font.handle);
+    RECT plain{0, 0, 1000, 0}, prefixed{0, 0, 1000, 0}, literal{0, 0, 1000, 0};
+    DrawTextW(c.dc, u"Open", -1, &plain, DT_CALCRECT | DT_SINGLELINE);
+    DrawTextW(c.dc, u"&Open", -1, &prefixed, DT_CALCRECT | DT_SINGLELINE);
+    DrawTextW(c.dc, u"&Open", -1, &literal, DT_CALCRECT | DT_SINGLELINE | DT_NOPREFIX);
+    EXPECT_EQ(prefixed.right, plain.right);
+    EXPECT_GT(literal.right, plain.right);
+    SelectObject(c.dc, GetStockObject(SYSTEM_FONT));
+}
+
+TEST(GdiFonts, LogicalHeightsGiveCharacterOrCellHeight) {
+    Canvas c(4, 4);
+    for (int pixels : {12, 24}) {
+        Font character(-pixels);
+        SelectObject(c.dc, character.handle);
+        TEXTMETRICW tm{};
+        ASSERT_TRUE(GetTextMetricsW(c.dc, &tm));
+        EXPECT_NEAR(tm.tmHeight - tm.tmInternalLeading, pixels, 1);
+        EXPECT_EQ(tm.tmHeight, tm.tmAscent + tm.tmDescent);
+        Font cell(pixels);
+        SelectObject(c.dc, cell.handle);
+        ASSERT_TRUE(GetTextMetricsW(c.dc, &tm));
+        EXPECT_NEAR(tm.tmHeight, pixels, 1);
+        SelectObject(c.dc, GetStockObject(SYSTEM_FONT));
+    }
+    Font bold(-14, u"Tahoma", FW_BOLD), normal(-14);
+    SIZE boldSize{}, normalSize{};
+    SelectObject(c.dc, bold.handle);
+    GetTextExtentPoint32W(c.dc, u"Settings", 8, &boldSize);
+    SelectObject(c.dc, normal.handle);
+    GetTextExtentPoint32W(c.dc, u"Settings", 8, &normalSize);
+    EXPECT_GT(boldSize.cx, normalSize.cx);
+    SelectObject(c.dc, GetStockObject(SYSTEM_FONT));
+}
+
+TEST(GdiFonts, TahomaResolvesToTheRealTahomaFace) {
+    Font font(-12);
+    auto faces = kv::gdi::ResolvedFaces(font.handle, u"Tahoma", 6);
+    ASSERT_EQ(faces.size(), 1u);
+    EXPECT_EQ(faces[0].family, "Tahoma");
+    EXPECT_NE(faces[0].file.find("tahoma"), std::string::npos) << faces[0].file;
+}
+
+TEST(GdiFonts, JapaneseTextsHaveNoMissingGlyphs) {
+    Font font(-12);
+    const char16_t* texts[] = {u"ｱｲｺﾝ ｻｲｽﾞ", u"現在のｸﾞﾙｰﾌﾟにｼｮｰﾄｶｯﾄをｲﾝﾎﾟｰﾄしますか?",
+                               u"キャンセル", u"設定"};
+    for (const char16_t* text : texts) {
+        int n = int(std::char_traits<char16_t>::length(text));
+        EXPECT_EQ(kv::gdi::UnknownGlyphCount(font.handle, text, n), 0);
+        bool japaneseFace = false;
+        for (const auto& face : kv::gdi::ResolvedFaces(font.handle, text, n))
+            japaneseFace |= face.family.find("IPA") != std::string::npos;
+        EXPECT_TRUE(japaneseFace);
+    }
+    // The probe does see missing glyphs: an unassigned code point has none.
+    EXPECT_GT(kv::gdi::UnknownGlyphCount(font.handle, u"\u0378", 1), 0);
+}
+
+int CALLBACK Collect(const LOGFONTW* lf, const TEXTMETRICW* tm, DWORD type, LPARAM param) {
+    auto* faces = reinterpret_cast<std::vector<std::u16string>*>(param);
+    EXPECT_EQ(type, DWORD(TRUETYPE_FONTTYPE));
+    EXPECT_GT(tm->tmHeight, 0);
+    faces->push_back(lf->lfFaceName);
+    return 1;
+}
+
+int CALLBACK StopAtFirst(const LOGFONTW*, const TEXTMETRICW*, DWORD, LPARAM param) {
+    ++*reinterpret_cast<int*>(param);
+    return 0;
+}
+
+TEST(GdiFonts, EnumFontFamiliesListsEachFamilyOnceAndStopsOnZero) {
+    HDC dc = GetDC(nullptr);
+    std::vector<std::u16string> faces;
+    EXPECT_EQ(EnumFontFamiliesW(dc, nullptr, Collect, reinterpret_cast<LPARAM>(&faces)), 1);
+    EXPECT_NE(std::find(faces.begin(), faces.end(), u"Tahoma"), faces.end());
+    std::vector<std::u16string> sorted = faces;
+    std::sort(sorted.begin(), sorted.end());
+    EXPECT_EQ(std::unique(sorted.begin(), sorted.end()), sorted.end()) << "a family twice";
+    int calls = 0;
+    EXPECT_EQ(EnumFontFamiliesW(dc, nullptr, StopAtFirst, reinterpret_cast<LPARAM>(&calls)), 0);
+    EXPECT_EQ(calls, 1);
+    // A named family: one call per style (Tahoma has regular and bold).
+    std::vector<std::u16string> styles;
+    EnumFontFamiliesW(dc, u"Tahoma", Collect, reinterpret_cast<LPARAM>(&styles));
+    EXPECT_EQ(styles.size(), 2u);
+    ReleaseDC(nullptr, dc);
+}
+
+} // namespace
