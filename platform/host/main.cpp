@@ -73,10 +73,11 @@ int main(int argc, char** argv) {
     kv::win::SetMenuBarFailure(options.failMenuBar);
     if (!options.script.empty())
         return RunHeadless(options, instance);
-    if (!kv::interactive::Run) {
+    int (*interactive)(const kv::host::Options&) = kv::interactive::Run;
+    if (!interactive) {
         std::fprintf(stderr, "korvane-setup: this build has no interactive front end; "
                              "run headless with --script FILE\n");
         return 1;
     }
-    return kv::interactive::Run(options);
+    return interactive(options);
 }
