@@ -78,17 +78,16 @@ struct TemplateText {
     LPCWSTR text = u"";
 };
 
-static TemplateText TextOf(const kv::res::NameOrId& t) {
-    TemplateText out;
+// The window name of a control: its text, or 0xFFFF and the resource
+// number of a picture (as Windows passes it). out.text may point into out.
+static void TextOf(const kv::res::NameOrId& t, TemplateText& out) {
     if (!t.isId()) {
         out.text = t.name.c_str();
     } else if (t.id != 0) {
-        // A resource number (picture statics): 0xFFFF, id, as Windows passes it.
         out.ordinal[0] = 0xFFFF;
         out.ordinal[1] = WCHAR(t.id);
         out.text = out.ordinal;
     }
-    return out;
 }
 
 static HWND CreateFromTemplate(HINSTANCE instance, const void* dialogTemplate, HWND owner,
@@ -149,7 +148,8 @@ static HWND CreateFromTemplate(HINSTANCE instance, const void* dialogTemplate, H
     d.baseY = baseY;
 
     for (const kv::res::DialogItem& item : t.items) {
-        TemplateText text = TextOf(item.text);
+        TemplateText text;
+        TextOf(item.text, text);
         void* data =
             item.creationData.empty() ? nullptr : const_cast<uint8_t*>(item.creationData.data());
         HWND control =

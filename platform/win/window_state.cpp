@@ -1,9 +1,11 @@
 #include "platform/win/window_state.h"
 
 #include <algorithm>
+#include <iterator>
 
 #include "win32/internal/gdi_bridge.h"
 #include "win32/internal/hooks.h"
+#include "win32/internal/window_host.h"
 
 namespace kv::win {
 
@@ -172,6 +174,35 @@ void BringToTop(HWND hwnd) {
 void ScreenChanged() {
     if (kv::gdi::MarkScreenChanged)
         kv::gdi::MarkScreenChanged();
+}
+
+} // namespace kv::win
+
+namespace kv::win {
+
+void ResetWindowSystem() {
+    State& s = S();
+    while (!s.topLevels.empty()) {
+        HWND t = s.topLevels.front();
+        if (!DestroyWindow(t)) {
+            s.topLevels.erase(s.topLevels.begin());
+            s.windows.erase(t);
+        }
+    }
+    s.windows.clear();
+    s.posted.clear();
+    s.input.clear();
+    s.timers.clear();
+    s.quitPosted = false;
+    s.quitCode = 0;
+    s.broadcasts.clear();
+    s.messageBoxes.clear();
+    std::fill(std::begin(s.keyDown), std::end(s.keyDown), false);
+    s.cursor = nullptr;
+    s.focus = s.active = s.capture = s.stylusTarget = nullptr;
+    s.host = HostLoop{};
+    s.hostSet = false;
+    s.menuBarFailure = false;
 }
 
 } // namespace kv::win

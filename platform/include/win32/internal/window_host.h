@@ -21,5 +21,8 @@ std::string DumpWindowTree();
 HWND OpenMessageBox();
 // Whether the wait cursor (IDC_WAIT) is set.
 bool WaitCursorShown();
+// For tests: destroys every window and forgets the queue, timers, input,
+// key state, broadcasts and the host loop. Classes stay registered.
+void ResetWindowSystem();
 
 } // namespace kv::win
