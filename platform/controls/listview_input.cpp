@@ -11,12 +11,13 @@ bool ControlHeld(WPARAM keys) {
     return (keys & MK_CONTROL) || GetKeyState(VK_CONTROL) < 0;
 }
 
-// Takes the selection off every row but keep; stops when the rows change.
-bool DeselectOthers(ListView& lv, int keep) {
+// Takes the states of mask off every row but keep, one notice per row;
+// stops when the rows change.
+bool ClearOthers(ListView& lv, int keep, UINT mask) {
     unsigned generation = lv.generation;
-    for (int i = NextItem(lv, -1, LVNI_SELECTED); i >= 0; i = NextItem(lv, i, LVNI_SELECTED)) {
-        if (i != keep) {
-            SetItemState(lv, i, 0, LVIS_SELECTED);
+    for (int i = 0; i < ItemCount(lv); ++i) {
+        if (i != keep && (lv.items[static_cast<size_t>(i)].state & mask)) {
+            SetItemState(lv, i, 0, mask);
         }
         if (lv.destroyed || generation != lv.generation) {
             return false;
@@ -27,7 +28,7 @@ bool DeselectOthers(ListView& lv, int keep) {
 
 // Selects and focuses index alone.
 void SelectOnly(ListView& lv, int index) {
-    if (DeselectOthers(lv, index)) {
+    if (ClearOthers(lv, index, LVIS_SELECTED | LVIS_FOCUSED)) {
         SetItemState(lv, index, LVIS_SELECTED | LVIS_FOCUSED, LVIS_SELECTED | LVIS_FOCUSED);
     }
 }
@@ -35,7 +36,7 @@ void SelectOnly(ListView& lv, int index) {
 // Adds index to the selection or takes it out, and focuses it.
 void ToggleSelection(ListView& lv, int index) {
     bool selected = lv.items[static_cast<size_t>(index)].state & LVIS_SELECTED;
-    if (!selected && (ListStyle(lv) & LVS_SINGLESEL) && !DeselectOthers(lv, index)) {
+    if (!selected && (ListStyle(lv) & LVS_SINGLESEL) && !ClearOthers(lv, index, LVIS_SELECTED | LVIS_FOCUSED)) {
         return;
     }
     SetItemState(lv, index, selected ? LVIS_FOCUSED : LVIS_SELECTED | LVIS_FOCUSED,
@@ -91,7 +92,7 @@ LRESULT StylusDown(ListView& lv, WPARAM keys, POINT pt) {
     unsigned generation = lv.generation;
     if (lv.pressItem < 0) {
         if (!control) {
-            DeselectOthers(lv, -1);
+            ClearOthers(lv, -1, LVIS_SELECTED);
         }
     } else if (control) {
         ToggleSelection(lv, lv.pressItem);
