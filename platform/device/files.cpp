@@ -233,6 +233,13 @@ BOOL MoveFileExW(LPCWSTR from, LPCWSTR to, DWORD flags) {
     int result = targetExists ? rename(source.c_str(), target.c_str())
                               : renameat2(AT_FDCWD, source.c_str(), AT_FDCWD, target.c_str(),
                                           RENAME_NOREPLACE);
+    if (result != 0 && errno == EINVAL && !targetExists) {
+        // A file system without RENAME_NOREPLACE: the target was checked above.
+        if (lstat(target.c_str(), &existing) == 0)
+            errno = EEXIST;
+        else
+            result = rename(source.c_str(), target.c_str());
+    }
     if (result != 0) {
         if (errno == EEXIST)
             SetLastError(ERROR_ALREADY_EXISTS);
