@@ -5,7 +5,7 @@ set -euo pipefail
 packages=(
   build-essential cmake ninja-build pkg-config clang-format
   clang llvm libclang-rt-14-dev
-  libgtest-dev libgmock-dev libbenchmark-dev
+  libgtest-dev libgmock-dev libbenchmark-dev nlohmann-json3-dev
   libsdl2-dev libcairo2-dev libpango1.0-dev libfontconfig-dev
   fonts-wine fonts-ipafont-gothic
   icoutils hyperfine attr
