@@ -6,6 +6,7 @@
 #include "config/settings_file.h"
 
 #include <cstdio>
+#include <cstring>
 
 #include "config/config_fields.h"
 #include "config/launcher_config.h"
@@ -13,6 +14,7 @@
 #include "win32/device.h"
 
 #define LINE_CAPACITY 256
+static_assert(LINE_CAPACITY <= TEXT_CAPACITY, "a trimmed line always fits a text");
 // A saved text keeps at most this many characters, so that its line with
 // CR LF fits the 255 units a reader takes.
 #define SAVED_TEXT_LIMIT 253
@@ -36,11 +38,26 @@ struct LineReader {
     FILE* file;
     long long size; // bytes
     WCHAR line[LINE_CAPACITY];
+    size_t length; // units of line before its terminator
 };
+
+// TrimLineEnd on a line of known length; returns the new length.
+size_t TrimLine(LPWSTR line, size_t length) {
+    size_t trimmed = length;
+    if (length >= 1 && line[length - 1] == u'\n')
+        trimmed = length - 1;
+    if (length >= 2 && line[length - 2] == u'\r')
+        trimmed = length - 2;
+    line[trimmed] = 0;
+    return trimmed;
+}
 
 // Reads the next line; false when the file has ended.
 bool ReadLine(LineReader& r) {
-    return fgetws16(r.line, LINE_CAPACITY, r.file) != nullptr;
+    if (fgetws16(r.line, LINE_CAPACITY, r.file) == nullptr)
+        return false;
+    r.length = wcslen16(r.line);
+    return true;
 }
 
 bool ReadExact(LineReader& r, LPCWSTR expected) {
@@ -50,16 +67,17 @@ bool ReadExact(LineReader& r, LPCWSTR expected) {
 bool ReadNumber(LineReader& r, int* value) {
     if (!ReadLine(r))
         return false;
-    TrimLineEnd(r.line);
+    TrimLine(r.line, r.length);
     *value = _wtol(r.line);
     return true;
 }
 
+// The trimmed line, at most 255 units, always fits the text whole.
 bool ReadText(LineReader& r, Text256* text) {
     if (!ReadLine(r))
         return false;
-    TrimLineEnd(r.line);
-    *text = r.line;
+    size_t length = TrimLine(r.line, r.length);
+    std::memcpy(text->chars, r.line, (length + 1) * sizeof(WCHAR));
     return true;
 }
 
@@ -200,12 +218,7 @@ void WriteSettings(LineWriter& w) {
 } // namespace
 
 void TrimLineEnd(LPWSTR line) {
-    size_t length = wcslen16(line);
-    bool crBeforeLast = length >= 2 && line[length - 2] == u'\r';
-    if (length >= 1 && line[length - 1] == u'\n')
-        line[length - 1] = 0;
-    if (crBeforeLast)
-        line[length - 2] = 0;
+    TrimLine(line, wcslen16(line));
 }
 
 int LoadSettingsFile() {
