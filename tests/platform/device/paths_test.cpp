@@ -22,6 +22,8 @@ TEST(DevicePaths, MapCaseInsensitivelyAndStayInsideTheRoot) {
     device.WriteFile("\\Windows\\Korvane.dat", "x");
     device.WriteFile("\\Program Files\\Notes\\notes.exe", "x");
     device.WriteFile("\\Ünïcode\\Äbc.txt", "x");
+    device.WriteFile("\\Case\\Dup", "upper");
+    device.WriteFile("\\Case\\dup", "lower");
     ASSERT_EQ(symlink("/etc", device.Host("\\outside").c_str()), 0);
     ASSERT_EQ(symlink("../../..", device.Host("\\Windows\\up").c_str()), 0);
     ASSERT_EQ(symlink("/nonexistent/file", device.Host("\\dangling").c_str()), 0);
@@ -39,6 +41,8 @@ TEST(DevicePaths, MapCaseInsensitivelyAndStayInsideTheRoot) {
         {"\\missing\\Deeper\\x", "/missing/Deeper/x"},
         {"\\program files\\NOTES\\Notes.EXE", "/Program Files/Notes/notes.exe"},
         {"\\üNÏCODE\\äBC.TXT", "/Ünïcode/Äbc.txt"},
+        {"\\case\\dup", "/Case/dup"}, // an exact match first
+        {"\\case\\DUP", "/Case/Dup"}, // else the first in byte order
         {"\\Windows\\.\\..\\Windows\\\\Korvane.dat", "/Windows/Korvane.dat"},
         {"Windows\\Korvane.dat", "/Windows/Korvane.dat"},
         {"\\inside\\Korvane.dat", "/inside/Korvane.dat"},

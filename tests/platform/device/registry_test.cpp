@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -91,6 +92,7 @@ TEST(Registry, EveryValueTypeKeepsItsBytesThroughSaveAndLoad) {
     RegCloseKey(key);
     std::string firstText = device.RegistryText();
     ASSERT_EQ(firstText.rfind("REGEDIT4\n", 0), 0u) << firstText;
+    EXPECT_FALSE(std::filesystem::exists(device.Dir() + "/registry.reg.tmp"));
 
     device.Remount();
     ASSERT_EQ(RegOpenKeyExW(HKEY_CURRENT_USER, u"Software\\Korvane\\Values", 0, 0, &key),

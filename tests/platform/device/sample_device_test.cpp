@@ -1,6 +1,7 @@
 // The sample device: prepared once into the default place, with its hidden
 // files, its registry and its settings file.
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <cstdlib>
 #include <filesystem>
@@ -134,4 +135,32 @@ TEST(DefaultDevice, LivesInTheUsersDataFolder) {
               std::string(std::getenv("HOME")) + "/.local/share/korvane-setup/device");
     if (savedData != nullptr)
         setenv("XDG_DATA_HOME", saved.c_str(), 1);
+}
+
+TEST(SampleDevice, FailsClearlyWhereHiddenFilesCannotBeMarked) {
+    // /dev/shm is a tmpfs; some kernels give it no user extended attributes.
+    std::string base = "/dev/shm/kv-device-test-" + std::to_string(getpid());
+    std::filesystem::create_directories(base);
+    if (kv::test::XattrSupported(base)) {
+        std::filesystem::remove_all(base);
+        GTEST_SKIP() << "this /dev/shm keeps extended attributes";
+    }
+    testing::internal::CaptureStderr();
+    EXPECT_FALSE(
+        kv::device::PrepareDefaultDevice(base + "/device", SourceDir() + "/sample-device"));
+    std::string message = testing::internal::GetCapturedStderr();
+    EXPECT_NE(message.find("extended attributes"), std::string::npos) << message;
+    EXPECT_FALSE(std::filesystem::exists(base + "/device")); // nothing half-made is left
+    EXPECT_TRUE(std::filesystem::is_empty(base));
+
+    ASSERT_TRUE(kv::device::Mount(base + "/mounted"));
+    FILE* f = _wfopen(u"\\f.txt", u"wb");
+    ASSERT_NE(f, nullptr);
+    std::fclose(f);
+    testing::internal::CaptureStderr();
+    EXPECT_FALSE(SetFileAttributesW(u"\\f.txt", FILE_ATTRIBUTE_HIDDEN));
+    testing::internal::GetCapturedStderr();
+    EXPECT_EQ(GetLastError(), static_cast<DWORD>(ERROR_NOT_SUPPORTED));
+    EXPECT_TRUE(SetFileAttributesW(u"\\f.txt", FILE_ATTRIBUTE_NORMAL));
+    std::filesystem::remove_all(base);
 }
