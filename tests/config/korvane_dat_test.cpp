@@ -13,7 +13,7 @@
 #include <string>
 #include <vector>
 
-#include "tests/config/temp_device.h"
+#include "tests/config/settings_fixture.h"
 
 namespace {
 

@@ -11,7 +11,7 @@
 
 #include "config/launcher_config.h"
 #include "config/settings_file.h"
-#include "tests/config/temp_device.h"
+#include "tests/config/settings_fixture.h"
 #include "win32/device.h"
 
 namespace {
@@ -41,7 +41,7 @@ size_t GroupLine(int group) {
     return 28 + 21 * static_cast<size_t>(group);
 }
 
-class SettingsFileTest : public TempDeviceTest {};
+class SettingsFileTest : public SettingsFileFixture {};
 
 TEST_F(SettingsFileTest, DefaultsAreSavedAsThe196LineFile) {
     ASSERT_EQ(SaveSettingsFile(), 1);

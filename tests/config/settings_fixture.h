@@ -1,28 +1,32 @@
-// A temporary device for the configuration tests: a fresh host folder
-// mounted as the device, with an empty \Windows folder, removed afterwards.
+// Fixture of the settings-file tests: a fresh temporary device with an empty
+// \Windows folder and the configuration at its defaults, plus UTF-16LE
+// helpers for building and reading settings files.
 #pragma once
 
 #include <gtest/gtest.h>
 
+#include <memory>
 #include <string>
 #include <vector>
 
-class TempDeviceTest : public testing::Test {
+#include "tests/support/temp_device.h"
+
+class SettingsFileFixture : public testing::Test {
   protected:
     void SetUp() override;
     void TearDown() override;
 
-    // Host path of a device path below \Windows ("Korvane.dat").
+    // Host path of a file in \Windows ("Korvane.dat").
     std::string WindowsFile(const std::string& name) const;
     void WriteBytes(const std::string& hostPath, const std::string& bytes);
     std::string ReadBytes(const std::string& hostPath) const;
     bool Exists(const std::string& hostPath) const;
 
-    // The settings file as bytes, and its lines as written (BOM line first).
     std::string SettingsBytes() const { return ReadBytes(WindowsFile("Korvane.dat")); }
     void WriteSettings(const std::string& bytes) { WriteBytes(WindowsFile("Korvane.dat"), bytes); }
 
-    std::string dir_;
+    std::unique_ptr<kv::test::TempDevice> device_;
+    std::string dir_; // the device folder
 };
 
 // UTF-16LE bytes of lines each ended by CR LF.

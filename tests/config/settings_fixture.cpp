@@ -1,47 +1,39 @@
-#include "tests/config/temp_device.h"
+#include "tests/config/settings_fixture.h"
 
-#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
 
 #include "config/launcher_config.h"
-#include "win32/internal/device_host.h"
 
-void TempDeviceTest::SetUp() {
-    const char* tmp = std::getenv("TMPDIR");
-    std::string pattern = std::string(tmp != nullptr ? tmp : "/tmp") + "/kv-config-XXXXXX";
-    ASSERT_NE(mkdtemp(pattern.data()), nullptr);
-    dir_ = pattern;
-    ASSERT_TRUE(kv::device::Mount(dir_));
-    std::filesystem::create_directories(dir_ + "/root/Windows");
+void SettingsFileFixture::SetUp() {
+    device_ = std::make_unique<kv::test::TempDevice>();
+    dir_ = device_->Dir();
+    device_->MakeFolder("\\Windows");
     ResetLauncherConfig();
 }
 
-void TempDeviceTest::TearDown() {
+void SettingsFileFixture::TearDown() {
     ResetLauncherConfig();
-    std::error_code ec;
-    std::filesystem::permissions(dir_ + "/root/Windows", std::filesystem::perms::owner_all,
-                                 std::filesystem::perm_options::add, ec);
-    std::filesystem::remove_all(dir_, ec);
+    device_.reset();
 }
 
-std::string TempDeviceTest::WindowsFile(const std::string& name) const {
+std::string SettingsFileFixture::WindowsFile(const std::string& name) const {
     return dir_ + "/root/Windows/" + name;
 }
 
-void TempDeviceTest::WriteBytes(const std::string& hostPath, const std::string& bytes) {
+void SettingsFileFixture::WriteBytes(const std::string& hostPath, const std::string& bytes) {
     std::ofstream out(hostPath, std::ios::binary | std::ios::trunc);
     out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
     ASSERT_TRUE(out.good()) << hostPath;
 }
 
-std::string TempDeviceTest::ReadBytes(const std::string& hostPath) const {
+std::string SettingsFileFixture::ReadBytes(const std::string& hostPath) const {
     std::ifstream in(hostPath, std::ios::binary);
     return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
 }
 
-bool TempDeviceTest::Exists(const std::string& hostPath) const {
+bool SettingsFileFixture::Exists(const std::string& hostPath) const {
     return std::filesystem::exists(hostPath);
 }
 
