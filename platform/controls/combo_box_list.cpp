@@ -208,8 +208,10 @@ void OpenDropDown(ComboBox& cb) {
     if (room < itemHeight + 2) {
         room = itemHeight + 2;
     }
-    int needed = (count > 0 ? count : 1) * itemHeight + 2;
-    int height = needed < room ? needed : room;
+    // Whole items only: as many as the room holds, at least one.
+    int shown = (room - 2) / itemHeight;
+    int wanted = count > 0 ? count : 1;
+    int height = (wanted < shown ? wanted : shown) * itemHeight + 2;
     RECT field;
     GetWindowRect(cb.hwnd, &field);
     int x = field.left;

@@ -36,7 +36,8 @@ void SelectOnly(ListView& lv, int index) {
 // Adds index to the selection or takes it out, and focuses it.
 void ToggleSelection(ListView& lv, int index) {
     bool selected = lv.items[static_cast<size_t>(index)].state & LVIS_SELECTED;
-    if (!selected && (ListStyle(lv) & LVS_SINGLESEL) && !ClearOthers(lv, index, LVIS_SELECTED | LVIS_FOCUSED)) {
+    if (!selected && (ListStyle(lv) & LVS_SINGLESEL) &&
+        !ClearOthers(lv, index, LVIS_SELECTED | LVIS_FOCUSED)) {
         return;
     }
     SetItemState(lv, index, selected ? LVIS_FOCUSED : LVIS_SELECTED | LVIS_FOCUSED,

@@ -63,9 +63,9 @@ void PaintRow(ListView& lv, const RowPaint& rp, int index, RECT row, bool showSe
     band.right = band.left + TotalWidth(lv);
     IntersectRect(&band, &band, &rp.rows);
     if (selected && !IsRectEmpty(&band)) {
-        FillRect(rp.dc, &band, GetSysColorBrush(hasFocus ? COLOR_HIGHLIGHT : COLOR_BTNFACE));
+        FillRect(rp.dc, &band, GetSysColorBrush(COLOR_HIGHLIGHT));
     }
-    SetTextColor(rp.dc, GetSysColor(selected && hasFocus ? COLOR_HIGHLIGHTTEXT : COLOR_WINDOWTEXT));
+    SetTextColor(rp.dc, GetSysColor(selected ? COLOR_HIGHLIGHTTEXT : COLOR_WINDOWTEXT));
     int x = -lv.scrollX;
     unsigned generation = lv.generation;
     for (size_t c = 0; c < lv.columns.size(); ++c) {
