@@ -19,6 +19,10 @@ static_assert(LINE_CAPACITY <= TEXT_CAPACITY, "a trimmed line always fits a text
 // CR LF fits the 255 units a reader takes.
 #define SAVED_TEXT_LIMIT 253
 #define CURRENT_VERSION 1205
+// The settings lines of a group block (ImportPath and the count follow).
+#define SETTINGS_PER_GROUP 19
+static_assert(GROUP_SETTING_COUNT == SETTINGS_PER_GROUP + 1,
+              "the group table ends with ImportPath");
 #define OLDEST_VERSION 1200
 // Units of the shortest shortcut entry: five lines of at least one unit.
 #define MIN_ENTRY_UNITS 5
@@ -193,7 +197,7 @@ void WriteSettings(LineWriter& w) {
     }
     WriteRaw(w, u"1855\r\n");
     WriteNumber(w, GROUP_COUNT);
-    WriteNumber(w, GROUP_SETTING_COUNT - 1);
+    WriteNumber(w, SETTINGS_PER_GROUP);
     for (int g = 0; g < GROUP_COUNT && w.ok; ++g) {
         const GroupSettings& settings = LauncherConfig.Groups[g];
         for (const GroupSettingField& field : GroupSettingFields) {
