@@ -8,6 +8,10 @@
 LPWSTR fgetws16(LPWSTR out, int count, FILE* f) {
     if (count <= 0)
         return nullptr;
+    if (count == 1) {
+        out[0] = 0; // room for the terminator only, as fgets
+        return out;
+    }
     int n = 0;
     flockfile(f);
     while (n < count - 1) {

@@ -38,9 +38,11 @@ TEST(WideStreams, LinesMatchFgetsForEveryBufferSize) {
                 WCHAR got[16];
                 char* e = std::fgets(expected, count, narrow);
                 LPWSTR g = fgetws16(got, count, wide);
-                // fgets gives "" (not null) for count 1; fgetws16 reports no unit read.
                 if (count == 1) {
-                    EXPECT_EQ(g, nullptr);
+                    // Room for the terminator only: an empty line, nothing read.
+                    ASSERT_EQ(g, got);
+                    EXPECT_EQ(got[0], 0);
+                    EXPECT_EQ(e, expected);
                     break;
                 }
                 ASSERT_EQ(e == nullptr, g == nullptr);
