@@ -251,13 +251,12 @@ LRESULT GetItem(ListView& lv, LVITEMW* io) {
     int image = item.image;
     bool textCallback = false;
     if (wantText) {
-        if (io->iSubItem == 0) {
-            text = item.label.text;
-            textCallback = item.label.callback;
-        } else if (static_cast<size_t>(io->iSubItem - 1) < item.others.size()) {
-            text = item.others[static_cast<size_t>(io->iSubItem - 1)].text;
-            textCallback = item.others[static_cast<size_t>(io->iSubItem - 1)].callback;
-        }
+        size_t slot = static_cast<size_t>(io->iSubItem - 1);
+        const ListCell* cell = io->iSubItem == 0           ? &item.label
+                               : slot < item.others.size() ? &item.others[slot]
+                                                           : nullptr;
+        text = cell ? cell->text : std::u16string();
+        textCallback = !cell || cell->callback;
     }
     bool imageCallback = wantImage && image == I_IMAGECALLBACK;
     UINT ask = (textCallback ? LVIF_TEXT : 0u) | (imageCallback ? LVIF_IMAGE : 0u);

@@ -16,14 +16,16 @@ struct ListColumn {
     int subItem = 0;
 };
 
+// A cell whose text the parent supplies (LPSTR_TEXTCALLBACKW) is a
+// callback cell; so is every column past column 0 that was never set.
 struct ListCell {
     std::u16string text;
-    bool callback = false; // LPSTR_TEXTCALLBACKW: the parent supplies the text
+    bool callback = true;
 };
 
 struct ListItem {
-    ListCell label;               // column 0
-    std::vector<ListCell> others; // columns 1.., as far as set
+    ListCell label{std::u16string(), false}; // column 0
+    std::vector<ListCell> others;            // columns 1.., as far as set
     int image = 0;
     UINT state = 0;
     LPARAM param = 0;

@@ -81,8 +81,12 @@ void AskDisplayInfo(ListView& lv, int index, int subItem, UINT mask, std::u16str
     if (mask & LVIF_TEXT) {
         if (subItem == 0) {
             item.label = {gotText, false};
-        } else if (static_cast<size_t>(subItem - 1) < item.others.size()) {
-            item.others[static_cast<size_t>(subItem - 1)] = {gotText, false};
+        } else {
+            size_t slot = static_cast<size_t>(subItem - 1);
+            if (item.others.size() <= slot) {
+                item.others.resize(slot + 1);
+            }
+            item.others[slot] = {gotText, false};
         }
     }
     if ((mask & LVIF_IMAGE) && subItem == 0) {
@@ -95,10 +99,7 @@ std::u16string CellText(ListView& lv, int index, int subItem) {
         return {};
     }
     const ListCell* cell = CellOf(lv.items[static_cast<size_t>(index)], subItem);
-    if (!cell) {
-        return {};
-    }
-    if (!cell->callback) {
+    if (cell && !cell->callback) {
         return cell->text;
     }
     std::u16string text;

@@ -158,7 +158,9 @@ std::vector<Notice> CommctrlTest::NoticesOf(UINT code) const {
 std::vector<UINT> CommctrlTest::Codes() const {
     std::vector<UINT> codes;
     for (const Notice& n : notices) {
-        codes.push_back(n.code);
+        if (n.code != LVN_GETDISPINFOW) {
+            codes.push_back(n.code);
+        }
     }
     return codes;
 }

@@ -41,6 +41,7 @@ class CommctrlTest : public ::testing::Test {
     void HoldControl(bool down);
 
     std::vector<Notice> NoticesOf(UINT code) const;
+    // The codes told, in order, without the display requests that painting asks.
     std::vector<UINT> Codes() const;
 
     HWND parent = nullptr;
@@ -51,7 +52,7 @@ class CommctrlTest : public ::testing::Test {
     // Runs after each WM_NOTIFY is recorded (for parents that act on it).
     std::function<void(NMHDR*)> afterNotice;
 
-public:
+  public:
     static LRESULT CALLBACK ParentProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam);
 };
 

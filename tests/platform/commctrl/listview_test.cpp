@@ -210,7 +210,8 @@ TEST_F(ListViewTest, ItemTextIsCutToTheCallersLimitAndTerminated) {
     };
     const Case cases[] = {
         {0, 12, 6, u"abcdef"}, {0, 7, 6, u"abcdef"}, {0, 6, 5, u"abcde"}, {0, 4, 3, u"abc"},
-        {0, 1, 0, u""},        {1, 6, 5, u"callb"},  {2, 10, 0, u""}, // a column without text
+        {0, 1, 0, u""},        {1, 6, 5, u"callb"},  {2, 3, 2, u"r0"}, // a column never set is
+                                                                       // asked of the parent
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.limit);
@@ -314,9 +315,8 @@ TEST_F(ListViewTest, CallbackCellsAreAskedOnlyForDrawnRowsAndNeverAfterTheRowsAr
     EXPECT_GT(perPage, 2);
     for (const Notice& n : asked) {
         EXPECT_LE(n.item, perPage); // the rows shown, a partly shown one included
-        EXPECT_EQ(n.subItem, 0);    // only column 0 holds callbacks
     }
-    EXPECT_LE(asked.size(), static_cast<size_t>(perPage + 1));
+    EXPECT_LE(asked.size(), static_cast<size_t>((perPage + 1) * 3)); // three columns
 
     notices.clear();
     SendMessageW(list, LVM_ENSUREVISIBLE, 700, FALSE);
@@ -367,6 +367,22 @@ TEST_F(ListViewTest, ColumnsScrolledOutOfViewAreNotAsked) {
         columns.push_back(n.subItem);
     }
     EXPECT_EQ(columns, (std::vector<int>{2, 3}));
+}
+
+TEST_F(ListViewTest, ColumnsNeverSetAreAskedOfTheParentUntilSet) {
+    HWND list = MakeList(0, 1);
+    notices.clear();
+    EXPECT_EQ(ItemText(list, 0, 1), u"r0c1");
+    ASSERT_EQ(NoticesOf(LVN_GETDISPINFOW).size(), 1u);
+    EXPECT_EQ(NoticesOf(LVN_GETDISPINFOW)[0].subItem, 1);
+    EXPECT_EQ(ItemText(list, 0, 0), u"row0"); // column 0 was given at insertion
+    LVITEMW cell{};
+    cell.iSubItem = 1;
+    cell.pszText = const_cast<LPWSTR>(u"");
+    SendMessageW(list, LVM_SETITEMTEXTW, 0, reinterpret_cast<LPARAM>(&cell));
+    notices.clear();
+    EXPECT_EQ(ItemText(list, 0, 1), u"");
+    EXPECT_TRUE(NoticesOf(LVN_GETDISPINFOW).empty());
 }
 
 TEST_F(ListViewTest, CallbackImageAndTextOfColumnZeroComeInOneRequest) {
@@ -596,10 +612,10 @@ TEST_F(ListViewTest, DumpListsColumnsCellsImagesAndSelection) {
     EXPECT_EQ(SendMessageW(list, WM_KV_DUMP, 0, reinterpret_cast<LPARAM>(&fields)), 1);
     EXPECT_NE(fields.json.find("\"columns\":[{\"text\":\"col0\",\"width\":80"), std::string::npos)
         << fields.json;
-    EXPECT_NE(fields.json.find("{\"cells\":[\"plain\",\"\"],\"image\":3,\"selected\":false"),
+    EXPECT_NE(fields.json.find("{\"cells\":[\"plain\",\"r0c1\"],\"image\":3,\"selected\":false"),
               std::string::npos)
         << fields.json;
-    EXPECT_NE(fields.json.find("{\"cells\":[\"r1c0\",\"\"],\"image\":1,\"selected\":true"),
+    EXPECT_NE(fields.json.find("{\"cells\":[\"r1c0\",\"r1c1\"],\"image\":1,\"selected\":true"),
               std::string::npos)
         << fields.json;
     EXPECT_NE(fields.json.find("\"selection\":[1],\"focus\":1"), std::string::npos) << fields.json;
