@@ -6,7 +6,9 @@
 // reach (names that are not UTF-8, longer than MAX_PATH - 1 units, symbolic
 // links leading out of the root or nowhere) are passed over.
 #include <dirent.h>
+#include <fcntl.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <climits>
@@ -23,11 +25,24 @@ namespace kv::device {
 
 namespace {
 
+struct Entry {
+    std::string name;      // host name
+    std::u16string wide;   // device name
+    std::u16string folded; // device name folded, the sort key
+};
+
 struct Search {
     std::string folder; // host folder
-    std::vector<std::string> names;
+    int folderFd = -1;  // open while entries remain, for stat by name
+    std::vector<Entry> entries;
     size_t next = 0;
 };
+
+void CloseFolder(Search* search) {
+    if (search->folderFd >= 0)
+        close(search->folderFd);
+    search->folderFd = -1;
+}
 
 std::map<uintptr_t, Search>& Searches() {
     static std::map<uintptr_t, Search> searches;
@@ -57,22 +72,14 @@ bool Matches(const char16_t* pattern, const char16_t* name) {
     return *pattern == 0;
 }
 
-bool FoldedLess(const std::u16string& a, const std::u16string& b) {
-    size_t n = std::min(a.size(), b.size());
-    for (size_t i = 0; i < n; ++i) {
-        WCHAR x = FoldCase(a[i]), y = FoldCase(b[i]);
-        if (x != y)
-            return x < y;
-    }
-    return a.size() < b.size();
-}
-
 // Fills data for host entry folder/name; false when the device cannot reach it.
-bool Describe(const std::string& folder, const std::string& name, const std::u16string& wide,
+bool Describe(const Search& search, const std::string& name, const std::u16string& wide,
               WIN32_FIND_DATAW* data) {
-    std::string path = folder + "/" + name;
+    std::string path = search.folder + "/" + name;
     struct stat st;
-    if (lstat(path.c_str(), &st) != 0)
+    bool byName = search.folderFd >= 0;
+    if (fstatat(byName ? search.folderFd : AT_FDCWD, byName ? name.c_str() : path.c_str(), &st,
+                AT_SYMLINK_NOFOLLOW) != 0)
         return false;
     if (S_ISLNK(st.st_mode)) {
         char resolved[PATH_MAX];
@@ -118,12 +125,12 @@ bool DeviceName(const std::string& name, std::u16string* wide) {
 }
 
 bool NextEntry(Search* search, WIN32_FIND_DATAW* data) {
-    while (search->next < search->names.size()) {
-        const std::string& name = search->names[search->next++];
-        std::u16string wide;
-        if (DeviceName(name, &wide) && Describe(search->folder, name, wide, data))
+    while (search->next < search->entries.size()) {
+        const Entry& entry = search->entries[search->next++];
+        if (Describe(*search, entry.name, entry.wide, data))
             return true;
     }
+    CloseFolder(search);
     return false;
 }
 
@@ -163,7 +170,10 @@ HANDLE FindFirstFileW(LPCWSTR pattern, WIN32_FIND_DATAW* data) {
         if (!MapPath(pattern, &host))
             return INVALID_HANDLE_VALUE;
         search.folder = host.substr(0, host.rfind('/'));
-        search.names.push_back(host.substr(host.rfind('/') + 1));
+        Entry entry;
+        entry.name = host.substr(host.rfind('/') + 1);
+        if (DeviceName(entry.name, &entry.wide))
+            search.entries.push_back(std::move(entry));
     } else {
         DIR* dir = opendir(folder.c_str());
         if (dir == nullptr) {
@@ -171,26 +181,26 @@ HANDLE FindFirstFileW(LPCWSTR pattern, WIN32_FIND_DATAW* data) {
             return INVALID_HANDLE_VALUE;
         }
         bool all = last == u"*" || last == u"*.*";
-        std::vector<std::pair<std::u16string, std::string>> found;
         while (dirent* e = readdir(dir)) {
             if (std::strcmp(e->d_name, ".") == 0 || std::strcmp(e->d_name, "..") == 0)
                 continue;
-            std::u16string wide = FromUtf8(e->d_name);
-            if (all || Matches(last.c_str(), wide.c_str()))
-                found.emplace_back(std::move(wide), e->d_name);
+            Entry entry;
+            entry.name = e->d_name;
+            if (!DeviceName(entry.name, &entry.wide))
+                continue;
+            if (!all && !Matches(last.c_str(), entry.wide.c_str()))
+                continue;
+            entry.folded = entry.wide;
+            for (char16_t& c : entry.folded)
+                c = FoldCase(c);
+            search.entries.push_back(std::move(entry));
         }
         closedir(dir);
-        std::sort(found.begin(), found.end(), [](const auto& a, const auto& b) {
-            if (FoldedLess(a.first, b.first))
-                return true;
-            if (FoldedLess(b.first, a.first))
-                return false;
-            return a.second < b.second;
+        std::sort(search.entries.begin(), search.entries.end(), [](const Entry& a, const Entry& b) {
+            return a.folded != b.folded ? a.folded < b.folded : a.name < b.name;
         });
-        search.names.reserve(found.size());
-        for (auto& entry : found)
-            search.names.push_back(std::move(entry.second));
     }
+    search.folderFd = open(search.folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
     if (!NextEntry(&search, data)) {
         SetLastError(ERROR_FILE_NOT_FOUND);
         return INVALID_HANDLE_VALUE;
@@ -216,6 +226,9 @@ BOOL FindNextFileW(HANDLE handle, WIN32_FIND_DATAW* data) {
 }
 
 BOOL FindClose(HANDLE handle) {
+    auto it = Searches().find(reinterpret_cast<uintptr_t>(handle));
+    if (it != Searches().end())
+        CloseFolder(&it->second);
     if (Searches().erase(reinterpret_cast<uintptr_t>(handle)) != 1) {
         SetLastError(ERROR_INVALID_HANDLE);
         return FALSE;
