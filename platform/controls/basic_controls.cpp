@@ -1,0 +1,101 @@
+// Registration of the basic controls and the helpers they share.
+#include "platform/controls/basic_controls.h"
+
+#include "win32/crt.h"
+#include "win32/internal/hooks.h"
+
+namespace kv::controls {
+
+namespace {
+
+struct BasicClass {
+    LPCWSTR name;
+    WNDPROC proc;
+};
+
+const BasicClass kBasicClasses[] = {
+    {WC_BUTTONW, ButtonProc},
+    {WC_STATICW, StaticProc},
+    {WC_EDITW, EditProc},
+    {WC_UPDOWNW, UpDownProc},
+};
+
+int ScreenDpiNow() {
+    HDC dc = GetDC(nullptr);
+    int dpi = dc ? GetDeviceCaps(dc, LOGPIXELSY) : 0;
+    if (dc)
+        ReleaseDC(nullptr, dc);
+    return dpi > 0 ? dpi : 96;
+}
+
+} // namespace
+
+void RegisterBasicControls() {
+    for (const BasicClass& c : kBasicClasses) {
+        WNDCLASSW existing;
+        if (GetClassInfoW(nullptr, c.name, &existing))
+            continue;
+        WNDCLASSW wc{};
+        wc.style = CS_GLOBALCLASS;
+        wc.lpfnWndProc = c.proc;
+        wc.cbWndExtra = sizeof(void*);
+        wc.hCursor = LoadCursorW(nullptr, IDC_ARROW);
+        wc.lpszClassName = c.name;
+        RegisterClassW(&wc);
+    }
+}
+
+int Px(int length96) {
+    return length96 * ScreenDpiNow() / 96;
+}
+
+void BeginControlPaint(ControlPaint& p, HWND hwnd, HFONT font, UINT ctlColorMessage) {
+    p.hwnd = hwnd;
+    p.dc = BeginPaint(hwnd, &p.ps);
+    GetClientRect(hwnd, &p.client);
+    if (!p.dc)
+        return;
+    p.oldFont = SelectObject(p.dc, font ? font : GetStockObject(DEFAULT_GUI_FONT));
+    SetBkMode(p.dc, TRANSPARENT);
+    HWND parent = GetParent(hwnd);
+    LRESULT brush = 0;
+    if (parent)
+        brush = SendMessageW(parent, ctlColorMessage, reinterpret_cast<WPARAM>(p.dc),
+                             reinterpret_cast<LPARAM>(hwnd));
+    p.background =
+        brush ? reinterpret_cast<HBRUSH>(brush)
+              : GetSysColorBrush(ctlColorMessage == WM_CTLCOLOREDIT ? COLOR_WINDOW : COLOR_STATIC);
+    if (!IsWindowEnabled(hwnd))
+        SetTextColor(p.dc, GetSysColor(COLOR_GRAYTEXT));
+}
+
+void EndControlPaint(ControlPaint& p) {
+    if (p.dc && p.oldFont)
+        SelectObject(p.dc, p.oldFont);
+    EndPaint(p.hwnd, &p.ps);
+}
+
+COLORREF TextColorFor(HWND hwnd) {
+    return GetSysColor(IsWindowEnabled(hwnd) ? COLOR_WINDOWTEXT : COLOR_GRAYTEXT);
+}
+
+void NotifyCommand(HWND from, UINT code) {
+    if (HWND parent = GetParent(from))
+        SendMessageW(parent, WM_COMMAND, MAKEWPARAM(GetDlgCtrlID(from), code),
+                     reinterpret_cast<LPARAM>(from));
+}
+
+std::u16string WindowText(HWND hwnd) {
+    int length = GetWindowTextLengthW(hwnd);
+    std::u16string text(size_t(length > 0 ? length : 0) + 1, u'\0');
+    int copied = GetWindowTextW(hwnd, text.data(), int(text.size()));
+    text.resize(size_t(copied > 0 ? copied : 0));
+    return text;
+}
+
+bool HasClass(HWND hwnd, LPCWSTR className) {
+    WCHAR name[64];
+    return GetClassNameW(hwnd, name, 64) > 0 && lstrcmpiW(name, className) == 0;
+}
+
+} // namespace kv::controls

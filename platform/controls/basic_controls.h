@@ -1,0 +1,68 @@
+// The basic controls: button family, static, edit box, up-down control.
+// Each is one window procedure over the public API with its state in one
+// record, found through the window's extra bytes.
+#pragma once
+
+#include <string>
+
+#include "win32/commctrl.h"
+#include "win32/controls.h"
+#include "win32/gdi.h"
+#include "win32/window.h"
+
+// Scroll requests of WM_VSCROLL / WM_HSCROLL.
+#ifndef SB_LINEUP
+#define SB_LINEUP 0
+#define SB_LINEDOWN 1
+#define SB_PAGEUP 2
+#define SB_PAGEDOWN 3
+#define SB_THUMBPOSITION 4
+#define SB_THUMBTRACK 5
+#define SB_TOP 6
+#define SB_BOTTOM 7
+#define SB_ENDSCROLL 8
+#endif
+
+#define WC_UPDOWNW u"msctls_updown32"
+
+namespace kv::controls {
+
+LRESULT CALLBACK ButtonProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam);
+LRESULT CALLBACK StaticProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam);
+LRESULT CALLBACK EditProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam);
+LRESULT CALLBACK UpDownProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam);
+
+// The record of a control, kept in the first extra bytes of its window.
+template <class Record> Record* RecordOf(HWND hwnd) {
+    return reinterpret_cast<Record*>(GetWindowLongPtrW(hwnd, 0));
+}
+template <class Record> void SetRecord(HWND hwnd, Record* record) {
+    SetWindowLongPtrW(hwnd, 0, reinterpret_cast<LONG_PTR>(record));
+}
+
+// Lengths given at 96 dpi, on this screen.
+int Px(int length96);
+
+// A paint context: BeginPaint with the control's font selected and the
+// colours the parent chooses (WM_CTLCOLOR*), restored by Done().
+struct ControlPaint {
+    HWND hwnd = nullptr;
+    PAINTSTRUCT ps{};
+    HDC dc = nullptr;
+    HGDIOBJ oldFont = nullptr;
+    HBRUSH background = nullptr;
+    RECT client{};
+};
+void BeginControlPaint(ControlPaint& p, HWND hwnd, HFONT font, UINT ctlColorMessage);
+void EndControlPaint(ControlPaint& p);
+
+// The colour of text in a control that may be disabled.
+COLORREF TextColorFor(HWND hwnd);
+// Sends WM_COMMAND (id, code) from a control to its parent.
+void NotifyCommand(HWND from, UINT code);
+// Text of a window as the window system keeps it.
+std::u16string WindowText(HWND hwnd);
+// Whether hwnd has the class name (compared ignoring case).
+bool HasClass(HWND hwnd, LPCWSTR className);
+
+} // namespace kv::controls
