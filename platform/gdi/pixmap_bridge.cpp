@@ -40,6 +40,10 @@ Pixmap PixmapOfSurface(cairo_surface_t* surface) {
         for (int x = 0; x < out.width; ++x) {
             uint32_t p = row[x];
             uint32_t a = p >> 24;
+            if (a == 255) {
+                out.at(x, y) = p;
+                continue;
+            }
             COLORREF c = ColorOfPixel(p);
             out.at(x, y) = a == 0 ? 0u : (a << 24) | (OpaquePixel(c) & 0xFFFFFF);
         }

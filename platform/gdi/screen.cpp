@@ -1,6 +1,7 @@
 // The screen: every window's own backing surface, and their composition
 // bottom to top into the screen's pixels.
 #include <cmath>
+#include <cstring>
 #include <unordered_map>
 
 #include "platform/gdi/gdi_state.h"
@@ -167,9 +168,16 @@ const Pixmap& ComposeScreen() {
     if (kv::win::WaitCursorShown && kv::win::WaitCursorShown())
         PaintWaitCursor(cr, s.width, s.height, s.dpi);
     cairo_destroy(cr);
-    s.pixels = PixmapOfSurface(s.surface);
-    for (uint32_t& p : s.pixels.pixels)
-        p |= 0xFF000000u;
+    // The screen is opaque, so its premultiplied pixels are the straight ones.
+    cairo_surface_flush(s.surface);
+    const uint8_t* data = cairo_image_surface_get_data(s.surface);
+    int stride = cairo_image_surface_get_stride(s.surface);
+    s.pixels.width = s.width;
+    s.pixels.height = s.height;
+    s.pixels.pixels.resize(size_t(s.width) * size_t(s.height));
+    for (int y = 0; y < s.height; ++y)
+        std::memcpy(&s.pixels.pixels[size_t(y) * size_t(s.width)],
+                    data + size_t(y) * size_t(stride), size_t(s.width) * 4);
     s.changed = false;
     return s.pixels;
 }

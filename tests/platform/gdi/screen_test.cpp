@@ -1,0 +1,157 @@
+// The composed screen: windows bottom to top, children clipped to their
+// parents' client areas, unpainted parts transparent, hidden windows left out.
+#include <cstdio>
+#include <string>
+
+#include "tests/platform/gdi/gdi_fixture.h"
+#include "win32/window.h"
+
+namespace {
+
+const COLORREF kWhite = RGB(255, 255, 255);
+const COLORREF kRed = RGB(255, 0, 0);
+const COLORREF kGreen = RGB(0, 255, 0);
+const COLORREF kBlue = RGB(0, 0, 255);
+const COLORREF kBlack = RGB(0, 0, 0);
+const WCHAR kClass[] = u"KvGdiScreenTest";
+
+LRESULT CALLBACK Plain(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
+    if (msg == WM_ERASEBKGND || msg == WM_PAINT || msg == WM_NCPAINT) {
+        ValidateRect(hwnd, nullptr);
+        return 1; // the tests paint by hand
+    }
+    return DefWindowProcW(hwnd, msg, wParam, lParam);
+}
+
+class GdiScreen : public ::testing::Test {
+  protected:
+    void SetUp() override {
+        kv::gdi::SetScreen(240, 320, 96);
+        WNDCLASSW wc{};
+        wc.lpfnWndProc = Plain;
+        wc.lpszClassName = kClass;
+        RegisterClassW(&wc);
+    }
+    void TearDown() override {
+        for (HWND w : windows_)
+            if (IsWindow(w))
+                DestroyWindow(w);
+    }
+    HWND Make(RECT r, HWND parent = nullptr, DWORD style = WS_VISIBLE) {
+        DWORD kind = parent ? WS_CHILD : WS_POPUP;
+        HWND w = CreateWindowExW(0, kClass, u"", kind | style, r.left, r.top, r.right - r.left,
+                                 r.bottom - r.top, parent, nullptr, nullptr, nullptr);
+        EXPECT_NE(w, nullptr);
+        windows_.push_back(w);
+        return w;
+    }
+    static void Paint(HWND w, COLORREF color, bool whole = true) {
+        HDC dc = whole ? GetWindowDC(w) : GetDC(w);
+        RECT r{0, 0, 1000, 1000};
+        HBRUSH brush = CreateSolidBrush(color);
+        FillRect(dc, &r, brush);
+        DeleteObject(brush);
+        ReleaseDC(w, dc);
+    }
+    static COLORREF At(const kv::Pixmap& screen, int x, int y) {
+        uint32_t p = screen.at(x, y);
+        return RGB((p >> 16) & 0xFF, (p >> 8) & 0xFF, p & 0xFF);
+    }
+    std::vector<HWND> windows_;
+};
+
+TEST_F(GdiScreen, WindowsComposeBottomToTopOnWhite) {
+    HWND lower = Make({10, 10, 110, 110});
+    HWND upper = Make({60, 60, 160, 160});
+    Paint(lower, kRed);
+    Paint(upper, kBlue);
+    EXPECT_TRUE(kv::gdi::ScreenChanged());
+    const kv::Pixmap& screen = kv::gdi::ComposeScreen();
+    EXPECT_FALSE(kv::gdi::ScreenChanged());
+    ASSERT_EQ(screen.width, 240);
+    ASSERT_EQ(screen.height, 320);
+    EXPECT_EQ(At(screen, 5, 5), kWhite);
+    EXPECT_EQ(At(screen, 20, 20), kRed);
+    EXPECT_EQ(At(screen, 80, 80), kBlue); // the later window is on top
+    EXPECT_EQ(At(screen, 150, 150), kBlue);
+    EXPECT_EQ(At(screen, 170, 170), kWhite);
+
+    SetWindowPos(lower, HWND_TOP, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE);
+    EXPECT_EQ(At(kv::gdi::ComposeScreen(), 80, 80), kRed);
+    ShowWindow(lower, SW_HIDE);
+    EXPECT_EQ(At(kv::gdi::ComposeScreen(), 20, 20), kWhite);
+    EXPECT_EQ(At(kv::gdi::ComposeScreen(), 80, 80), kBlue);
+}
+
+TEST_F(GdiScreen, ChildrenAreClippedToTheirParentAndShowWhatIsUnder) {
+    HWND parent = Make({20, 20, 120, 120});
+    HWND child = Make({50, 50, 150, 150}, parent); // reaches past the parent
+    HWND frame = Make({5, 5, 45, 45}, parent);     // paints only its border
+    Paint(parent, kRed);
+    Paint(child, kGreen);
+    HDC dc = GetWindowDC(frame);
+    RECT r{0, 0, 40, 40};
+    HBRUSH black = CreateSolidBrush(kBlack);
+    FrameRect(dc, &r, black);
+    DeleteObject(black);
+    ReleaseDC(frame, dc);
+
+    const kv::Pixmap& screen = kv::gdi::ComposeScreen();
+    EXPECT_EQ(At(screen, 30, 30), kRed);
+    EXPECT_EQ(At(screen, 80, 80), kGreen); // child at 20 + 50
+    EXPECT_EQ(At(screen, 119, 119), kGreen);
+    EXPECT_EQ(At(screen, 125, 125), kWhite); // clipped at the parent's edge
+    EXPECT_EQ(At(screen, 25, 25), kBlack);   // the frame's border
+    EXPECT_EQ(At(screen, 40, 40), kRed);     // its unpainted inside shows the parent
+    ShowWindow(child, SW_HIDE);
+    EXPECT_EQ(At(kv::gdi::ComposeScreen(), 80, 80), kRed);
+}
+
+TEST_F(GdiScreen, ClientContextStartsAtTheClientAreaAndIsClippedToIt) {
+    HWND w = Make({30, 30, 130, 100}, nullptr, WS_VISIBLE | WS_BORDER);
+    Paint(w, kWhite);
+    POINT origin{0, 0};
+    ClientToScreen(w, &origin);
+    RECT client{};
+    GetClientRect(w, &client);
+    ASSERT_GT(origin.x, 30) << "a bordered window has a client inset";
+    Paint(w, kBlue, false);
+    const kv::Pixmap& screen = kv::gdi::ComposeScreen();
+    EXPECT_EQ(At(screen, origin.x, origin.y), kBlue);
+    EXPECT_EQ(At(screen, origin.x + client.right - 1, origin.y + client.bottom - 1), kBlue);
+    EXPECT_EQ(At(screen, 30, 30), kWhite); // the frame was not painted over
+    EXPECT_EQ(At(screen, origin.x + client.right, origin.y), kWhite);
+}
+
+TEST_F(GdiScreen, ForgottenWindowIsTransparentUntilPaintedAgain) {
+    HWND w = Make({0, 0, 50, 50});
+    Paint(w, kRed);
+    EXPECT_EQ(At(kv::gdi::ComposeScreen(), 10, 10), kRed);
+    kv::gdi::ForgetWindow(w);
+    EXPECT_TRUE(kv::gdi::ScreenChanged());
+    EXPECT_EQ(At(kv::gdi::ComposeScreen(), 10, 10), kWhite);
+    // After a resize the window paints at its new size.
+    Paint(w, kGreen);
+    MoveWindow(w, 0, 0, 80, 80, FALSE);
+    Paint(w, kGreen, false);
+    EXPECT_EQ(At(kv::gdi::ComposeScreen(), 70, 70), kGreen);
+}
+
+TEST_F(GdiScreen, WritesTheCompositionAsPng) {
+    HWND w = Make({0, 0, 20, 20});
+    Paint(w, kRed);
+    std::string path = ::testing::TempDir() + "gdi_screen.png";
+    ASSERT_TRUE(kv::gdi::WriteScreenPng(path.c_str()));
+    FILE* f = std::fopen(path.c_str(), "rb");
+    ASSERT_NE(f, nullptr);
+    unsigned char magic[8] = {};
+    EXPECT_EQ(std::fread(magic, 1, 8, f), 8u);
+    std::fclose(f);
+    EXPECT_EQ(magic[1], 'P');
+    EXPECT_EQ(magic[2], 'N');
+    EXPECT_EQ(magic[3], 'G');
+    std::remove(path.c_str());
+    EXPECT_FALSE(kv::gdi::WriteScreenPng("/nonexistent-folder/x.png"));
+}
+
+} // namespace
