@@ -50,6 +50,16 @@ LRESULT CALLBACK WaitIndicatorProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lP
 void ForgetDoneButton(HWND hwnd);
 void ForgetMenuBar(HWND hwnd);
 
+// The chrome's windows and the places of its buttons, in screen pixels
+// (for the state dump and the tests).
+HWND NavigationBarWindow();
+RECT DoneButtonScreenRect();
+HWND InputPanelWindow();
+HWND WaitIndicatorWindow();
+// The menu bar button that sends command; false when the bar has none.
+bool MenuBarButtonScreenRect(HWND bar, UINT command, RECT* out);
+bool MenuBarInputPanelButtonScreenRect(HWND bar, RECT* out);
+
 // Shows or lowers the soft keyboard (no change of the preference when it is
 // already in that state).
 void SetInputPanel(bool up);

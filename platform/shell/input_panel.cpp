@@ -2,6 +2,7 @@
 // whose keys type into the focused window.
 #include "platform/shell/chrome.h"
 #include "platform/shell/soft_keyboard.h"
+#include "win32/internal/dump.h"
 #include "win32/internal/hooks.h"
 #include "win32/internal/host_loop.h"
 #include "win32/shell.h"
@@ -139,12 +140,19 @@ LRESULT CALLBACK InputPanelProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lPara
     case WM_MOUSEMOVE: StylusMove(hwnd, lParam); return 0;
     case WM_LBUTTONUP: StylusUp(hwnd, lParam); return 0;
     case WM_DESTROY: panel.hwnd = nullptr; return 0;
+    case WM_KV_DUMP:
+        reinterpret_cast<DumpFields*>(lParam)->add("shift", panel.shift ? "1" : "0");
+        return 1;
     }
     return DefWindowProcW(hwnd, msg, wParam, lParam);
 }
 
 bool InputPanelUp() {
     return panel.up;
+}
+
+HWND InputPanelWindow() {
+    return panel.hwnd;
 }
 
 void PlaceInputPanel(const ChromeMetrics& m) {

@@ -10,6 +10,7 @@
 #include "platform/shell/chrome.h"
 #include "platform/shell/menu_bar_resource.h"
 #include "win32/commctrl.h"
+#include "win32/internal/dump.h"
 #include "win32/internal/hooks.h"
 #include "win32/internal/host_loop.h"
 #include "win32/resource.h"
@@ -250,7 +251,65 @@ void Show(MenuBar& bar, bool show, const ChromeMetrics& m) {
         bar.pressed = kNoItem;
 }
 
+std::vector<RECT> ButtonRectsOf(const MenuBar& bar) {
+    HDC dc = GetDC(bar.hwnd);
+    std::vector<RECT> rects = ButtonRects(bar, dc, CurrentMetrics());
+    if (dc)
+        ReleaseDC(bar.hwnd, dc);
+    return rects;
+}
+
+RECT ToScreen(HWND hwnd, RECT r) {
+    POINT origin{0, 0};
+    ClientToScreen(hwnd, &origin);
+    OffsetRect(&r, origin.x, origin.y);
+    return r;
+}
+
+std::string RectJson(const RECT& r) {
+    return "[" + std::to_string(r.left) + "," + std::to_string(r.top) + "," +
+           std::to_string(r.right) + "," + std::to_string(r.bottom) + "]";
+}
+
+void Dump(const MenuBar& bar, DumpFields* fields) {
+    std::vector<RECT> rects = ButtonRectsOf(bar);
+    std::string buttons = "[";
+    for (size_t i = 0; i < bar.buttons.size(); ++i) {
+        const MenuBarButton& b = bar.buttons[i];
+        if (b.separator)
+            continue;
+        if (buttons.size() > 1)
+            buttons += ",";
+        buttons += "{\"command\":" + std::to_string(b.command) + ",\"text\":" + JsonString(b.text) +
+                   ",\"enabled\":" + (b.enabled ? "1" : "0") +
+                   ",\"rect\":" + RectJson(ToScreen(bar.hwnd, rects[i])) + "}";
+    }
+    fields->add("buttons", buttons + "]");
+    fields->add("inputPanelButton", bar.inputPanelButton ? "1" : "0");
+}
+
 } // namespace
+
+bool MenuBarButtonScreenRect(HWND hwnd, UINT command, RECT* out) {
+    MenuBar* bar = FindBar(hwnd);
+    if (!bar || !out)
+        return false;
+    std::vector<RECT> rects = ButtonRectsOf(*bar);
+    for (size_t i = 0; i < bar->buttons.size(); ++i)
+        if (!bar->buttons[i].separator && bar->buttons[i].command == command) {
+            *out = ToScreen(hwnd, rects[i]);
+            return true;
+        }
+    return false;
+}
+
+bool MenuBarInputPanelButtonScreenRect(HWND hwnd, RECT* out) {
+    MenuBar* bar = FindBar(hwnd);
+    if (!bar || !out || !bar->inputPanelButton)
+        return false;
+    *out = ToScreen(hwnd, InputPanelButtonRect(CurrentMetrics()));
+    return true;
+}
 
 LRESULT CALLBACK MenuBarProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
     MenuBar* bar = FindBar(hwnd);
@@ -271,6 +330,11 @@ LRESULT CALLBACK MenuBarProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) 
             StylusMove(*bar, GET_X_LPARAM(lParam), GET_Y_LPARAM(lParam));
         return 0;
     case WM_LBUTTONUP: StylusUp(hwnd, GET_X_LPARAM(lParam), GET_Y_LPARAM(lParam)); return 0;
+    case WM_KV_DUMP:
+        if (!bar)
+            break;
+        Dump(*bar, reinterpret_cast<DumpFields*>(lParam));
+        return 1;
     }
     return DefWindowProcW(hwnd, msg, wParam, lParam);
 }

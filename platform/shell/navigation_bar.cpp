@@ -2,6 +2,7 @@
 // and, for windows initialised with the done button, the round "ok" button
 // that sends IDOK to that window.
 #include "platform/shell/chrome.h"
+#include "win32/internal/dump.h"
 #include "win32/internal/hooks.h"
 
 namespace kv::shell {
@@ -94,7 +95,23 @@ void StylusUp(HWND hwnd, int x, int y) {
         PostMessageW(Subject(), WM_COMMAND, MAKEWPARAM(IDOK, 0), 0);
 }
 
+void Dump(DumpFields* fields) {
+    WCHAR title[256] = {};
+    if (HWND subject = Subject())
+        GetWindowTextW(subject, title, 256);
+    fields->add("title", JsonString(title));
+    fields->add("doneButton", SubjectHasDoneButton() ? "1" : "0");
+}
+
 } // namespace
+
+HWND NavigationBarWindow() {
+    return bar.hwnd;
+}
+
+RECT DoneButtonScreenRect() {
+    return DoneButtonRect(CurrentMetrics());
+}
 
 LRESULT CALLBACK NavigationBarProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
     switch (msg) {
@@ -104,6 +121,7 @@ LRESULT CALLBACK NavigationBarProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lP
     case WM_MOUSEMOVE: StylusMove(hwnd, GET_X_LPARAM(lParam), GET_Y_LPARAM(lParam)); return 0;
     case WM_LBUTTONUP: StylusUp(hwnd, GET_X_LPARAM(lParam), GET_Y_LPARAM(lParam)); return 0;
     case WM_DESTROY: bar = NavigationBar{}; return 0;
+    case WM_KV_DUMP: Dump(reinterpret_cast<DumpFields*>(lParam)); return 1;
     }
     return DefWindowProcW(hwnd, msg, wParam, lParam);
 }

@@ -67,6 +67,10 @@ LRESULT CALLBACK WaitIndicatorProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lP
     return DefWindowProcW(hwnd, msg, wParam, lParam);
 }
 
+HWND WaitIndicatorWindow() {
+    return indicator;
+}
+
 void PlaceWaitIndicator(const ChromeMetrics& m) {
     int size = DiscSize(m);
     int x = (m.screenWidth - size) / 2, y = (m.screenHeight - size) / 2;
