@@ -1,6 +1,7 @@
 // State and helpers shared by the device's files (not part of the contract).
 #pragma once
 
+#include <ctime>
 #include <optional>
 #include <string>
 
@@ -18,6 +19,15 @@ MountState& Mounted();
 
 // Maps an errno value of a failed host call to a Win32 error code.
 DWORD ErrorFromErrno(int error);
+
+// A host time as a FILETIME (100-nanosecond units since 1601-01-01 UTC).
+inline FILETIME FileTimeOf(const timespec& t) {
+    int64_t ticks = (static_cast<int64_t>(t.tv_sec) + 11644473600LL) * 10000000LL + t.tv_nsec / 100;
+    if (ticks < 0)
+        ticks = 0;
+    return FILETIME{static_cast<DWORD>(ticks),
+                    static_cast<DWORD>(static_cast<uint64_t>(ticks) >> 32)};
+}
 
 // Simple case folding of one UTF-16 unit (the device compares names this way).
 WCHAR FoldCase(WCHAR c);

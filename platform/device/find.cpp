@@ -98,17 +98,9 @@ bool Describe(const Search& search, const std::string& name, const std::u16strin
     else if (IsReadOnlyMode(st.st_mode))
         attributes |= FILE_ATTRIBUTE_READONLY;
     data->dwFileAttributes = attributes != 0 ? attributes : FILE_ATTRIBUTE_NORMAL;
-    auto fileTime = [](const timespec& t) {
-        int64_t ticks =
-            (static_cast<int64_t>(t.tv_sec) + 11644473600LL) * 10000000LL + t.tv_nsec / 100;
-        if (ticks < 0)
-            ticks = 0;
-        return FILETIME{static_cast<DWORD>(ticks),
-                        static_cast<DWORD>(static_cast<uint64_t>(ticks) >> 32)};
-    };
-    data->ftLastWriteTime = fileTime(st.st_mtim);
+    data->ftLastWriteTime = FileTimeOf(st.st_mtim);
     data->ftCreationTime = data->ftLastWriteTime;
-    data->ftLastAccessTime = fileTime(st.st_atim);
+    data->ftLastAccessTime = FileTimeOf(st.st_atim);
     if (!S_ISDIR(st.st_mode)) {
         auto size = static_cast<uint64_t>(st.st_size);
         data->nFileSizeHigh = static_cast<DWORD>(size >> 32);

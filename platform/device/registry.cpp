@@ -89,10 +89,7 @@ bool WriteAtomically(const std::string& path, const std::string& text) {
 FILETIME Now() {
     timespec ts;
     clock_gettime(CLOCK_REALTIME, &ts);
-    // 100-nanosecond units since 1601-01-01.
-    uint64_t ticks = (static_cast<uint64_t>(ts.tv_sec) + 11644473600ull) * 10000000ull +
-                     static_cast<uint64_t>(ts.tv_nsec) / 100;
-    return FILETIME{static_cast<DWORD>(ticks), static_cast<DWORD>(ticks >> 32)};
+    return FileTimeOf(ts);
 }
 
 // Records a change of key and writes the file.
