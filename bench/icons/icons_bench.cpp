@@ -1,6 +1,7 @@
 // Extracts the first icon (large, at the system size) of each of 1,000
 // programs on a device with ExtractIconExW and, in the same run, lets
-// `wrestool -x -t 14` extract the icon groups of the same files; prints the
+// `wrestool -x -t 14 -n 100` extract the same icon group of the same files
+// (as an .ico file: no decoding); prints the
 // ratio of the two (goal: at most 0.5).
 #include <benchmark/benchmark.h>
 #include <fcntl.h>
@@ -86,7 +87,8 @@ void ExtractFirstIcons(benchmark::State& state) {
 void Wrestool(benchmark::State& state) {
     std::string out = DeviceDir() + "/wrestool-out";
     std::filesystem::create_directories(out);
-    std::vector<std::string> args = {"wrestool", "-x", "-t", "14", "-o", out};
+    // Only the first group (id 100), the same work as the other side.
+    std::vector<std::string> args = {"wrestool", "-x", "-t", "14", "-n", "100", "-o", out};
     for (int i = 0; i < kPrograms; ++i)
         args.push_back(ProgramFolder() + "/" + ProgramName(i));
     std::vector<char*> argv;
@@ -140,10 +142,11 @@ int main(int argc, char** argv) {
     RatioReporter reporter;
     benchmark::RunSpecifiedBenchmarks(&reporter);
     if (reporter.ours > 0 && reporter.wrestool > 0)
-        std::printf("first icon of %d programs: ExtractIconExW %.2f ms, wrestool -x -t 14 %.2f ms, "
-                    "ratio %.2f (goal <= 0.5)\n",
-                    kPrograms, reporter.ours * 1e3, reporter.wrestool * 1e3,
-                    reporter.ours / reporter.wrestool);
+        std::printf(
+            "first icon of %d programs: ExtractIconExW %.2f ms, wrestool -x -t 14 -n 100 %.2f ms, "
+            "ratio %.2f (goal <= 0.5)\n",
+            kPrograms, reporter.ours * 1e3, reporter.wrestool * 1e3,
+            reporter.ours / reporter.wrestool);
     benchmark::Shutdown();
     return 0;
 }
