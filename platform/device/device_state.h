@@ -33,7 +33,7 @@ inline FILETIME FileTimeOf(const timespec& t) {
 WCHAR FoldCase(WCHAR c);
 bool EqualNoCase(const std::u16string& a, const std::u16string& b);
 
-// The registry: loads hostDir/registry.reg into memory (registry.cpp).
+// Loads the registry file into memory (registry.cpp).
 void LoadRegistry(const std::string& file);
 
 } // namespace kv::device

@@ -1,4 +1,4 @@
-// Mounting a host folder as the device, and the default device's place.
+// Mounting a host folder as the device, and host errors as Win32 errors.
 #include <sys/stat.h>
 
 #include <cerrno>
