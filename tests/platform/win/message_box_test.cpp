@@ -1,0 +1,69 @@
+// Message boxes: modal, owner disabled, centred, answered by their buttons.
+#include <gtest/gtest.h>
+
+#include "tests/platform/win/test_windows.h"
+
+using namespace wintest;
+
+namespace {
+
+class MessageBoxes : public WindowTest {
+  protected:
+    void SetUp() override {
+        WindowTest::SetUp();
+        WNDCLASSW info{};
+        if (!GetClassInfoW(nullptr, u"BUTTON", &info) || !GetClassInfoW(nullptr, u"STATIC", &info))
+            GTEST_SKIP() << "the basic controls are not built in";
+    }
+};
+
+struct AnswerCase {
+    UINT type;
+    int button; // the command sent to the box
+    int expected;
+};
+
+class MessageBoxAnswers : public MessageBoxes, public ::testing::WithParamInterface<AnswerCase> {};
+
+TEST_P(MessageBoxAnswers, ReturnTheButtonPressed) {
+    HWND main = Make("main", WS_POPUP | WS_VISIBLE, nullptr, {0, 0, 240, 320});
+    bool ownerDisabled = false;
+    HWND box = nullptr;
+    RECT rect{};
+    QueueAction([&] {
+        box = kv::win::OpenMessageBox();
+        ownerDisabled = !IsWindowEnabled(main);
+        GetWindowRect(box, &rect);
+        SendMessageW(box, WM_COMMAND, WPARAM(GetParam().button), 0);
+    });
+    QueueAction([&] { SendMessageW(box, WM_COMMAND, IDYES, 0); }); // for an ignored key
+    int answer = MessageBoxW(main, u"Delete everything?", u"Remove", GetParam().type);
+    EXPECT_EQ(answer, GetParam().expected);
+    EXPECT_TRUE(ownerDisabled);
+    EXPECT_TRUE(IsWindowEnabled(main));
+    EXPECT_FALSE(IsWindow(box));
+    EXPECT_EQ(kv::win::OpenMessageBox(), nullptr);
+    EXPECT_EQ((rect.left + rect.right) / 2, 120) << "centred";
+    EXPECT_EQ(GetActiveWindow(), main);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Types, MessageBoxAnswers,
+    ::testing::Values(AnswerCase{MB_OK, IDOK, IDOK},
+                      AnswerCase{MB_OK | MB_ICONEXCLAMATION, IDCANCEL, IDOK}, // Escape is OK
+                      AnswerCase{MB_YESNO | MB_ICONQUESTION, IDNO, IDNO},
+                      AnswerCase{MB_YESNO, IDCANCEL, IDYES})); // Escape does nothing here
+
+TEST_F(MessageBoxes, TheDumpShowsTheOpenBoxWithItsButtons) {
+    std::string dump;
+    QueueAction([&] {
+        dump = kv::win::DumpWindowTree();
+        SendMessageW(kv::win::OpenMessageBox(), WM_COMMAND, IDOK, 0);
+    });
+    MessageBoxW(nullptr, u"err=5", u"test", MB_OK);
+    EXPECT_NE(dump.find("\"messageBox\":{"), std::string::npos) << dump;
+    EXPECT_NE(dump.find("\"caption\":\"test\",\"text\":\"err=5\""), std::string::npos) << dump;
+    EXPECT_NE(dump.find("\"class\":\"BUTTON\""), std::string::npos) << dump;
+}
+
+} // namespace
