@@ -182,8 +182,7 @@ LRESULT InsertItem(ListView& lv, const LVITEMW* in) {
     }
     item.state = state;
     lv.items.insert(lv.items.begin() + static_cast<std::ptrdiff_t>(index), std::move(item));
-    ++lv.generation;
-    ClampScroll(lv);
+    ++lv.generation; // more rows never put the scroll position out of range
     Repaint(lv);
     return static_cast<LRESULT>(index);
 }
