@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -25,6 +26,9 @@ struct ScreenKind {
     int width, height, dpi;
     int navigationBar, menuBar, inputPanel;
 };
+inline void PrintTo(const ScreenKind& s, std::ostream* os) {
+    *os << s.width << "x" << s.height;
+}
 extern const ScreenKind kSmallScreen; // 240 x 320 at 96 dpi
 extern const ScreenKind kLargeScreen; // 480 x 640 at 192 dpi
 

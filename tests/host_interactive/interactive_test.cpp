@@ -1,0 +1,223 @@
+// The SDL2 front end under SDL's offscreen video driver: a small test entry
+// runs in place of the product, and SDL events pushed into the queue play
+// the user.
+#include <SDL.h>
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <cstdlib>
+#include <string>
+#include <vector>
+
+#include "platform/host/interactive/interactive.h"
+#include "win32/gdi.h"
+#include "win32/window.h"
+
+namespace kv::test {
+namespace {
+
+struct Seen {
+    std::vector<std::string> events; // "<window>:<what>"
+};
+Seen seen;
+
+const WCHAR kProbeClass[] = u"InteractiveProbe";
+HWND mainWindow, leftControl, rightControl, dialogWindow;
+int zoom = 1;
+
+std::string NameOf(HWND hwnd) {
+    if (hwnd == mainWindow)
+        return "main";
+    if (hwnd == leftControl)
+        return "left";
+    if (hwnd == rightControl)
+        return "right";
+    if (hwnd == dialogWindow)
+        return "dialog";
+    return "other";
+}
+
+void Note(HWND hwnd, const std::string& what) {
+    seen.events.push_back(NameOf(hwnd) + ":" + what);
+}
+
+LRESULT CALLBACK ProbeProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
+    switch (msg) {
+    case WM_LBUTTONDOWN:
+        Note(hwnd, "down");
+        SetFocus(hwnd);
+        return 0;
+    case WM_LBUTTONUP: Note(hwnd, "up"); return 0;
+    case WM_KEYDOWN: Note(hwnd, "key " + std::to_string(wParam)); return 0;
+    case WM_CHAR:
+        Note(hwnd, std::string("char ") + char(wParam));
+        if (wParam == 'x') // the last thing the test types: the program ends
+            DestroyWindow(mainWindow);
+        return 0;
+    case WM_COMMAND: {
+        UINT command = LOWORD(wParam);
+        Note(hwnd, "command " + std::to_string(command));
+        // The dialog is a question that ignores Cancel and takes No; the
+        // main window ends on Cancel.
+        if ((hwnd == dialogWindow && command == IDNO) ||
+            (hwnd == mainWindow && command == IDCANCEL))
+            DestroyWindow(hwnd);
+        return 0;
+    }
+    case WM_TIMER:
+        Note(hwnd, "timer");
+        KillTimer(hwnd, wParam);
+        DestroyWindow(hwnd);
+        return 0;
+    case WM_DESTROY:
+        if (hwnd == mainWindow)
+            PostQuitMessage(0);
+        return 0;
+    }
+    return DefWindowProcW(hwnd, msg, wParam, lParam);
+}
+
+void RegisterProbe() {
+    WNDCLASSW wc{};
+    wc.lpfnWndProc = ProbeProc;
+    wc.hbrBackground = static_cast<HBRUSH>(GetStockObject(WHITE_BRUSH));
+    wc.lpszClassName = kProbeClass;
+    RegisterClassW(&wc);
+}
+
+HWND Probe(DWORD style, int x, int y, int w, int h, HWND parent) {
+    return CreateWindowExW(0, kProbeClass, u"Probe", style, x, y, w, h, parent, nullptr, nullptr,
+                           nullptr);
+}
+
+int RunLoop() {
+    MSG msg;
+    while (GetMessageW(&msg, nullptr, 0, 0)) {
+        TranslateMessage(&msg);
+        DispatchMessageW(&msg);
+    }
+    return int(msg.wParam);
+}
+
+void PushMouse(Uint32 type, int x, int y) {
+    SDL_Event e{};
+    e.type = type;
+    e.button.button = SDL_BUTTON_LEFT;
+    e.button.state = type == SDL_MOUSEBUTTONDOWN ? SDL_PRESSED : SDL_RELEASED;
+    e.button.x = x * zoom;
+    e.button.y = y * zoom;
+    SDL_PushEvent(&e);
+}
+
+void PushKey(SDL_Keycode key, const char* text) {
+    SDL_Event e{};
+    e.type = SDL_KEYDOWN;
+    e.key.keysym.sym = key;
+    SDL_PushEvent(&e);
+    SDL_Event t{};
+    t.type = SDL_TEXTINPUT;
+    SDL_strlcpy(t.text.text, text, sizeof t.text.text);
+    SDL_PushEvent(&t);
+    e.type = SDL_KEYUP;
+    SDL_PushEvent(&e);
+}
+
+int WINAPI TapAndTypeEntry(HINSTANCE, HINSTANCE, LPWSTR, int) {
+    RegisterProbe();
+    mainWindow =
+        Probe(WS_VISIBLE, CW_USEDEFAULT, CW_USEDEFAULT, CW_USEDEFAULT, CW_USEDEFAULT, nullptr);
+    leftControl = Probe(WS_CHILD | WS_VISIBLE, 10, 100, 100, 40, mainWindow);
+    rightControl = Probe(WS_CHILD | WS_VISIBLE, 120, 100, 100, 40, mainWindow);
+    SetFocus(leftControl);
+    // A tap on the right control gives it the focus; the key follows it.
+    PushMouse(SDL_MOUSEBUTTONDOWN, 170, 120);
+    PushMouse(SDL_MOUSEBUTTONUP, 170, 120);
+    PushKey(SDLK_x, "x");
+    return RunLoop();
+}
+
+int WINAPI CloseEntry(HINSTANCE, HINSTANCE, LPWSTR, int) {
+    RegisterProbe();
+    mainWindow =
+        Probe(WS_VISIBLE, CW_USEDEFAULT, CW_USEDEFAULT, CW_USEDEFAULT, CW_USEDEFAULT, nullptr);
+    dialogWindow = Probe(WS_POPUP | WS_VISIBLE, 20, 100, 200, 100, mainWindow);
+    EnableWindow(mainWindow, FALSE);
+    SDL_Event quit{};
+    quit.type = SDL_QUIT;
+    SDL_PushEvent(&quit);
+    MSG msg;
+    while (GetMessageW(&msg, nullptr, 0, 0)) {
+        TranslateMessage(&msg);
+        DispatchMessageW(&msg);
+        if (!IsWindow(dialogWindow) && !IsWindowEnabled(mainWindow)) {
+            EnableWindow(mainWindow, TRUE); // the modal loop ends with its dialog
+            SetActiveWindow(mainWindow);
+        }
+    }
+    return int(msg.wParam);
+}
+
+int WINAPI TimerEntry(HINSTANCE, HINSTANCE, LPWSTR, int) {
+    RegisterProbe();
+    mainWindow =
+        Probe(WS_VISIBLE, CW_USEDEFAULT, CW_USEDEFAULT, CW_USEDEFAULT, CW_USEDEFAULT, nullptr);
+    SetTimer(mainWindow, 1, 60, nullptr);
+    return RunLoop();
+}
+
+class InteractiveTest : public testing::Test {
+  protected:
+    void SetUp() override {
+        setenv("SDL_VIDEODRIVER", "offscreen", 1);
+        seen = Seen{};
+        mainWindow = leftControl = rightControl = dialogWindow = nullptr;
+    }
+};
+
+TEST_F(InteractiveTest, TapAndKeyReachTheRightControlAtAnyZoom) {
+    for (int z : {1, 2}) {
+        seen = Seen{};
+        zoom = z;
+        kv::host::Options options;
+        options.zoom = z;
+        EXPECT_EQ(kv::interactive::Run(options, TapAndTypeEntry), 0);
+        EXPECT_EQ(seen.events,
+                  (std::vector<std::string>{"right:down", "right:up",
+                                            "right:key " + std::to_string('X'), "right:char x"}))
+            << "zoom " << z;
+    }
+}
+
+TEST_F(InteractiveTest, ClosingTheWindowCancelsFromTheFrontmostWindow) {
+    kv::host::Options options;
+    options.screenWidth = 240;
+    options.screenHeight = 320;
+    EXPECT_EQ(kv::interactive::Run(options, CloseEntry), 0);
+    EXPECT_EQ(seen.events, (std::vector<std::string>{"dialog:command " + std::to_string(IDCANCEL),
+                                                     "dialog:command " + std::to_string(IDNO),
+                                                     "main:command " + std::to_string(IDCANCEL)}));
+}
+
+TEST_F(InteractiveTest, TimersRunOnTheRealClock) {
+    kv::host::Options options;
+    auto start = std::chrono::steady_clock::now();
+    EXPECT_EQ(kv::interactive::Run(options, TimerEntry), 0);
+    EXPECT_EQ(seen.events, std::vector<std::string>{"main:timer"});
+    // The 60-millisecond timer did not fire early.
+    EXPECT_GE(std::chrono::steady_clock::now() - start, std::chrono::milliseconds(60));
+}
+
+TEST_F(InteractiveTest, WithoutADisplayItNamesTheHeadlessOptions) {
+    unsetenv("SDL_VIDEODRIVER");
+    unsetenv("DISPLAY");
+    unsetenv("WAYLAND_DISPLAY");
+    testing::internal::CaptureStderr();
+    EXPECT_EQ(kv::interactive::Run(kv::host::Options{}, TimerEntry), 1);
+    std::string message = testing::internal::GetCapturedStderr();
+    EXPECT_NE(message.find("no display"), std::string::npos) << message;
+    EXPECT_NE(message.find("--script FILE"), std::string::npos) << message;
+    EXPECT_TRUE(seen.events.empty());
+}
+
+} // namespace
+} // namespace kv::test
