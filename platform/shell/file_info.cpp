@@ -114,10 +114,14 @@ int TargetIconIndex(LPCWSTR path, int depth) {
     std::optional<kv::image::Shortcut> shortcut = kv::image::ParseShortcut(*bytes);
     if (!shortcut)
         return -1;
-    Entry target = Look(shortcut->target.c_str());
+    // A bare program name is looked for in \Windows, as the shell runs it.
+    std::u16string targetPath = shortcut->target;
+    if (targetPath[0] != u'\\')
+        targetPath = u"\\Windows\\" + targetPath;
+    Entry target = Look(targetPath.c_str());
     if (!target.exists)
         return -1;
-    return IconIndexOf(shortcut->target.c_str(), target, true, depth + 1);
+    return IconIndexOf(targetPath.c_str(), target, true, depth + 1);
 }
 
 int IconIndexOf(LPCWSTR path, const Entry& entry, bool lookInside, int depth) {

@@ -158,11 +158,13 @@ TEST_F(FileInfo, ShortcutsShowTheirTargetsIcon) {
     device_.MakeFolder("\\Windows\\Fonts");
     Put("\\Windows\\Start Menu\\Three.lnk", ShortcutFile(u"\\Windows\\three.exe", u"-x"));
     Put("\\Windows\\Start Menu\\Fonts.lnk", ShortcutFile(u"\\Windows\\Fonts", u"", false));
+    Put("\\Windows\\Start Menu\\Bare.lnk", ShortcutFile(u"three.exe", u"", false));
     Put("\\Windows\\Start Menu\\Gone.lnk", ShortcutFile(u"\\Windows\\gone.exe"));
     Put("\\Windows\\Start Menu\\Broken.lnk", Bytes{'x', 'y'});
     Put("\\Windows\\Start Menu\\Again.lnk", ShortcutFile(u"\\Windows\\Start Menu\\Three.lnk"));
     int three = IndexOf(u"\\Windows\\three.exe");
     EXPECT_EQ(IndexOf(u"\\Windows\\Start Menu\\Three.lnk"), three);
+    EXPECT_EQ(IndexOf(u"\\Windows\\Start Menu\\Bare.lnk"), three) << "found in \\Windows";
     EXPECT_EQ(IndexOf(u"\\Windows\\Start Menu\\Fonts.lnk"), IndexOf(u"\\Windows\\Fonts"));
     int gone = IndexOf(u"\\Windows\\Start Menu\\Gone.lnk");
     EXPECT_NE(gone, three);
