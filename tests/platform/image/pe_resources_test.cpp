@@ -18,7 +18,9 @@ using kv::test::IconGroupSpec;
 std::vector<IconGroupSpec> ThreeGroups() {
     return {
         {0, {{kv::test::TestPattern(16, 16, 16), 4}}, u"MAINICON"},
-        {101, {{kv::test::TestPattern(16, 16, 2), 1}, {kv::test::TestPattern(32, 32, 300), 32}}, u""},
+        {101,
+         {{kv::test::TestPattern(16, 16, 2), 1}, {kv::test::TestPattern(32, 32, 300), 32}},
+         u""},
         {100, {{kv::test::TestPattern(32, 32, 200, 1), 8}}, u""},
     };
 }
