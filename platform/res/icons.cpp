@@ -1,6 +1,7 @@
 // LoadIconW for module icon groups: the group directory (RT_GROUP_ICON)
-// names its images (RT_ICON); the one nearest SM_CXICON is decoded. Icons
-// loaded this way are shared: one handle per module, group and size.
+// names its images (RT_ICON); the one nearest SM_CXICON is decoded. The
+// pictures are kept per module, group and size; every call returns an icon
+// of its own, which the caller may destroy as the device's programs do.
 #include <map>
 #include <tuple>
 
@@ -26,8 +27,8 @@ namespace {
 
 using IconKey = std::tuple<const kv::res::Module*, const void*, int>; // module, group, size
 
-std::map<IconKey, HICON>& LoadedIcons() {
-    static std::map<IconKey, HICON> icons;
+std::map<IconKey, kv::Pixmap>& LoadedIcons() {
+    static std::map<IconKey, kv::Pixmap> icons;
     return icons;
 }
 
@@ -39,12 +40,8 @@ bool DecodersPresent() {
 } // namespace
 
 void kv::res::ForgetIconsOf(const Module* module) {
-    std::erase_if(LoadedIcons(), [&](const auto& loaded) {
-        if (std::get<0>(loaded.first) != module)
-            return false;
-        DestroyIcon(loaded.second);
-        return true;
-    });
+    std::erase_if(LoadedIcons(),
+                  [&](const auto& loaded) { return std::get<0>(loaded.first) == module; });
 }
 
 HICON LoadIconW(HINSTANCE instance, LPCWSTR name) {
@@ -60,7 +57,7 @@ HICON LoadIconW(HINSTANCE instance, LPCWSTR name) {
     IconKey key{module, group, size};
     auto cached = LoadedIcons().find(key);
     if (cached != LoadedIcons().end())
-        return cached->second;
+        return kv::gdi::IconFromPixmap(cached->second);
 
     std::optional<std::vector<kv::image::IconDirEntry>> entries =
         kv::image::ParseIconGroup(group->data);
@@ -78,8 +75,6 @@ HICON LoadIconW(HINSTANCE instance, LPCWSTR name) {
         return nullptr;
     if (pixels->width != size || pixels->height != size)
         pixels = kv::image::ScaleTo(*pixels, size, size);
-    HICON icon = kv::gdi::IconFromPixmap(*pixels);
-    if (icon != nullptr)
-        LoadedIcons()[key] = icon;
-    return icon;
+    LoadedIcons()[key] = *pixels;
+    return kv::gdi::IconFromPixmap(*pixels);
 }
