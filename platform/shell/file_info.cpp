@@ -91,10 +91,8 @@ Entry Look(LPCWSTR path) {
         return entry;
     }
     WIN32_FIND_DATAW found;
-    HANDLE search = FindFirstFileW(path, &found);
-    if (search == INVALID_HANDLE_VALUE)
+    if (!kv::shell::FindEntry(path, &found))
         return entry;
-    FindClose(search);
     entry.exists = true;
     entry.folder = (found.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) != 0;
     return entry;

@@ -54,6 +54,16 @@ std::optional<std::span<const uint8_t>> ImageBytes(const IconSource& source,
 
 } // namespace
 
+bool FindEntry(LPCWSTR path, WIN32_FIND_DATAW* found) {
+    if (path == nullptr || path[0] == 0 || wcschr16(path, u'*') || wcschr16(path, u'?'))
+        return false;
+    HANDLE search = FindFirstFileW(path, found);
+    if (search == INVALID_HANDLE_VALUE)
+        return false;
+    FindClose(search);
+    return true;
+}
+
 std::optional<std::vector<uint8_t>> ReadDeviceFile(LPCWSTR path, size_t limit) {
     FILE* f = _wfopen(path, u"rb");
     if (f == nullptr)
@@ -117,13 +127,9 @@ std::optional<Pixmap> IconSource::GroupImage(size_t position, int width, int hei
 }
 
 std::shared_ptr<const IconSource> OpenIconSource(LPCWSTR path) {
-    if (path == nullptr || path[0] == 0)
-        return nullptr;
     WIN32_FIND_DATAW found;
-    HANDLE search = FindFirstFileW(path, &found);
-    if (search == INVALID_HANDLE_VALUE)
+    if (!FindEntry(path, &found))
         return nullptr;
-    FindClose(search);
     if (found.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY)
         return nullptr;
     std::optional<std::string> hostPath = kv::device::HostPath(path);

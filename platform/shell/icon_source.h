@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "platform/image/pe_resources.h"
+#include "win32/device.h"
 #include "win32/internal/pixmap.h"
 #include "win32/types.h"
 
@@ -16,6 +17,10 @@ namespace kv::shell {
 
 // Device files larger than this are not read for pictures.
 inline constexpr size_t kMaxPictureFileBytes = 64u << 20;
+
+// The entry at exactly path (a file search for it, which never matches a
+// pattern: a path with '*' or '?' names no entry). False when there is none.
+bool FindEntry(LPCWSTR path, WIN32_FIND_DATAW* found);
 
 // The bytes of a device file; nullopt when it cannot be read or is larger
 // than limit.

@@ -106,10 +106,8 @@ int OwnIconIndex(LPCWSTR path) {
     if (path == nullptr || !ReadyLists())
         return -1;
     WIN32_FIND_DATAW found;
-    HANDLE search = FindFirstFileW(path, &found);
-    if (search == INVALID_HANDLE_VALUE)
+    if (!FindEntry(path, &found))
         return -1;
-    FindClose(search);
     std::optional<std::string> hostPath = kv::device::HostPath(path);
     if (!hostPath)
         return -1;

@@ -57,6 +57,14 @@ TEST_F(FileInfo, EmptyPathGivesTheSystemLists) {
     EXPECT_EQ(w, 32);
     EXPECT_EQ(ImageList_GetImageCount(small), ImageList_GetImageCount(large));
     EXPECT_EQ(SHGetFileInfo(u"", 0, &info, sizeof info, SHGFI_TYPENAME), 0u);
+
+    // On the 192-dpi screen the lists hold 32 and 64 pixel pictures.
+    kv::win::SetScreen(480, 640, 192);
+    ASSERT_TRUE(ImageList_GetIconSize(SmallList(), &w, &h));
+    EXPECT_EQ(w, 32);
+    SHFILEINFOW folder = Ask(u"\\", SHGFI_SYSICONINDEX | SHGFI_ICON);
+    EXPECT_EQ(Width(folder.hIcon), 64);
+    DestroyIcon(folder.hIcon);
 }
 
 TEST_F(FileInfo, TypeNames) {
@@ -87,8 +95,11 @@ TEST_F(FileInfo, TypeNames) {
     }
     SHFILEINFOW root = Ask(u"\\", SHGFI_TYPENAME);
     EXPECT_EQ(std::u16string(root.szTypeName), u"Folder");
-    Ask(u"\\Windows\\missing.txt", SHGFI_TYPENAME | SHGFI_SYSICONINDEX);
-    EXPECT_EQ(result_, 0u);
+    for (const char16_t* missing :
+         {u"\\Windows\\missing.txt", u"\\Windows\\*.txt", u"\\Windows\\a.BM?"}) {
+        Ask(missing, SHGFI_TYPENAME | SHGFI_SYSICONINDEX);
+        EXPECT_EQ(result_, 0u) << U8(missing);
+    }
 }
 
 TEST_F(FileInfo, IconIndexesByType) {
