@@ -113,7 +113,6 @@ TEST_F(ShellUiTest, SlidingOffAKeyTypesNothing) {
 }
 
 TEST_F(ShellUiTest, KeysTypeIntoAnEditBox) {
-    EnsureBasicControls();
     HWND dialog = Recorder(u"Dialog");
     HWND edit =
         CreateWindowExW(0, WC_EDITW, u"", WS_CHILD | WS_VISIBLE | WS_BORDER, 10, 60, 200, 30,

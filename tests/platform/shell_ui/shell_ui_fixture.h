@@ -53,8 +53,6 @@ ResourceEntry StringBlock(WORD first, const std::vector<std::u16string>& strings
 // Registers the bytes as a module and keeps them for the process.
 HINSTANCE RegisterImage(std::vector<uint8_t> bytes);
 HINSTANCE ProgramResources();
-// Registers BUTTON, STATIC, EDIT and the up-down control.
-void EnsureBasicControls();
 
 class ShellUiTest : public testing::Test {
   protected:
