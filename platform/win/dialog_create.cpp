@@ -161,8 +161,9 @@ static HWND CreateFromTemplate(HINSTANCE instance, const void* dialogTemplate, H
             std::string name;
             for (char16_t c : item.className)
                 name += c < 128 ? char(c) : '?';
-            std::fprintf(stderr, "dialog: control %d of class \"%s\" cannot be created\n",
-                         int(item.id), name.c_str());
+            std::fprintf(stderr, "dialog: control %d of class \"%s\" cannot be created (%s)\n",
+                         int(item.id), name.c_str(),
+                         GetLastError() == 1407 ? "no such class" : "its creation failed");
             DestroyWindow(hwnd);
             return nullptr;
         }

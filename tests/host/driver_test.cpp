@@ -68,8 +68,9 @@ int WINAPI TestEntry(HINSTANCE instance, HINSTANCE, LPWSTR, int) {
         DWORD style;
         RECT r;
     };
-    for (Child c : {Child{5, WS_VISIBLE, {10, 10, 60, 40}}, Child{6, 0, {10, 50, 60, 80}},
-                    Child{7, WS_VISIBLE, {10, 90, 60, 120}}})
+    // Below the shell's navigation bar.
+    for (Child c : {Child{5, WS_VISIBLE, {10, 40, 60, 70}}, Child{6, 0, {10, 80, 60, 110}},
+                    Child{7, WS_VISIBLE, {10, 120, 60, 150}}})
         CreateWindowExW(0, u"KvDriverButton", u"", WS_CHILD | c.style, int(c.r.left), int(c.r.top),
                         int(c.r.right - c.r.left), int(c.r.bottom - c.r.top), mainWindow,
                         reinterpret_cast<HMENU>(uintptr_t(c.id)), instance, nullptr);
@@ -163,7 +164,7 @@ TEST_F(Driver, DumpDescribesTheWindowTree) {
     ASSERT_EQ(run.exitCode, 0) << run.output;
     const std::string& json = run.dumps["state.json"];
     for (const char* part :
-         {"\"class\":\"KvDriverMain\"", "\"text\":\"Driver main\"", "\"rect\":[10,10,60,40]",
+         {"\"class\":\"KvDriverMain\"", "\"text\":\"Driver main\"", "\"rect\":[10,40,60,70]",
           "\"id\":5", "\"visible\":false", "\"active\":true", "\"broadcasts\":[]",
           "\"messageBox\":null", "\"waitCursor\":false", "\"ctrlDown\":false",
           "\"screen\":{\"width\":240,\"height\":320,\"dpi\":96}"})
