@@ -296,10 +296,8 @@ void FreeFontResources(GdiFont* font) {
 }
 
 GdiFont* DcFont(GdiDc* dc) {
-    GdiFont* font = dc->font ? dc->font : StockFont();
-    if (font == StockFont())
-        return StockFont(); // follows the screen's dpi
-    return font;
+    GdiFont* stock = StockFont(); // brought to the screen's dpi
+    return dc->font ? dc->font : stock;
 }
 
 PangoLayout* Layout(const LayoutRequest& q) {
@@ -461,4 +459,10 @@ int EnumFontFamiliesW(HDC, LPCWSTR family, FONTENUMPROCW proc, LPARAM param) {
             break;
     }
     return result;
+}
+
+// Fontconfig keeps its caches for the life of the process in memory that
+// leak checkers cannot trace; under the sanitizers they are not reported.
+extern "C" const char* __lsan_default_suppressions() {
+    return "leak:libfontconfig.so\n";
 }

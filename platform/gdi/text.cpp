@@ -86,7 +86,8 @@ BOOL ExtTextOutW(HDC dc, int x, int y, UINT options, const RECT* rect, LPCWSTR t
     RECT box{x, y, x + width, y + height};
     if ((options & ETO_OPAQUE) && rect)
         Fill(d, *rect, d->bkColor);
-    else if (d->bkMode == OPAQUE && n) {
+    else if ((d->bkMode == OPAQUE || (options & ETO_OPAQUE)) && n) {
+        // Without a rectangle, ETO_OPAQUE fills behind the text itself.
         RECT back = box;
         if (clip)
             IntersectRect(&back, &back, clip);

@@ -137,6 +137,24 @@ TEST_F(GdiScreen, ForgottenWindowIsTransparentUntilPaintedAgain) {
     EXPECT_EQ(At(kv::gdi::ComposeScreen(), 70, 70), kGreen);
 }
 
+TEST_F(GdiScreen, WaitCursorShowsAtTheCentreWhileSet) {
+    HCURSOR wait = LoadCursorW(nullptr, IDC_WAIT);
+    ASSERT_NE(wait, nullptr);
+    auto inkAtCentre = [this] {
+        const kv::Pixmap& screen = kv::gdi::ComposeScreen();
+        int ink = 0;
+        for (int y = 140; y < 180; ++y)
+            for (int x = 100; x < 140; ++x)
+                ink += At(screen, x, y) != kWhite;
+        return ink;
+    };
+    HCURSOR old = SetCursor(wait);
+    EXPECT_GT(inkAtCentre(), 20);
+    SetCursor(nullptr);
+    EXPECT_EQ(inkAtCentre(), 0);
+    SetCursor(old);
+}
+
 TEST_F(GdiScreen, WritesTheCompositionAsPng) {
     HWND w = Make({0, 0, 20, 20});
     Paint(w, kRed);

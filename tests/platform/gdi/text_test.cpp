@@ -57,6 +57,22 @@ TEST(GdiText, ExtTextOutOpaqueFillsTheRectangleAndDrawsAtTheOrigin) {
     SelectObject(c.dc, GetStockObject(SYSTEM_FONT));
 }
 
+TEST(GdiText, OpaqueTextWithoutRectangleFillsBehindItsTrailingBlanks) {
+    Canvas c(200, 30);
+    Font font(-14);
+    SelectObject(c.dc, font.handle);
+    SetBkMode(c.dc, TRANSPARENT);
+    SetBkColor(c.dc, kBlue);
+    ExtTextOutW(c.dc, 4, 4, ETO_OPAQUE, nullptr, u"7     ", 6, nullptr);
+    SIZE digit{}, blanks{};
+    GetTextExtentPoint32W(c.dc, u"7", 1, &digit);
+    GetTextExtentPoint32W(c.dc, u"7     ", 6, &blanks);
+    ASSERT_GT(blanks.cx, digit.cx);
+    EXPECT_EQ(c.at(4 + blanks.cx - 1, 4 + blanks.cy - 1), kBlue); // under the last blank
+    EXPECT_EQ(c.at(4 + blanks.cx, 4), kWhite);
+    SelectObject(c.dc, GetStockObject(SYSTEM_FONT));
+}
+
 TEST(GdiText, ClippedTextStaysInsideItsRectangle) {
     Canvas c(200, 40);
     Font font(-16);
