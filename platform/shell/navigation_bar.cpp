@@ -1,6 +1,8 @@
 // The navigation bar at the top of the screen: the active window's title
 // and, for windows initialised with the done button, the round "ok" button
 // that sends IDOK to that window.
+#include <string>
+
 #include "platform/shell/chrome.h"
 #include "win32/internal/dump.h"
 #include "win32/internal/hooks.h"
@@ -100,7 +102,13 @@ void Dump(DumpFields* fields) {
     if (HWND subject = Subject())
         GetWindowTextW(subject, title, 256);
     fields->add("title", JsonString(title));
-    fields->add("doneButton", SubjectHasDoneButton() ? "1" : "0");
+    bool done = SubjectHasDoneButton();
+    fields->add("doneButton", done ? "1" : "0");
+    if (done) {
+        RECT r = DoneButtonRect(CurrentMetrics());
+        fields->add("doneRect", "[" + std::to_string(r.left) + "," + std::to_string(r.top) + "," +
+                                    std::to_string(r.right) + "," + std::to_string(r.bottom) + "]");
+    }
 }
 
 } // namespace

@@ -256,7 +256,7 @@ int Run(const kv::host::Options& options, Entry entry) {
     }
     SDL_StartTextInput();
 
-    kv::win::SetScreen(fe.width, fe.height, fe.width > 320 ? 192 : 96);
+    kv::win::SetScreen(fe.width, fe.height, fe.width >= 480 ? 192 : 96);
     kv::win::HostLoop loop;
     loop.context = &fe;
     loop.idle = Idle;
