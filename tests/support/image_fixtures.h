@@ -64,7 +64,7 @@ Bytes IcoFile(const std::vector<IconImageSpec>& images);
 struct IconGroupSpec {
     uint16_t id = 0;
     std::vector<IconImageSpec> images;
-    std::u16string name;
+    std::u16string name = u"";
 };
 
 inline constexpr uint16_t kMachineI386 = 0x014C;
