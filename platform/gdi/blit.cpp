@@ -74,8 +74,19 @@ struct BlitRequest {
     COLORREF transparent = 0;
 };
 
-BOOL Transfer(GdiDc* dst, const BlitSource* src, const BlitRequest& q) {
-    if (q.width <= 0 || q.height <= 0)
+// A negative width or height runs that side the other way: the picture is mirrored.
+bool Normalize(int& at, int& extent) {
+    if (extent >= 0)
+        return false;
+    at += extent;
+    extent = -extent;
+    return true;
+}
+
+BOOL Transfer(GdiDc* dst, const BlitSource* src, BlitRequest q) {
+    bool flipX = Normalize(q.x, q.width) != Normalize(q.sx, q.sw);
+    bool flipY = Normalize(q.y, q.height) != Normalize(q.sy, q.sh);
+    if (q.width == 0 || q.height == 0)
         return TRUE;
     bool usesSource = UsesSource(q.rop) || q.skipColor;
     if (usesSource && (!src || q.sw <= 0 || q.sh <= 0))
@@ -110,6 +121,8 @@ BOOL Transfer(GdiDc* dst, const BlitSource* src, const BlitRequest& q) {
     for (int ty = area.top; ty < area.bottom; ++ty) {
         auto* row = reinterpret_cast<uint32_t*>(dstData + size_t(ty) * size_t(dstStride));
         int j = ty - dst->originY - q.y;
+        if (flipY)
+            j = q.height - 1 - j;
         int py = usesSource ? q.sy + int(int64_t(j) * q.sh / q.height) + src->originY : 0;
         if (usesSource && (py < 0 || py >= srcH))
             continue;
@@ -120,6 +133,8 @@ BOOL Transfer(GdiDc* dst, const BlitSource* src, const BlitRequest& q) {
             uint32_t s = 0;
             if (usesSource) {
                 int i = tx - dst->originX - q.x;
+                if (flipX)
+                    i = q.width - 1 - i;
                 int px = q.sx + int(int64_t(i) * q.sw / q.width) + src->originX;
                 if (px < 0 || px >= srcW)
                     continue;

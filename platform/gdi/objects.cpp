@@ -298,7 +298,7 @@ HGDIOBJ SelectObject(HDC dc, HGDIOBJ handle) {
         auto* bitmap = static_cast<GdiBitmap*>(object);
         if (d->kind != DcKind::Memory)
             return nullptr;
-        if (bitmap->selections > 0 && bitmap != d->bitmap)
+        if (!bitmap->stock && bitmap->selections > 0 && bitmap != d->bitmap)
             return nullptr; // a bitmap is selected into one context at a time
         previous = d->bitmap;
         DropDcCairo(d);

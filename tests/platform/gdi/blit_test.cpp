@@ -79,6 +79,17 @@ TEST(GdiBlit, StretchBltScalesAndBitBltStaysInsideTheTarget) {
     EXPECT_EQ(dst.at(2, 1), kBlue);
 }
 
+TEST(GdiBlit, NegativeWidthMirrors) {
+    Canvas src(3, 1);
+    SetPixel(src.dc, 0, 0, kRed);
+    SetPixel(src.dc, 2, 0, kBlue);
+    Canvas dst(3, 1);
+    ASSERT_TRUE(StretchBlt(dst.dc, 3, 0, -3, 1, src.dc, 0, 0, 3, 1, SRCCOPY));
+    EXPECT_EQ(dst.at(0, 0), kBlue);
+    EXPECT_EQ(dst.at(1, 0), kWhite);
+    EXPECT_EQ(dst.at(2, 0), kRed);
+}
+
 TEST(GdiBlit, TransparentImageLeavesOutTheGivenColour) {
     HBITMAP bitmap = CreateBitmap(3, 1, 1, 32, nullptr);
     {

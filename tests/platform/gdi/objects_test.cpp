@@ -2,6 +2,8 @@
 #include "tests/platform/gdi/gdi_fixture.h"
 #include "win32/window.h"
 
+#include <array>
+
 namespace {
 
 using gditest::Canvas;
@@ -40,6 +42,23 @@ TEST(GdiObjects, NewMemoryContextHoldsOneByOneMonochromeBitmap) {
     DeleteObject(mono);
     DeleteDC(memory);
     ReleaseDC(nullptr, screen);
+}
+
+TEST(GdiObjects, InitialBitmapsGoBackWhileOtherContextsHoldTheirs) {
+    HDC a = CreateCompatibleDC(nullptr);
+    HDC b = CreateCompatibleDC(nullptr);
+    HBITMAP bitmap = CreateBitmap(2, 2, 1, 32, nullptr);
+    HGDIOBJ initial = SelectObject(a, bitmap);
+    ASSERT_NE(initial, nullptr);
+    EXPECT_EQ(SelectObject(a, initial), bitmap); // b still holds its own initial bitmap
+    // A bitmap is in one context at a time.
+    SelectObject(a, bitmap);
+    EXPECT_EQ(SelectObject(b, bitmap), nullptr);
+    SelectObject(a, initial);
+    EXPECT_NE(SelectObject(b, bitmap), nullptr);
+    DeleteDC(b);
+    DeleteDC(a);
+    DeleteObject(bitmap);
 }
 
 TEST(GdiObjects, SelectObjectReturnsThePreviousObjectOfEachKind) {
@@ -159,6 +178,20 @@ TEST(GdiShapes, LinesLeaveOutTheirLastPoint) {
     EXPECT_EQ(c.at(5, 2), kBlack); // drawn by the second line
     EXPECT_EQ(c.at(5, 6), kWhite);
     EXPECT_EQ(c.at(0, 2), kWhite);
+}
+
+TEST(GdiShapes, SunkenEdgeIsDarkAboveAndLightBelow) {
+    Canvas c(10, 10);
+    RECT r{0, 0, 10, 10};
+    ASSERT_TRUE(DrawEdge(c.dc, &r, EDGE_SUNKEN, BF_RECT | BF_ADJUST));
+    EXPECT_TRUE(EqualRect(&r, std::array<RECT, 1>{RECT{2, 2, 8, 8}}.data()));
+    struct Case {
+        int x, y, color;
+    } cases[] = {{4, 0, COLOR_BTNSHADOW},    {0, 4, COLOR_BTNSHADOW},  {4, 9, COLOR_BTNHIGHLIGHT},
+                 {9, 4, COLOR_BTNHIGHLIGHT}, {4, 1, COLOR_3DDKSHADOW}, {4, 8, COLOR_3DLIGHT}};
+    for (const Case& k : cases)
+        EXPECT_EQ(c.at(k.x, k.y), GetSysColor(k.color)) << k.x << "," << k.y;
+    EXPECT_EQ(c.at(4, 4), kWhite);
 }
 
 TEST(GdiShapes, FocusRectangleDrawnTwiceRestoresThePixels) {
