@@ -10,19 +10,6 @@
 #include "win32/gdi.h"
 #include "win32/window.h"
 
-// Scroll requests of WM_VSCROLL / WM_HSCROLL.
-#ifndef SB_LINEUP
-#define SB_LINEUP 0
-#define SB_LINEDOWN 1
-#define SB_PAGEUP 2
-#define SB_PAGEDOWN 3
-#define SB_THUMBPOSITION 4
-#define SB_THUMBTRACK 5
-#define SB_TOP 6
-#define SB_BOTTOM 7
-#define SB_ENDSCROLL 8
-#endif
-
 #define WC_UPDOWNW u"msctls_updown32"
 
 namespace kv::controls {
