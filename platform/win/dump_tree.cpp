@@ -1,5 +1,7 @@
 // The state dump of the headless driver: the window tree as JSON.
+#include <algorithm>
 #include <cstdio>
+#include <set>
 
 #include "platform/win/window_state.h"
 #include "win32/controls.h"
@@ -25,30 +27,79 @@ const char* Bool(bool b) {
     return b ? "true" : "false";
 }
 
+// The member names at the top level of comma-separated JSON members.
+std::set<std::string> TopLevelNames(const std::string& json) {
+    std::set<std::string> names;
+    int depth = 0;
+    bool expectName = true;
+    for (size_t i = 0; i < json.size(); ++i) {
+        char c = json[i];
+        if (c == '"') {
+            size_t start = ++i;
+            while (i < json.size() && json[i] != '"')
+                i += json[i] == '\\' ? 2 : 1;
+            if (depth == 0 && expectName)
+                names.insert(json.substr(start, i - start));
+            expectName = false;
+        } else if (c == '{' || c == '[') {
+            ++depth;
+        } else if (c == '}' || c == ']') {
+            --depth;
+        } else if (c == ',' && depth == 0) {
+            expectName = true;
+        }
+    }
+    return names;
+}
+
+std::u16string TextOf(HWND hwnd) {
+    LRESULT length = SendMessageW(hwnd, WM_GETTEXTLENGTH, 0, 0);
+    if (length <= 0)
+        return u"";
+    std::u16string text(size_t(length) + 1, u'\0');
+    LRESULT n =
+        SendMessageW(hwnd, WM_GETTEXT, WPARAM(text.size()), reinterpret_cast<LPARAM>(text.data()));
+    text.resize(size_t(std::max<LRESULT>(0, std::min<LRESULT>(n, length))));
+    return text;
+}
+
 void DumpWindow(HWND hwnd, std::string& out) {
     Window* w = Find(hwnd);
     if (!w)
         return;
     State& s = S();
     RECT r = ScreenRect(*w);
+    // The window procedure's own fields win over the generic ones.
+    kv::DumpFields own;
+    SendMessageW(hwnd, WM_KV_DUMP, 0, reinterpret_cast<LPARAM>(&own));
+    if (!(w = Find(hwnd)))
+        return;
+    std::set<std::string> taken = TopLevelNames(own.json);
     kv::DumpFields fields;
-    fields.add("handle", Handle(hwnd));
-    fields.add("class", kv::JsonString(w->cls->name));
-    fields.add("id", std::to_string(w->parent ? long(w->id) : 0L));
-    fields.add("text", kv::JsonString(w->text));
-    fields.add("style", std::to_string(w->style));
-    fields.add("exStyle", std::to_string(w->exStyle));
-    fields.add("rect", "[" + std::to_string(r.left) + "," + std::to_string(r.top) + "," +
-                           std::to_string(r.right) + "," + std::to_string(r.bottom) + "]");
-    fields.add("visible", Bool(IsWindowVisible(hwnd)));
-    fields.add("enabled", Bool(!(w->style & WS_DISABLED)));
-    fields.add("focused", Bool(s.focus == hwnd));
-    fields.add("active", Bool(s.active == hwnd));
+    auto add = [&](const char* name, const std::string& value) {
+        if (!taken.count(name))
+            fields.add(name, value);
+    };
+    add("handle", Handle(hwnd));
+    add("class", kv::JsonString(w->cls->name));
+    add("id", std::to_string(w->parent ? long(w->id) : 0L));
+    add("text", kv::JsonString(TextOf(hwnd)));
+    if (!(w = Find(hwnd)))
+        return;
+    add("style", std::to_string(w->style));
+    add("exStyle", std::to_string(w->exStyle));
+    add("rect", "[" + std::to_string(r.left) + "," + std::to_string(r.top) + "," +
+                    std::to_string(r.right) + "," + std::to_string(r.bottom) + "]");
+    add("visible", Bool(IsWindowVisible(hwnd)));
+    add("enabled", Bool(!(w->style & WS_DISABLED)));
+    add("focused", Bool(s.focus == hwnd));
+    add("active", Bool(s.active == hwnd));
     if (!w->parent)
-        fields.add("owner", Handle(w->owner));
+        add("owner", Handle(w->owner));
     if (SameClassName(w->cls->name, WC_BUTTONW))
-        fields.add("checked", std::to_string(SendMessageW(hwnd, BM_GETCHECK, 0, 0)));
-    SendMessageW(hwnd, WM_KV_DUMP, 0, reinterpret_cast<LPARAM>(&fields));
+        add("checked", std::to_string(SendMessageW(hwnd, BM_GETCHECK, 0, 0)));
+    if (!own.json.empty())
+        fields.json += (fields.json.empty() ? "" : ",") + own.json;
     out += "{" + fields.json + ",\"children\":[";
     if ((w = Find(hwnd))) {
         std::vector<HWND> children = w->children;
