@@ -139,6 +139,7 @@ void RunStoredDataRemoval(HWND page) {
         RemoveLauncherRegistryData(page);
         RegDeleteKeyW(HKEY_CURRENT_USER, LauncherKey);
         DeleteFileW(SETTINGS_FILE_PATH);
+        DeleteFileW(SETTINGS_BACKUP_PATH);
     }
     if (Agreed(page, 8)) {
         RegDeleteKeyW(HKEY_LOCAL_MACHINE, TodayItemKey);

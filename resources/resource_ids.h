@@ -23,3 +23,19 @@
 // Dialogs.
 #define IDD_SHORTCUT_EDIT 103
 #define IDD_MAIN_EDITOR 500
+
+// Tabbed dialogs and their pages.
+#define IDD_OPTIONS 125
+#define IDD_SETTINGS 135
+#define IDD_PAGE_ABOUT 122
+#define IDD_PAGE_LANGUAGE 129
+#define IDD_PAGE_MAIN 105
+#define IDD_PAGE_SYSTEM 134
+#define IDD_PAGE_TAB 133
+#define IDD_PAGE_SETTINGS_ICON 132
+#define IDD_PAGE_HELP 139
+#define IDD_PAGE_ICON 131
+#define IDD_PAGE_MARGINS 123
+#define IDD_PAGE_SKIN 124
+#define IDD_PAGE_SKIN2 127
+#define IDD_PAGE_IMPORT 130
