@@ -1,16 +1,19 @@
 // Top-level windows seen across the programs running on one device. Each
 // live top-level window has an entry DIR/live-windows/PID-HANDLE holding
-// its class and title (UTF-8, one a line); entries of processes that are
-// gone are ignored and removed. SetForegroundWindow on another program's
-// window leaves a request DIR/live-windows/front-PID naming the window,
-// which that program takes up the next time its message loop waits.
+// its class, its title and its process's start time (UTF-8, one a line);
+// entries of processes that are gone (or whose pid now names another
+// process) are ignored and removed, and a process removes its own at exit. SetForegroundWindow on
+// another program's window leaves a request DIR/live-windows/front-PID naming the window, which
+// that program takes up the next time its message loop waits.
 #include <cerrno>
 #include <cstdio>
+#include <cstdlib>
 #include <dirent.h>
 #include <signal.h>
 #include <string>
 #include <sys/stat.h>
 #include <unistd.h>
+#include <vector>
 
 #include "platform/win/window_state.h"
 #include "win32/internal/device_host.h"
@@ -58,8 +61,46 @@ bool WriteFile(const std::string& path, const std::string& text) {
     return ok && std::rename(temporary.c_str(), path.c_str()) == 0;
 }
 
-bool ProcessAlive(long pid) {
-    return kill(pid_t(pid), 0) == 0 || errno == EPERM;
+// The start time of a process (clock ticks after boot), "" when unknown.
+std::string StartTime(long pid) {
+    std::string stat;
+    if (!ReadFile("/proc/" + std::to_string(pid) + "/stat", stat))
+        return "";
+    // The command name may hold spaces: fields are counted after its ')'.
+    size_t close = stat.rfind(')');
+    if (close == std::string::npos)
+        return "";
+    size_t at = close + 1;
+    for (int field = 3; field <= 22 && at < stat.size(); ++field) {
+        size_t start = stat.find_first_not_of(' ', at);
+        if (start == std::string::npos)
+            return "";
+        size_t end = stat.find(' ', start);
+        if (field == 22)
+            return stat.substr(start, end == std::string::npos ? end : end - start);
+        at = end;
+    }
+    return "";
+}
+
+// Whether pid is alive and still the process that wrote the entry.
+bool ProcessAlive(long pid, const std::string& startTime) {
+    if (kill(pid_t(pid), 0) != 0 && errno != EPERM)
+        return false;
+    std::string now = StartTime(pid);
+    return startTime.empty() || now.empty() || now == startTime;
+}
+
+void RemoveOwnEntries() {
+    std::string dir = LiveDir();
+    DIR* d = dir.empty() ? nullptr : opendir(dir.c_str());
+    if (!d)
+        return;
+    std::string prefix = std::to_string(long(getpid())) + "-";
+    while (dirent* e = readdir(d))
+        if (std::string(e->d_name).rfind(prefix, 0) == 0)
+            unlink((dir + "/" + e->d_name).c_str());
+    closedir(d);
 }
 
 bool SameClassUtf8(const std::string& a, const std::string& b) {
@@ -85,8 +126,14 @@ void PublishWindow(HWND hwnd) {
     if (dir.empty() || !w)
         return;
     mkdir(dir.c_str(), 0755);
+    static bool cleanupRegistered = false;
+    if (!cleanupRegistered) {
+        cleanupRegistered = true;
+        std::atexit(RemoveOwnEntries);
+    }
+    static const std::string ownStart = StartTime(long(getpid()));
     std::string text = kv::device::ToUtf8(w->cls->name.c_str()) + "\n" +
-                       kv::device::ToUtf8(w->text.c_str()) + "\n";
+                       kv::device::ToUtf8(w->text.c_str()) + "\n" + ownStart + "\n";
     WriteFile(dir + "/" + EntryName(long(getpid()), reinterpret_cast<uintptr_t>(hwnd)), text);
 }
 
@@ -115,19 +162,25 @@ HWND FindForeignWindow(LPCWSTR className, LPCWSTR title) {
         if (std::sscanf(e->d_name, "%ld-%lx%c", &pid, &handle, &rest) != 2 || pid == self)
             continue;
         std::string path = dir + "/" + e->d_name;
-        if (!ProcessAlive(pid)) {
-            unlink(path.c_str());
-            continue;
-        }
         std::string text;
         if (!ReadFile(path, text))
             continue;
-        size_t cut = text.find('\n');
-        if (cut == std::string::npos)
+        std::vector<std::string> lines;
+        for (size_t at = 0; at < text.size();) {
+            size_t end = text.find('\n', at);
+            if (end == std::string::npos)
+                end = text.size();
+            lines.push_back(text.substr(at, end - at));
+            at = end + 1;
+        }
+        if (lines.size() < 2)
             continue;
-        std::string cls = text.substr(0, cut);
-        std::string rest2 = text.substr(cut + 1);
-        std::string ttl = rest2.substr(0, rest2.find('\n'));
+        if (!ProcessAlive(pid, lines.size() > 2 ? lines[2] : std::string())) {
+            unlink(path.c_str());
+            continue;
+        }
+        const std::string& cls = lines[0];
+        const std::string& ttl = lines[1];
         if ((className && !SameClassUtf8(cls, wantClass)) || (title && ttl != wantTitle))
             continue;
         for (auto& [h, f] : foreign)
@@ -151,7 +204,7 @@ bool IsForeignWindow(HWND hwnd) {
 bool BringForeignToFront(HWND hwnd) {
     auto it = foreign.find(hwnd);
     std::string dir = LiveDir();
-    if (it == foreign.end() || dir.empty() || !ProcessAlive(it->second.pid))
+    if (it == foreign.end() || dir.empty() || !ProcessAlive(it->second.pid, ""))
         return false;
     char text[32];
     std::snprintf(text, sizeof text, "%lx\n", static_cast<unsigned long>(it->second.handle));

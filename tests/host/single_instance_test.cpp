@@ -124,4 +124,24 @@ TEST(SingleInstance, ASecondProgramFindsTheFirstAndBringsItToTheFront) {
     std::filesystem::remove_all(otherDevice, ec);
 }
 
+TEST(SingleInstance, AnEntryWhosePidNowNamesAnotherProcessIsIgnored) {
+    std::string device = TempDir();
+    ASSERT_FALSE(device.empty());
+    std::filesystem::create_directories(device + "/live-windows");
+    // This test's own pid is alive, but it started at another time.
+    std::string entry = device + "/live-windows/" + std::to_string(getpid()) + "-10010";
+    FILE* f = std::fopen(entry.c_str(), "wb");
+    ASSERT_NE(f, nullptr);
+    std::fputs("KvTestSingle\nFirst\n1\n", f);
+    std::fclose(f);
+    EXPECT_EQ(InChild([&] {
+                  StartDevice(device);
+                  return FindWindowW(kClass, nullptr) ? 14 : 0;
+              }),
+              0);
+    EXPECT_FALSE(std::filesystem::exists(entry)) << "the stale entry is removed";
+    std::error_code ec;
+    std::filesystem::remove_all(device, ec);
+}
+
 } // namespace
