@@ -134,10 +134,14 @@ LRESULT CALLBACK EditProc(HWND h, UINT m, WPARAM w, LPARAM l) {
 
 } // namespace
 
-const void* DialogTemplate(const DialogSpec& spec) {
+HINSTANCE DialogModule(const DialogSpec& spec) {
     static std::vector<std::unique_ptr<Bytes>> images;
     images.push_back(std::make_unique<Bytes>(ResImage(Template(spec))));
-    HINSTANCE module = kv::res::RegisterModule(*images.back());
+    return kv::res::RegisterModule(*images.back());
+}
+
+const void* DialogTemplate(const DialogSpec& spec) {
+    HINSTANCE module = DialogModule(spec);
     if (!module)
         return nullptr;
     HRSRC found = FindResourceW(module, MAKEINTRESOURCEW(1), RT_DIALOG);

@@ -31,7 +31,9 @@ struct DialogSpec {
     std::vector<ItemSpec> items;
 };
 
-// The template's bytes inside a registered module (kept for the process).
+// A registered module (kept for the process) holding the template as
+// dialog 1, and the template's bytes inside such a module.
+HINSTANCE DialogModule(const DialogSpec& spec);
 const void* DialogTemplate(const DialogSpec& spec);
 void RegisterTestControls();
 

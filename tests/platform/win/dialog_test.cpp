@@ -152,6 +152,40 @@ TEST_F(Dialogs, MessageResultIsTheAnswerOfHandledMessagesExceptDirectOnes) {
     DestroyWindow(dialog);
 }
 
+TEST_F(Dialogs, EndDialogDuringInitialisationEndsBeforeTheDialogIsShown) {
+    MakeMain();
+    bool everShown = false;
+    behaviour.onMessage = [&](HWND hwnd, UINT msg, WPARAM wParam, LPARAM) -> INT_PTR {
+        if (msg == WM_INITDIALOG) {
+            EndDialog(hwnd, 3);
+            return TRUE;
+        }
+        if (msg == WM_SHOWWINDOW && wParam)
+            everShown = true;
+        return FALSE;
+    };
+    HINSTANCE module = DialogModule({.items = {kOk}});
+    EXPECT_EQ(DialogBoxParamW(module, MAKEINTRESOURCEW(1), main, TestDialogProc, 0), 3);
+    EXPECT_FALSE(everShown);
+    EXPECT_TRUE(IsWindowEnabled(main));
+    EXPECT_EQ(DialogBoxParamW(module, MAKEINTRESOURCEW(2), main, TestDialogProc, 0), -1)
+        << "a missing template";
+}
+
+TEST_F(Dialogs, EnterDoesNothingWhenTheDefaultButtonIsDisabled) {
+    MakeMain();
+    ItemSpec disabledDefault = kDefault;
+    disabledDefault.style |= WS_DISABLED;
+    QueueAction([&] {
+        kv::win::InjectKey(VK_RETURN, true);
+        kv::win::InjectKey(VK_RETURN, false);
+    });
+    QueueAction([&] { SendMessageW(GetActiveWindow(), WM_COMMAND, IDCANCEL, 0); });
+    DialogBoxIndirectParamW(nullptr, DialogTemplate({.items = {kEdit, disabledDefault}}), main,
+                            TestDialogProc, 0);
+    EXPECT_EQ(behaviour.commands, (std::vector<int>{IDCANCEL}));
+}
+
 struct KeyCase {
     const char* name;
     std::vector<ItemSpec> items;
