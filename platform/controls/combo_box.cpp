@@ -56,7 +56,10 @@ void SetFieldText(ComboBox& cb, const std::u16string& text) {
     }
     cb.text = text;
     if (cb.edit) {
+        // The field's own change notices are not the user's editing.
+        cb.settingField = true;
         SetWindowTextW(cb.edit, text.c_str());
+        cb.settingField = false;
     }
 }
 
@@ -370,7 +373,7 @@ LRESULT HandleMessage(ComboBox& cb, UINT msg, WPARAM wParam, LPARAM lParam) {
         }
         return 0;
     case WM_COMMAND:
-        if (cb.edit && reinterpret_cast<HWND>(lParam) == cb.edit) {
+        if (cb.edit && reinterpret_cast<HWND>(lParam) == cb.edit && !cb.settingField) {
             EditCommand(cb, HIWORD(wParam));
         }
         return 0;

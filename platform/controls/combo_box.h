@@ -27,6 +27,7 @@ struct ComboBox {
     int fieldHeight = 0;
     int itemHeight = 0; // 0: from the font
     bool fitting = false;
+    bool settingField = false; // the combo itself is writing the edit field
     // The drop-down list while it is open.
     HWND popup = nullptr;
     int popupTop = 0;

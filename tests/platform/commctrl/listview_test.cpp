@@ -636,3 +636,35 @@ TEST_F(ListViewTest, RedrawOffAsksNothingUntilItIsOn) {
 }
 
 } // namespace
+
+namespace {
+
+class ListViewDpiTest : public CommctrlTest {};
+
+TEST_F(ListViewDpiTest, RowAndHeaderHeightsFollowTheScreenDpi) {
+    struct Case {
+        int width, height, dpi;
+        int row, header;
+    };
+    const Case cases[] = {{480, 640, 192, 32, 36}, {240, 320, 96, 16, 18}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.dpi);
+        kv::win::SetScreen(c.width, c.height, c.dpi);
+        HWND list = Create(WC_LISTVIEWW, LVS_REPORT, 0, 0, 200, 200);
+        InsertColumns(list, 1, 100);
+        InsertRow(list, 0, u"a");
+        InsertRow(list, 1, u"b");
+        RECT r{};
+        r.left = LVIR_BOUNDS;
+        SendMessageW(list, LVM_GETITEMRECT, 1, reinterpret_cast<LPARAM>(&r));
+        EXPECT_EQ(r.bottom - r.top, c.row);
+        EXPECT_EQ(r.top, c.header + c.row);
+        HWND header = reinterpret_cast<HWND>(SendMessageW(list, LVM_GETHEADER, 0, 0));
+        RECT headerRect{};
+        GetClientRect(header, &headerRect);
+        EXPECT_EQ(headerRect.bottom, c.header);
+        DestroyWindow(list);
+    }
+}
+
+} // namespace
