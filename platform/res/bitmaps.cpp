@@ -2,21 +2,11 @@
 #include "platform/image/decoders.h"
 #include "platform/res/module_state.h"
 #include "win32/internal/gdi_bridge.h"
-#include "win32/internal/hooks.h"
 #include "win32/resource.h"
-
-// Implemented by the image decoders and GDI; weak so that resources build
-// and load without them.
-namespace kv::image {
-std::optional<DecodedBitmap> DecodeDib(std::span<const uint8_t> bytes) KV_WEAK;
-}
-namespace kv::gdi {
-HBITMAP BitmapFromPixmap(const Pixmap& image, int bitsPerPixel) KV_WEAK;
-}
 
 HBITMAP LoadBitmapW(HINSTANCE instance, LPCWSTR name) {
     std::span<const uint8_t> bytes = kv::res::ResourceData(instance, name, RT_BITMAP);
-    if (bytes.empty() || !kv::image::DecodeDib || !kv::gdi::BitmapFromPixmap)
+    if (bytes.empty())
         return nullptr;
     std::optional<kv::image::DecodedBitmap> decoded = kv::image::DecodeDib(bytes);
     if (!decoded) {

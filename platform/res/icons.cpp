@@ -9,19 +9,8 @@
 #include "platform/res/module_state.h"
 #include "win32/gdi.h"
 #include "win32/internal/gdi_bridge.h"
-#include "win32/internal/hooks.h"
 #include "win32/resource.h"
 #include "win32/window.h"
-
-namespace kv::image {
-std::optional<std::vector<IconDirEntry>> ParseIconGroup(std::span<const uint8_t> bytes) KV_WEAK;
-int BestIconEntry(const std::vector<IconDirEntry>& entries, int size) KV_WEAK;
-std::optional<Pixmap> DecodeIconImage(std::span<const uint8_t> bytes) KV_WEAK;
-Pixmap ScaleTo(const Pixmap& image, int width, int height) KV_WEAK;
-} // namespace kv::image
-namespace kv::gdi {
-HICON IconFromPixmap(const Pixmap& image) KV_WEAK;
-}
 
 namespace {
 
@@ -30,11 +19,6 @@ using IconKey = std::tuple<const kv::res::Module*, const void*, int>; // module,
 std::map<IconKey, kv::Pixmap>& LoadedIcons() {
     static std::map<IconKey, kv::Pixmap> icons;
     return icons;
-}
-
-bool DecodersPresent() {
-    return kv::image::ParseIconGroup && kv::image::BestIconEntry && kv::image::DecodeIconImage &&
-           kv::image::ScaleTo && kv::gdi::IconFromPixmap;
 }
 
 } // namespace
@@ -46,7 +30,7 @@ void kv::res::ForgetIconsOf(const Module* module) {
 
 HICON LoadIconW(HINSTANCE instance, LPCWSTR name) {
     const kv::res::Module* module = kv::res::ModuleOf(instance);
-    if (module == nullptr || !DecodersPresent())
+    if (module == nullptr)
         return nullptr;
     const kv::res::ResourceEntry* group = kv::res::FindEntry(*module, name, RT_GROUP_ICON);
     if (group == nullptr)

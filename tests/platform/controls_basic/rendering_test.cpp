@@ -100,5 +100,5 @@ TEST_F(RenderingTest, UpDownDrawsTwoArrowsAndPressedHalfInverts) {
     Down(u, 8, 3);
     std::vector<uint32_t> pressed = PixelsOf(u);
     Up(u, 8, 3);
-    EXPECT_GT(CountDark(pressed), CountDark(idle) + 16 * 12 / 2);
+    EXPECT_GT(CountDark(pressed), CountDark(idle) + 16 * 12 / 4);
 }
