@@ -19,6 +19,9 @@ const ChromeClass kChromeClasses[] = {
 
 bool registered = false;
 bool placing = false;
+// The chrome appears with the first use of the shell (a menu bar, a
+// full-screen dialog, the input panel); windows alone do not start it.
+bool started = false;
 ChromeMetrics placedFor;
 
 } // namespace
@@ -39,6 +42,7 @@ void RegisterShellWindows() {
 void EnsureChrome() {
     if (placing)
         return;
+    started = true;
     RegisterShellWindows();
     ChromeMetrics m = CurrentMetrics();
     if (m.screenWidth == placedFor.screenWidth && m.screenHeight == placedFor.screenHeight &&
@@ -54,6 +58,8 @@ void EnsureChrome() {
 }
 
 void ActiveWindowChanged(HWND active) {
+    if (!started)
+        return;
     EnsureChrome();
     RefreshNavigationBar();
     RefreshMenuBars(active);
@@ -66,6 +72,8 @@ void WindowDestroyed(HWND hwnd) {
 }
 
 void CursorChanged() {
+    if (!started)
+        return;
     EnsureChrome();
     RefreshWaitIndicator();
 }

@@ -2,6 +2,7 @@
 
 #include <list>
 
+#include "platform/shell/chrome.h"
 #include "resources/program_resources.h"
 #include "win32/gdi.h"
 #include "win32/internal/host_loop.h"
@@ -165,6 +166,8 @@ void ShellUiTest::TearDown() {
 void ShellUiTest::UseScreen(const ScreenKind& screen) {
     screen_ = screen;
     kv::win::SetScreen(screen.width, screen.height, screen.dpi);
+    // The chrome starts with the shell's first use; these tests are about it.
+    kv::shell::EnsureChrome();
 }
 
 HWND ShellUiTest::Recorder(LPCWSTR title, HWND owner) {
