@@ -120,6 +120,13 @@ bool SameClassUtf8(const std::string& a, const std::string& b) {
 
 } // namespace
 
+[[noreturn]] void EndProgram(int code) {
+    std::fflush(stdout);
+    std::fflush(stderr);
+    RemoveOwnEntries();
+    _exit(code);
+}
+
 void PublishWindow(HWND hwnd) {
     std::string dir = LiveDir();
     Window* w = Find(hwnd);

@@ -6,6 +6,7 @@
 #include <thread>
 
 #include "platform/win/window_state.h"
+#include "win32/internal/window_host.h"
 
 namespace kv::win {
 
@@ -43,9 +44,8 @@ static bool Matches(const MSG& m, HWND filter, UINT first, UINT last) {
 }
 
 [[noreturn]] static void NoMoreInput() {
-    std::fflush(stdout);
     std::fprintf(stderr, "korvane-setup: the program waits for input that will never come\n");
-    std::exit(3);
+    EndProgram(3);
 }
 
 // One message from the queue; waits through the host loop when wait is set.
@@ -80,7 +80,7 @@ static bool NextMessage(MSG* out, HWND filter, UINT first, UINT last, bool remov
         uint32_t untilTimer = MsUntilNextTimer();
         if (s.hostSet) {
             if (!s.host.idle(s.host.context, untilTimer))
-                std::exit(3);
+                EndProgram(3);
         } else if (untilTimer != UINT32_MAX) {
             std::this_thread::sleep_for(std::chrono::milliseconds(untilTimer));
         } else {

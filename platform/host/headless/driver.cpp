@@ -46,7 +46,7 @@ std::string WindowName(HWND hwnd) {
     std::fflush(stdout);
     std::fprintf(stderr, "%s:%d: %s\n", driver.config->scriptName.c_str(), step.line,
                  message.c_str());
-    std::exit(2);
+    kv::win::EndProgram(2);
 }
 
 std::string OutputPath(const std::string& name) {

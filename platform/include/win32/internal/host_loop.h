@@ -14,8 +14,9 @@ struct HostLoop {
     // timer (UINT32_MAX when none). The host delivers input or advances its
     // clock, then returns true; false means no input will ever come (the
     // headless script ran out) and the program ends with a failure: the
-    // window system calls exit(3). Without a host loop the window system
-    // sleeps until the next timer, or exits with 3 when there is none.
+    // window system ends the process with code 3 (EndProgram, window_host.h).
+    // Without a host loop the window system sleeps until the next timer, or
+    // ends with 3 when there is none.
     bool (*idle)(void* context, uint32_t msUntilTimer) = nullptr;
     // The clock in milliseconds (real, or virtual under the headless driver).
     uint32_t (*now)(void* context) = nullptr;

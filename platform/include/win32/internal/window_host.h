@@ -21,6 +21,10 @@ std::string DumpWindowTree();
 HWND OpenMessageBox();
 // Whether the wait cursor (IDC_WAIT) is set.
 bool WaitCursorShown();
+// Ends the process at once with code, from anywhere inside the program
+// (stdio flushed, this process's live-window entries removed; no exit
+// handlers, no leak report of the windows still open).
+[[noreturn]] void EndProgram(int code);
 // For tests: destroys every window and forgets the queue, timers, input,
 // key state, broadcasts and the host loop. Classes stay registered.
 void ResetWindowSystem();
