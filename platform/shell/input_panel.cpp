@@ -195,6 +195,7 @@ void SetInputPanel(bool up) {
 } // namespace kv::shell
 
 BOOL SHSipPreference(HWND hwnd, int state) {
+    kv::shell::EnsureChrome();
     if (!hwnd || !IsWindow(hwnd)) {
         SetLastError(ERROR_INVALID_WINDOW_HANDLE);
         return FALSE;

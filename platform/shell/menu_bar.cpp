@@ -380,6 +380,7 @@ __attribute__((weak)) void SetMenuBarFailure(bool fail) {
 using namespace kv::shell;
 
 BOOL SHCreateMenuBar(SHMENUBARINFO* info) {
+    EnsureChrome();
     if (!info || info->cbSize < kDeviceMenuBarInfoSize) {
         SetLastError(ERROR_INVALID_PARAMETER);
         return FALSE;
@@ -406,7 +407,6 @@ BOOL SHCreateMenuBar(SHMENUBARINFO* info) {
     if (!(info->dwFlags & SHCMBF_EMPTYBAR) &&
         !LoadButtons(info->hInstRes, info->nToolBarId, &bar->buttons))
         return FALSE;
-    EnsureChrome();
     ChromeMetrics m = CurrentMetrics();
     HWND hwnd = CreateWindowExW(WS_EX_TOPMOST | WS_EX_NOACTIVATE, kMenuBarClass, u"", WS_POPUP, 0,
                                 m.screenHeight - m.menuBarHeight, m.screenWidth, m.menuBarHeight,
