@@ -1,0 +1,190 @@
+// Rebuilds the icons of a group of 1,000 shortcuts whose icons come from 100
+// programs (RefreshShortcutIcons), and switches between two such groups
+// (store the list, fill it from the other group, icons included); in the
+// same run `wrestool -x -t 14` extracts the icon groups of the same 100
+// programs. Prints the median times and their ratios.
+#include <benchmark/benchmark.h>
+#include <fcntl.h>
+#include <spawn.h>
+#include <sys/wait.h>
+
+#include <cstdio>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "app/app_state.h"
+#include "config/launcher_config.h"
+#include "editor/editor_controls.h"
+#include "editor/main_editor.h"
+#include "editor/shortcut_icons.h"
+#include "resources/program_resources.h"
+#include "tests/support/image_fixtures.h"
+#include "win32.h"
+#include "win32/internal/device_host.h"
+#include "win32/internal/host_loop.h"
+#include "win32/internal/module.h"
+
+extern char** environ;
+
+namespace {
+
+constexpr int kPrograms = 100;
+constexpr int kShortcuts = 1000;
+
+std::string& DeviceDir() {
+    static std::string dir;
+    return dir;
+}
+
+std::string ProgramName(int i) {
+    return "tool-" + std::to_string(i) + ".exe";
+}
+
+void MakeDevice() {
+    DeviceDir() = std::filesystem::current_path().string() + "/bench-device-editor";
+    std::string folder = DeviceDir() + "/root/Programs";
+    std::error_code ec;
+    if (!std::filesystem::exists(folder + "/" + ProgramName(kPrograms - 1), ec)) {
+        std::filesystem::create_directories(folder);
+        for (int i = 0; i < kPrograms; ++i) {
+            std::vector<kv::test::IconGroupSpec> groups;
+            for (int g = 0; g < 2; ++g)
+                groups.push_back({uint16_t(100 + g),
+                                  {{kv::test::TestPattern(16, 16, 16, uint32_t(i + g)), 4},
+                                   {kv::test::TestPattern(32, 32, 16, uint32_t(i + g)), 4}},
+                                  u""});
+            kv::test::WriteHostFile(folder + "/" + ProgramName(i), kv::test::PeFile(groups));
+        }
+    }
+    kv::device::Mount(DeviceDir());
+}
+
+// Group g: shortcut i starts program i % 100; every other one names its icon
+// by resource id, the others take the shell's icon of the program.
+void FillGroup(int group) {
+    ReplaceShortcutList(group, kShortcuts);
+    for (int i = 0; i < kShortcuts; ++i) {
+        ShortcutItem& item = LauncherConfig.Items[group][i];
+        std::u16string path = kv::device::FromUtf8("\\Programs\\" + ProgramName(i % kPrograms));
+        item.Name = kv::device::FromUtf8("Shortcut " + std::to_string(i)).c_str();
+        item.FilePath = path.c_str();
+        item.IconIndex = i % 2 ? 101 : 0;
+    }
+}
+
+HWND MakeEditor() {
+    HWND editor = CreateWindowExW(0, u"STATIC", u"editor", WS_POPUP | WS_VISIBLE, 0, 0, 480, 640,
+                                  nullptr, nullptr, nullptr, nullptr);
+    CreateWindowExW(0, WC_LISTVIEWW, u"", WS_CHILD | WS_VISIBLE | LVS_REPORT, 0, 0, 480, 400,
+                    editor, (HMENU)(intptr_t)IDC_SHORTCUT_LIST, nullptr, nullptr);
+    return editor;
+}
+
+struct Editor {
+    Editor() {
+        MakeDevice();
+        kv::win::SetScreen(480, 640, 192);
+        AppInstance = kv::res::RegisterModule(kv::ProgramResourceBytes());
+        window = MakeEditor();
+        FillGroup(0);
+        FillGroup(1);
+        CurrentGroup = 0;
+        FillShortcutList(window);
+    }
+    HWND window;
+};
+
+Editor& TheEditor() {
+    static Editor editor;
+    return editor;
+}
+
+void RefreshIcons(benchmark::State& state) {
+    Editor& editor = TheEditor();
+    HWND list = GetDlgItem(editor.window, IDC_SHORTCUT_LIST);
+    for (auto _ : state)
+        RefreshShortcutIcons(editor.window, list);
+    HIMAGELIST images = (HIMAGELIST)SendMessageW(list, LVM_GETIMAGELIST, LVSIL_SMALL, 0);
+    if (ImageList_GetImageCount(images) != kShortcuts)
+        state.SkipWithError("icons missing");
+}
+
+void SwitchGroup(benchmark::State& state) {
+    Editor& editor = TheEditor();
+    for (auto _ : state) {
+        StoreShortcutList(editor.window);
+        CurrentGroup = 1 - CurrentGroup;
+        FillShortcutList(editor.window);
+    }
+}
+
+void Wrestool(benchmark::State& state) {
+    std::string out = DeviceDir() + "/wrestool-out";
+    std::filesystem::create_directories(out);
+    std::vector<std::string> args = {"wrestool", "-x", "-t", "14", "-o", out};
+    for (int i = 0; i < kPrograms; ++i)
+        args.push_back(DeviceDir() + "/root/Programs/" + ProgramName(i));
+    std::vector<char*> argv;
+    for (std::string& a : args)
+        argv.push_back(a.data());
+    argv.push_back(nullptr);
+    for (auto _ : state) {
+        posix_spawn_file_actions_t actions;
+        posix_spawn_file_actions_init(&actions);
+        posix_spawn_file_actions_addopen(&actions, 1, "/dev/null", O_WRONLY, 0);
+        posix_spawn_file_actions_addopen(&actions, 2, "/dev/null", O_WRONLY, 0);
+        pid_t pid = 0;
+        int started = posix_spawnp(&pid, "wrestool", &actions, nullptr, argv.data(), environ);
+        posix_spawn_file_actions_destroy(&actions);
+        if (started != 0) {
+            state.SkipWithError("cannot run wrestool");
+            break;
+        }
+        int status = 0;
+        waitpid(pid, &status, 0);
+        if (!WIFEXITED(status) || WEXITSTATUS(status) != 0)
+            state.SkipWithError("wrestool failed");
+    }
+}
+
+BENCHMARK(RefreshIcons)->Unit(benchmark::kMillisecond)->UseRealTime()->Repetitions(5);
+BENCHMARK(SwitchGroup)->Unit(benchmark::kMillisecond)->UseRealTime()->Repetitions(5);
+BENCHMARK(Wrestool)->Unit(benchmark::kMillisecond)->UseRealTime()->Repetitions(5);
+
+// Keeps the median of each benchmark for the ratios.
+class MedianReporter : public benchmark::ConsoleReporter {
+  public:
+    void ReportRuns(const std::vector<Run>& runs) override {
+        ConsoleReporter::ReportRuns(runs);
+        for (const Run& run : runs) {
+            if (run.aggregate_name != "median" || run.error_occurred)
+                continue;
+            double ms = run.GetAdjustedRealTime();
+            std::string name = run.run_name.function_name;
+            if (name == "RefreshIcons")
+                refresh = ms;
+            else if (name == "SwitchGroup")
+                switchGroup = ms;
+            else if (name == "Wrestool")
+                wrestool = ms;
+        }
+    }
+    double refresh = 0, switchGroup = 0, wrestool = 0;
+};
+
+} // namespace
+
+int main(int argc, char** argv) {
+    benchmark::Initialize(&argc, argv);
+    MedianReporter reporter;
+    benchmark::RunSpecifiedBenchmarks(&reporter);
+    if (reporter.wrestool > 0)
+        std::printf("medians: icons of %d shortcuts %.1f ms (%.2f x wrestool), group switch %.1f "
+                    "ms (%.2f x wrestool), wrestool -x -t 14 over %d programs %.1f ms\n",
+                    kShortcuts, reporter.refresh, reporter.refresh / reporter.wrestool,
+                    reporter.switchGroup, reporter.switchGroup / reporter.wrestool, kPrograms,
+                    reporter.wrestool);
+    benchmark::Shutdown();
+    return 0;
+}
