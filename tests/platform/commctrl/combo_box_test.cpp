@@ -1,4 +1,5 @@
 // The combo box contracts of the font page and the choosers' path drop-down.
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -147,6 +148,24 @@ TEST_F(ComboBoxTest, DropDownTextIsTheEditFieldsText) {
     WCHAR className[16];
     GetClassNameW(child, className, 16);
     EXPECT_EQ(std::u16string(className), u"EDIT");
+}
+
+TEST_F(ComboBoxTest, TypingIsToldAsAnEditButChoosingIsNot) {
+    HWND combo = MakeCombo(CBS_DROPDOWN, {u"8", u"9"});
+    SetFocus(combo);
+    HWND edit = GetWindow(combo, GW_CHILD);
+    ASSERT_NE(edit, nullptr);
+    EXPECT_EQ(GetFocus(), edit); // the combo hands its focus to the field
+    notices.clear();
+    SendMessageW(combo, CB_SETCURSEL, 1, 0);
+    SetWindowTextW(combo, u"10");
+    EXPECT_TRUE(CommandCodes().empty());
+    kv::win::InjectChar(u'2');
+    Pump();
+    std::vector<UINT> codes = CommandCodes();
+    EXPECT_NE(std::find(codes.begin(), codes.end(), static_cast<UINT>(CBN_EDITCHANGE)),
+              codes.end());
+    EXPECT_EQ(Text(combo).size(), 3u);
 }
 
 TEST_F(ComboBoxTest, TheWindowIsAsHighAsItsField) {

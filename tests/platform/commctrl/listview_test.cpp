@@ -596,6 +596,34 @@ TEST_F(ListViewTest, VerticalScrollBarFollowsTheStylus) {
     EXPECT_TRUE(NoticesOf(NM_CLICK).empty()); // scroll bar taps are not clicks
 }
 
+TEST_F(ListViewTest, HorizontalScrollBarFollowsTheStylus) {
+    HWND list = Create(WC_LISTVIEWW, LVS_REPORT, 0, 0, 200, 100);
+    InsertColumns(list, 5, 120); // 600 px in 200, no vertical bar
+    InsertRow(list, 0, u"r");
+    auto left = [list] {
+        RECT r{};
+        r.left = LVIR_BOUNDS;
+        SendMessageW(list, LVM_GETITEMRECT, 0, reinterpret_cast<LPARAM>(&r));
+        return r.left;
+    };
+    RECT client;
+    GetClientRect(list, &client);
+    int barY = client.bottom - 6;
+    Tap(list, client.right - 4, barY); // the right arrow
+    EXPECT_EQ(left(), -16);
+    POINT from{13 + 2, barY};
+    POINT to{client.right + 100, barY};
+    ClientToScreen(list, &from);
+    ClientToScreen(list, &to);
+    Tap(list, 2, barY); // back to the start with the left arrow
+    EXPECT_EQ(left(), 0);
+    kv::win::InjectStylusDown(from.x, from.y);
+    kv::win::InjectStylusMove(to.x, to.y);
+    kv::win::InjectStylusUp(to.x, to.y);
+    Pump();
+    EXPECT_EQ(left(), -(600 - 200));
+}
+
 TEST_F(ListViewTest, DumpListsColumnsCellsImagesAndSelection) {
     HWND list = MakeList(0, 0);
     LVITEMW item{};
