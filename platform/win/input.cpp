@@ -1,5 +1,6 @@
 // Stylus and key input from the front end, the key state, cursors.
 #include "platform/win/window_state.h"
+#include "win32/internal/hooks.h"
 
 namespace kv::win {
 
@@ -166,5 +167,7 @@ HCURSOR LoadCursorW(HINSTANCE instance, LPCWSTR name) {
 HCURSOR SetCursor(HCURSOR cursor) {
     HCURSOR old = S().cursor;
     S().cursor = cursor;
+    if (old != cursor && kv::shell::CursorChanged)
+        kv::shell::CursorChanged();
     return old;
 }
