@@ -50,7 +50,8 @@ LRESULT CALLBACK ProbeProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
     case WM_LBUTTONUP: Note(hwnd, "up"); return 0;
     case WM_KEYDOWN: Note(hwnd, "key " + std::to_string(wParam)); return 0;
     case WM_CHAR:
-        Note(hwnd, std::string("char ") + char(wParam));
+        Note(hwnd, wParam < 0x80 ? std::string("char ") + char(wParam)
+                                 : "char U+" + std::to_string(wParam));
         if (wParam == 'x') // the last thing the test types: the program ends
             DestroyWindow(mainWindow);
         return 0;
@@ -132,6 +133,10 @@ int WINAPI TapAndTypeEntry(HINSTANCE, HINSTANCE, LPWSTR, int) {
     // A tap on the right control gives it the focus; the key follows it.
     PushMouse(SDL_MOUSEBUTTONDOWN, 170, 120);
     PushMouse(SDL_MOUSEBUTTONUP, 170, 120);
+    SDL_Event text{};
+    text.type = SDL_TEXTINPUT; // the host's input method: UTF-8, one UTF-16 unit per WM_CHAR
+    SDL_strlcpy(text.text.text, "\xE6\x97\xA5\xF0\x9F\x98\x80", sizeof text.text.text);
+    SDL_PushEvent(&text);
     PushKey(SDLK_x, "x");
     return RunLoop();
 }
@@ -183,6 +188,9 @@ TEST_F(InteractiveTest, TapAndKeyReachTheRightControlAtAnyZoom) {
         EXPECT_EQ(kv::interactive::Run(options, TapAndTypeEntry), 0);
         EXPECT_EQ(seen.events,
                   (std::vector<std::string>{"right:down", "right:up",
+                                            "right:char U+" + std::to_string(0x65E5),
+                                            "right:char U+" + std::to_string(0xD83D),
+                                            "right:char U+" + std::to_string(0xDE00),
                                             "right:key " + std::to_string('X'), "right:char x"}))
             << "zoom " << z;
     }
