@@ -30,7 +30,7 @@ struct BoundedOut {
     }
 };
 
-struct Spec {
+struct Conversion {
     bool leftAlign = false;
     bool zeroPad = false;
     int width = 0;
@@ -38,16 +38,17 @@ struct Spec {
 };
 
 // Writes body (with an optional sign before it) padded to the field width.
-void PutField(BoundedOut& out, const Spec& spec, WCHAR sign, LPCWSTR body, int bodyLength) {
+void PutField(BoundedOut& out, const Conversion& conversion, WCHAR sign, LPCWSTR body,
+              int bodyLength) {
     int length = bodyLength + (sign != 0 ? 1 : 0);
-    int padding = spec.width > length ? spec.width - length : 0;
-    if (spec.leftAlign) {
+    int padding = conversion.width > length ? conversion.width - length : 0;
+    if (conversion.leftAlign) {
         if (sign != 0)
             out.Put(sign);
         for (int i = 0; i < bodyLength; ++i)
             out.Put(body[i]);
         out.PutRepeated(u' ', padding);
-    } else if (spec.zeroPad) {
+    } else if (conversion.zeroPad) {
         if (sign != 0)
             out.Put(sign);
         out.PutRepeated(u'0', padding);
@@ -62,8 +63,8 @@ void PutField(BoundedOut& out, const Spec& spec, WCHAR sign, LPCWSTR body, int b
     }
 }
 
-void PutNumber(BoundedOut& out, const Spec& spec, uint32_t magnitude, bool negative, unsigned base,
-               bool upper) {
+void PutNumber(BoundedOut& out, const Conversion& conversion, uint32_t magnitude, bool negative,
+               unsigned base, bool upper) {
     const char* digits = upper ? "0123456789ABCDEF" : "0123456789abcdef";
     WCHAR text[16];
     int n = 0;
@@ -74,17 +75,17 @@ void PutNumber(BoundedOut& out, const Spec& spec, uint32_t magnitude, bool negat
     WCHAR body[16];
     for (int i = 0; i < n; ++i)
         body[i] = text[n - 1 - i];
-    PutField(out, spec, negative ? u'-' : 0, body, n);
+    PutField(out, conversion, negative ? u'-' : 0, body, n);
 }
 
-void PutText(BoundedOut& out, Spec spec, LPCWSTR s) {
+void PutText(BoundedOut& out, Conversion conversion, LPCWSTR s) {
     if (s == nullptr)
         s = u"(null)";
     int length = 0;
-    while (s[length] != 0 && (spec.precision < 0 || length < spec.precision))
+    while (s[length] != 0 && (conversion.precision < 0 || length < conversion.precision))
         ++length;
-    spec.zeroPad = false;
-    PutField(out, spec, 0, s, length);
+    conversion.zeroPad = false;
+    PutField(out, conversion, 0, s, length);
 }
 
 int ReadCount(LPCWSTR& p, va_list* args) {
@@ -109,23 +110,23 @@ void Format(BoundedOut& out, LPCWSTR format, va_list* args) {
             continue;
         }
         LPCWSTR start = p++;
-        Spec spec;
+        Conversion conversion;
         for (;; ++p) {
             if (*p == u'-')
-                spec.leftAlign = true;
+                conversion.leftAlign = true;
             else if (*p == u'0')
-                spec.zeroPad = true;
+                conversion.zeroPad = true;
             else
                 break;
         }
-        spec.width = ReadCount(p, args);
-        if (spec.width < 0) {
-            spec.leftAlign = true;
-            spec.width = spec.width == INT_MIN ? INT_MAX : -spec.width;
+        conversion.width = ReadCount(p, args);
+        if (conversion.width < 0) {
+            conversion.leftAlign = true;
+            conversion.width = conversion.width == INT_MIN ? INT_MAX : -conversion.width;
         }
         if (*p == u'.') {
             ++p;
-            spec.precision = ReadCount(p, args);
+            conversion.precision = ReadCount(p, args);
         }
         while (*p == u'l' || *p == u'h')
             ++p;
@@ -135,17 +136,17 @@ void Format(BoundedOut& out, LPCWSTR format, va_list* args) {
             int value = va_arg(*args, int);
             uint32_t magnitude =
                 value < 0 ? 0u - static_cast<uint32_t>(value) : static_cast<uint32_t>(value);
-            PutNumber(out, spec, magnitude, value < 0, 10, false);
+            PutNumber(out, conversion, magnitude, value < 0, 10, false);
             break;
         }
-        case u'u': PutNumber(out, spec, va_arg(*args, unsigned), false, 10, false); break;
-        case u'x': PutNumber(out, spec, va_arg(*args, unsigned), false, 16, false); break;
-        case u'X': PutNumber(out, spec, va_arg(*args, unsigned), false, 16, true); break;
-        case u's': PutText(out, spec, va_arg(*args, LPCWSTR)); break;
+        case u'u': PutNumber(out, conversion, va_arg(*args, unsigned), false, 10, false); break;
+        case u'x': PutNumber(out, conversion, va_arg(*args, unsigned), false, 16, false); break;
+        case u'X': PutNumber(out, conversion, va_arg(*args, unsigned), false, 16, true); break;
+        case u's': PutText(out, conversion, va_arg(*args, LPCWSTR)); break;
         case u'c': {
             WCHAR c[1] = {static_cast<WCHAR>(va_arg(*args, int))};
-            spec.zeroPad = false;
-            PutField(out, spec, 0, c, 1);
+            conversion.zeroPad = false;
+            PutField(out, conversion, 0, c, 1);
             break;
         }
         case u'%': out.Put(u'%'); break;
