@@ -89,12 +89,17 @@ GdiFont* LiveFont(HGDIOBJ handle) {
 GdiBitmap* NewBitmap(int width, int height, int bitsPerPixel) {
     if (width < 0 || height < 0 || width > 16384 || height > 16384)
         return nullptr;
+    cairo_surface_t* surface = NewSurface(width, height);
+    if (cairo_surface_status(surface) != CAIRO_STATUS_SUCCESS) {
+        cairo_surface_destroy(surface); // out of memory
+        return nullptr;
+    }
     auto* bitmap = new GdiBitmap{};
     bitmap->kind = ObjectKind::Bitmap;
     bitmap->width = width;
     bitmap->height = height;
     bitmap->bitsPerPixel = bitsPerPixel == 1 ? 1 : 32;
-    bitmap->surface = NewSurface(width, height);
+    bitmap->surface = surface;
     // New bitmaps are black, as on the device.
     cairo_t* cr = cairo_create(bitmap->surface);
     cairo_set_source_rgb(cr, 0, 0, 0);
