@@ -84,9 +84,14 @@ int Clamp(const UpDown& u, int value) {
     return std::clamp(value, std::min(u.lower, u.upper), std::max(u.lower, u.upper));
 }
 
+// Writes the position into the buddy; an edit buddy then has it all selected,
+// so that typing replaces it.
 void ShowInBuddy(HWND hwnd, const UpDown& u) {
-    if ((StyleOf(hwnd) & UDS_SETBUDDYINT) && u.buddy && IsWindow(u.buddy))
-        SetWindowTextW(u.buddy, NumberText(u.position, !(StyleOf(hwnd) & UDS_NOTHOUSANDS)).c_str());
+    if (!(StyleOf(hwnd) & UDS_SETBUDDYINT) || !u.buddy || !IsWindow(u.buddy))
+        return;
+    SetWindowTextW(u.buddy, NumberText(u.position, !(StyleOf(hwnd) & UDS_NOTHOUSANDS)).c_str());
+    if (IsWindow(u.buddy) && HasClass(u.buddy, WC_EDITW))
+        SendMessageW(u.buddy, EM_SETSEL, 0, -1);
 }
 
 // The position as the buddy shows it now.
@@ -282,8 +287,11 @@ LRESULT CALLBACK UpDownProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
         Part part = PartAt(hwnd, lParam);
         if (part == Part::None)
             return 0;
-        if (u->buddy && IsWindow(u->buddy))
+        if (u->buddy && IsWindow(u->buddy)) {
             SetFocus(u->buddy);
+            if (IsWindow(u->buddy) && HasClass(u->buddy, WC_EDITW))
+                SendMessageW(u->buddy, EM_SETSEL, 0, -1);
+        }
         if (!IsWindow(hwnd))
             return 0;
         SetCapture(hwnd);

@@ -86,9 +86,9 @@ TEST_F(UpDownPair, TypedNumbersAreNotClampedAndArrowsStartFromThem) {
     EXPECT_EQ(GetDlgItemInt(parent, 1013, nullptr, FALSE), 5000u);
     TapUp();
     EXPECT_EQ(Text(edit), u"999") << "from 5000 up, stopped at the range";
+    EXPECT_EQ(GetFocus(), edit);
 
-    SendMessageW(edit, EM_SETSEL, 0, -1);
-    Type(u"500");
+    Type(u"500"); // the arrow left the number selected: typing replaces it
     TapDown();
     EXPECT_EQ(Text(edit), u"499") << "from the typed number, not the old position";
 }
