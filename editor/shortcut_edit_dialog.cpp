@@ -6,6 +6,8 @@
 #include "editor/editor_controls.h"
 #include "editor/empty_menu_bar.h"
 #include "editor/list_cells.h"
+#include "pickers/file_chooser.h"
+#include "pickers/icon_chooser.h"
 #include "resources/resource_ids.h"
 
 IconChoiceData IconChoice;
@@ -81,6 +83,25 @@ void ConfirmShortcutEdit(HWND dialog) {
     EndDialog(dialog, 1);
 }
 
+// The file path from the chooser; an empty name becomes the file's name
+// without its extension (everything from the first dot on).
+void ChooseShortcutFile(HWND dialog) {
+    WCHAR chosen[256];
+    if (ChooseFile(dialog, AppInstance, chosen) != 1)
+        return;
+    SetDlgItemTextW(dialog, IDC_FILE, chosen);
+    WCHAR name[256];
+    GetDlgItemTextW(dialog, IDC_NAME, name, CellTextLimit);
+    if (name[0] != 0)
+        return;
+    LPCWSTR slash = wcsrchr16(chosen, u'\\');
+    lstrcpynW(name, slash ? slash + 1 : chosen, 256);
+    LPWSTR dot = (LPWSTR)wcschr16(name, u'.');
+    if (dot)
+        *dot = 0;
+    SetDlgItemTextW(dialog, IDC_NAME, name);
+}
+
 bool IsEditBox(int control) {
     return control == IDC_NAME || control == IDC_FILE || control == IDC_CMDLINE;
 }
@@ -102,8 +123,16 @@ INT_PTR CALLBACK ShortcutEditDlgProc(HWND dialog, UINT msg, WPARAM wParam, LPARA
         switch (control) {
         case IDOK: ConfirmShortcutEdit(dialog); return TRUE;
         case IDCANCEL: EndDialog(dialog, 0); return TRUE;
+        case IDC_CHOOSE_FILE: ChooseShortcutFile(dialog); return TRUE;
+        case IDC_CHOOSE_CMDLINE: {
+            WCHAR chosen[256];
+            if (ChooseFile(dialog, AppInstance, chosen) == 1)
+                SetDlgItemTextW(dialog, IDC_CMDLINE, chosen);
+            return TRUE;
+        }
         case IDC_CHANGE_ICON:
             GetDlgItemTextW(dialog, IDC_FILE, IconChoice.TargetPath, CellTextLimit);
+            ChooseIcon(dialog, AppInstance);
             return TRUE;
         }
         return TRUE;

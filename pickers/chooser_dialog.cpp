@@ -1,0 +1,104 @@
+#include "pickers/chooser_dialog.h"
+
+#include "pickers/chooser_menu_bar.h"
+#include "pickers/chooser_paths.h"
+#include "pickers/chooser_state.h"
+#include "pickers/dir_listing.h"
+#include "pickers/picker_controls.h"
+#include "resources/resource_ids.h"
+
+INT_PTR RunChooserDialog(HWND parent, HINSTANCE instance, int templateId, DLGPROC proc) {
+    ChooserState.ResourceInstance = instance;
+    HRSRC found = FindResourceW(instance, MAKEINTRESOURCEW(templateId), RT_DIALOG);
+    if (!found)
+        return 0;
+    const void* dialogTemplate = LockResource(LoadResource(instance, found));
+    if (!dialogTemplate)
+        return 0;
+    return DialogBoxIndirectParamW(instance, dialogTemplate, parent, proc, 0);
+}
+
+void StartChooserDialog(HWND dialog) {
+    CreateChooserMenuBar(dialog, IDR_MENUBAR);
+    SHINITDLGINFO shidi = {};
+    shidi.dwMask = SHIDIM_FLAGS;
+    shidi.hDlg = dialog;
+    shidi.dwFlags = SHIDIF_DONEBUTTON | SHIDIF_SIZEDLGFULLSCREEN | SHIDIF_SIPDOWN;
+    SHInitDialog(&shidi);
+}
+
+void ShowChooserListing(HWND dialog, BOOL foldersOnly) {
+    SendDlgItemMessageW(dialog, IDC_CHOOSER_PATHS, CB_SETEXTENDEDUI, TRUE, 0);
+    SetUpEntryList(GetDlgItem(dialog, IDC_CHOOSER_LIST));
+    RefreshChooserDialog(dialog, foldersOnly);
+}
+
+void RefreshChooserDialog(HWND dialog, BOOL foldersOnly) {
+    RefreshChooser(dialog, GetDlgItem(dialog, IDC_CHOOSER_LIST),
+                   GetDlgItem(dialog, IDC_CHOOSER_PATHS), foldersOnly);
+}
+
+int SelectedEntryName(HWND dialog, LPWSTR name) {
+    name[0] = 0;
+    HWND list = GetDlgItem(dialog, IDC_CHOOSER_LIST);
+    int row = (int)SendMessageW(list, LVM_GETNEXTITEM, (WPARAM)-1, MAKELPARAM(LVNI_SELECTED, 0));
+    if (row < 0)
+        return 0;
+    LVITEMW item = {};
+    item.iSubItem = 0;
+    item.pszText = name;
+    item.cchTextMax = ChooserTextSize - 1;
+    SendMessageW(list, LVM_GETITEMTEXTW, (WPARAM)row, (LPARAM)&item);
+    return 1;
+}
+
+int EnterSelectedFolder(HWND dialog) {
+    WCHAR name[ChooserTextSize];
+    if (!SelectedEntryName(dialog, name) || !IsSubfolder(name))
+        return 0;
+    EnterSubfolder(name);
+    SendMessageW(dialog, WM_CHOOSER_REFRESH, 0, 0);
+    return 1;
+}
+
+void EndChooserDialog(HWND dialog, INT_PTR result) {
+    HWND list = GetDlgItem(dialog, IDC_CHOOSER_LIST);
+    SendMessageW(list, LVM_DELETEALLITEMS, 0, 0);
+    if (result != IDOK)
+        DestroyWindow(list);
+    EndDialog(dialog, result);
+}
+
+int OnChooserCommand(HWND dialog, int command, int code) {
+    switch (command) {
+    case IDCANCEL: EndChooserDialog(dialog, 0); return 1;
+    case IDC_CHOOSER_NAME:
+        if (code == EN_SETFOCUS)
+            SHSipPreference(dialog, SIP_UP);
+        else if (code == EN_KILLFOCUS)
+            SHSipPreference(dialog, SIP_DOWN);
+        return 1;
+    case IDC_CHOOSER_UP:
+        GoUp();
+        SendMessageW(dialog, WM_CHOOSER_REFRESH, 0, 0);
+        return 1;
+    case IDC_CHOOSER_PATHS: {
+        if (code != CBN_CLOSEUP)
+            return 1;
+        HWND combo = GetDlgItem(dialog, IDC_CHOOSER_PATHS);
+        int chosen = (int)SendMessageW(combo, CB_GETCURSEL, 0, 0);
+        int count = (int)SendMessageW(combo, CB_GETCOUNT, 0, 0);
+        if (chosen < count - 1) {
+            PathFromCombo(combo, chosen);
+            SendMessageW(dialog, WM_CHOOSER_REFRESH, 0, 0);
+        }
+        return 1;
+    }
+    }
+    return 0;
+}
+
+void OnChooserKey(HWND dialog, const NMLVKEYDOWN* key) {
+    if (key && key->wVKey == VK_BACK)
+        SendMessageW(dialog, WM_COMMAND, MAKEWPARAM(IDC_CHOOSER_UP, 0), 0);
+}

@@ -1,0 +1,271 @@
+#include "pickers/icon_chooser.h"
+
+#include "app/texts/ui_text.h"
+#include "config/launcher_config.h"
+#include "editor/shortcut_edit_dialog.h"
+#include "pickers/file_chooser.h"
+#include "pickers/picker_controls.h"
+#include "resources/resource_ids.h"
+
+int ShownIndex = 0;
+
+namespace {
+
+HINSTANCE IconChooserInstance = nullptr;
+
+// The highest number a search goes to, and how many misses in a row end it.
+const UINT LastIconNumber = 65535;
+const int SearchMisses = 1000;
+
+struct ControlText {
+    int control;
+    int uiText;
+};
+const ControlText IconChooserTexts[] = {
+    {IDCANCEL, 48},          {IDC_ICON_PATH_LABEL, 75}, {IDC_ICON_NEXT, 72},
+    {IDC_ICON_PREVIOUS, 73}, {IDC_ICON_ZERO, 74},       {IDC_ICON_CHECK, 78},
+};
+
+// Preview places in client pixels; the second value for HiRes screens.
+struct PreviewGeometry {
+    int textY;
+    int boxTop;
+    int boxBottom;
+};
+const PreviewGeometry Previews[] = {{100, 120, 156}, {200, 240, 296}};
+const int LabelX = 5;
+const int NumberX = 110;
+const int BoxLeft = 5;
+const int BoxRight = 74;
+const int LargeIconX = 5;
+const int SmallIconX = 42;
+
+const PreviewGeometry& Preview() {
+    return Previews[HiRes ? 1 : 0];
+}
+
+LPCWSTR IconSource() {
+    return IconChoice.IconPath[0] != 0 ? IconChoice.IconPath : IconChoice.TargetPath;
+}
+
+// 1 when IconPath names a bitmap file: then the numbers mean nothing.
+int IconPathIsBitmap() {
+    if (IconChoice.IconPath[0] == 0)
+        return 0;
+    HBITMAP bitmap = SHLoadDIBitmap(IconChoice.IconPath);
+    if (!bitmap)
+        return 0;
+    DeleteObject(bitmap);
+    return 1;
+}
+
+// Icon number k is the icon with resource id k (0: the first icon).
+HICON ExtractNumbered(int number, bool large) {
+    if (number < 0)
+        return nullptr;
+    HICON icon = nullptr;
+    UINT got = large ? ExtractIconExW(IconSource(), -number, &icon, nullptr, 1)
+                     : ExtractIconExW(IconSource(), -number, nullptr, &icon, 1);
+    if (got == 0 && icon) {
+        DestroyIcon(icon);
+        icon = nullptr;
+    }
+    return got ? icon : nullptr;
+}
+
+void DrawTextAt(HDC dc, int x, int y, LPCWSTR text) {
+    ExtTextOutW(dc, x, y, ETO_OPAQUE, nullptr, text, (UINT)lstrlenW(text), nullptr);
+}
+
+void DrawNumber(HDC dc, LPCWSTR format, int number) {
+    WCHAR text[32];
+    wsprintfW(text, format, number);
+    DrawTextAt(dc, NumberX, Preview().textY, text);
+}
+
+void DrawBitmap(HDC dc, HBITMAP bitmap) {
+    HDC memory = CreateCompatibleDC(dc);
+    HGDIOBJ old = SelectObject(memory, bitmap);
+    BITMAP info = {};
+    GetObjectW(bitmap, sizeof(info), &info);
+    TransparentImage(dc, LargeIconX, Preview().boxTop, info.bmWidth, info.bmHeight, memory, 0, 0,
+                     info.bmWidth, info.bmHeight, RGB(255, 255, 255));
+    SelectObject(memory, old);
+    DeleteObject(bitmap);
+    DeleteDC(memory);
+}
+
+void DrawIconAt(HDC dc, int x, HICON icon) {
+    if (!icon)
+        return;
+    DrawIconEx(dc, x, Preview().boxTop, icon, 0, 0, 0, nullptr, DI_NORMAL);
+    DestroyIcon(icon);
+}
+
+void PaintPreview(HWND dialog) {
+    PAINTSTRUCT ps;
+    HDC dc = BeginPaint(dialog, &ps);
+    const PreviewGeometry& place = Preview();
+    RECT box = {BoxLeft, place.boxTop, BoxRight, place.boxBottom};
+    FillRect(dc, &box, (HBRUSH)GetStockObject(WHITE_BRUSH));
+    DrawTextAt(dc, LabelX, place.textY, UiText(LauncherConfig.Language, 76));
+    DrawNumber(dc, u"%i     ", ShownIndex);
+    HBITMAP bitmap = IconChoice.IconPath[0] != 0 ? SHLoadDIBitmap(IconChoice.IconPath) : nullptr;
+    if (bitmap) {
+        DrawBitmap(dc, bitmap);
+    } else {
+        DrawIconAt(dc, LargeIconX, ExtractNumbered(ShownIndex, true));
+        DrawIconAt(dc, SmallIconX, ExtractNumbered(ShownIndex, false));
+    }
+    EndPaint(dialog, &ps);
+}
+
+void RepaintNow(HWND dialog) {
+    InvalidateRect(dialog, nullptr, FALSE);
+    UpdateWindow(dialog);
+}
+
+// Next, Previous and Check start from the number box.
+void TakeNumberBox(HWND dialog) {
+    UINT number = GetDlgItemInt(dialog, IDC_ICON_NUMBER, nullptr, FALSE);
+    IconChoice.IconIndex = (int)number;
+    ShownIndex = (int)number;
+}
+
+// Whether a search tried the number and found an icon there.
+bool TryNumber(HDC dc, int number) {
+    DrawNumber(dc, u"%i      ", number);
+    HICON icon = ExtractNumbered(number, true);
+    if (!icon)
+        return false;
+    DestroyIcon(icon);
+    return true;
+}
+
+void SearchUp(HWND dialog) {
+    TakeNumberBox(dialog);
+    HDC dc = GetDC(dialog);
+    bool exhausted = (UINT)ShownIndex >= LastIconNumber;
+    int misses = 0;
+    while (!exhausted) {
+        ShownIndex++;
+        if (TryNumber(dc, ShownIndex) || ++misses >= SearchMisses)
+            break;
+        exhausted = (UINT)ShownIndex >= LastIconNumber;
+    }
+    if (exhausted || (UINT)ShownIndex >= LastIconNumber)
+        DrawTextAt(dc, LabelX, Preview().textY, u"No more handle to search!!");
+    SetDlgItemInt(dialog, IDC_ICON_NUMBER, (UINT)ShownIndex, FALSE);
+    ReleaseDC(dialog, dc);
+    RepaintNow(dialog);
+}
+
+void SearchDown(HWND dialog) {
+    TakeNumberBox(dialog);
+    HDC dc = GetDC(dialog);
+    int misses = 0;
+    while ((UINT)ShownIndex > 0) {
+        ShownIndex--;
+        if (TryNumber(dc, ShownIndex) || ++misses >= SearchMisses)
+            break;
+    }
+    SetDlgItemInt(dialog, IDC_ICON_NUMBER, (UINT)ShownIndex, FALSE);
+    ReleaseDC(dialog, dc);
+    RepaintNow(dialog);
+}
+
+void ShowZero(HWND dialog) {
+    ShownIndex = 0;
+    SetDlgItemInt(dialog, IDC_ICON_NUMBER, 0, FALSE);
+    RepaintNow(dialog);
+}
+
+void ShowTypedNumber(HWND dialog) {
+    TakeNumberBox(dialog);
+    RepaintNow(dialog);
+}
+
+void BrowseIconFile(HWND dialog) {
+    if (ChooseFile(dialog, IconChooserInstance, IconChoice.IconPath) == 1)
+        SetDlgItemTextW(dialog, IDC_ICON_PATH, IconChoice.IconPath);
+}
+
+void ConfirmIcon(HWND dialog) {
+    GetDlgItemTextW(dialog, IDC_ICON_PATH, IconChoice.IconPath, 255);
+    IconChoice.IconIndex = (int)GetDlgItemInt(dialog, IDC_ICON_NUMBER, nullptr, FALSE);
+    wsprintfW(IconChoice.IconIndexText, u"%d", IconChoice.IconIndex);
+    EndDialog(dialog, 1);
+}
+
+void InitIconChooser(HWND dialog) {
+    SHINITDLGINFO shidi = {};
+    shidi.dwMask = SHIDIM_FLAGS;
+    shidi.hDlg = dialog;
+    shidi.dwFlags = SHIDIF_DONEBUTTON | SHIDIF_SIZEDLGFULLSCREEN | SHIDIF_SIPDOWN;
+    SHInitDialog(&shidi);
+    SetWindowTextW(dialog, u"Scan icon");
+    for (const ControlText& t : IconChooserTexts)
+        SetDlgItemTextW(dialog, t.control, UiText(LauncherConfig.Language, t.uiText));
+    SetDlgItemTextW(dialog, IDC_ICON_PATH, IconChoice.IconPath);
+    SetDlgItemInt(dialog, IDC_ICON_NUMBER, (UINT)IconChoice.IconIndex, FALSE);
+    ShownIndex = IconChoice.IconIndex;
+}
+
+typedef void (*NumberButton)(HWND dialog);
+struct NumberCommand {
+    int control;
+    NumberButton run;
+};
+const NumberCommand NumberCommands[] = {
+    {IDC_ICON_NEXT, SearchUp},
+    {IDC_ICON_PREVIOUS, SearchDown},
+    {IDC_ICON_ZERO, ShowZero},
+    {IDC_ICON_CHECK, ShowTypedNumber},
+};
+
+void OnIconCommand(HWND dialog, int command, int code) {
+    for (const NumberCommand& c : NumberCommands) {
+        if (c.control == command) {
+            if (!IconPathIsBitmap())
+                c.run(dialog);
+            return;
+        }
+    }
+    switch (command) {
+    case IDOK: ConfirmIcon(dialog); break;
+    case IDCANCEL: EndDialog(dialog, 0); break;
+    case IDC_ICON_BROWSE: BrowseIconFile(dialog); break;
+    case IDC_ICON_PATH:
+    case IDC_ICON_NUMBER:
+        if (code == EN_SETFOCUS)
+            SHSipPreference(dialog, SIP_UP);
+        else if (code == EN_KILLFOCUS)
+            SHSipPreference(dialog, SIP_DOWN);
+        break;
+    }
+}
+
+} // namespace
+
+INT_PTR CALLBACK IconChooserDlgProc(HWND dialog, UINT msg, WPARAM wParam, LPARAM lParam) {
+    (void)lParam;
+    switch (msg) {
+    case WM_INITDIALOG: InitIconChooser(dialog); return TRUE;
+    case WM_PAINT: PaintPreview(dialog); return TRUE;
+    case WM_COMMAND: OnIconCommand(dialog, LOWORD(wParam), HIWORD(wParam)); return TRUE;
+    }
+    return FALSE;
+}
+
+int ChooseIcon(HWND parent, HINSTANCE instance) {
+    IconChooserInstance = instance;
+    HRSRC found = FindResourceW(instance, MAKEINTRESOURCEW(IDD_ICON_CHOOSER), RT_DIALOG);
+    if (!found)
+        return 0;
+    const void* dialogTemplate = LockResource(LoadResource(instance, found));
+    if (!dialogTemplate)
+        return 0;
+    return DialogBoxIndirectParamW(instance, dialogTemplate, parent, IconChooserDlgProc, -1) == 1
+               ? 1
+               : 0;
+}
