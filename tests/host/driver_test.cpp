@@ -150,7 +150,10 @@ INSTANTIATE_TEST_SUITE_P(
                       FailingStep{"tap 6\n", "script:1: no visible control 6"},
                       FailingStep{"answer yes\n", "script:1: no message box is open"},
                       FailingStep{"check missing\n", "no check named \"missing\""},
-                      FailingStep{"tap-at\n", "script:1: tap-at takes two screen coordinates"}));
+                      FailingStep{"tap-at\n", "script:1: tap-at takes two screen coordinates"}),
+    [](const ::testing::TestParamInfo<FailingStep>& info) {
+        return "Case" + std::to_string(info.index);
+    });
 
 TEST_F(Driver, TextAndKeysGoToTheFocus) {
     auto run = RunHeadlessEntry(

@@ -311,6 +311,10 @@ TEST_P(DialogUnits, A160By180UnitDialogFitsTheScreen) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Screens, DialogUnits,
-                         ::testing::Values(ScreenCase{240, 320, 96}, ScreenCase{480, 640, 192}));
+                         ::testing::Values(ScreenCase{240, 320, 96}, ScreenCase{480, 640, 192}),
+                         [](const ::testing::TestParamInfo<ScreenCase>& info) {
+                             return std::to_string(info.param.width) + "x" +
+                                    std::to_string(info.param.height);
+                         });
 
 } // namespace

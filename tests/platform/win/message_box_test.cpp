@@ -52,7 +52,11 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(AnswerCase{MB_OK, IDOK, IDOK},
                       AnswerCase{MB_OK | MB_ICONEXCLAMATION, IDCANCEL, IDOK}, // Escape is OK
                       AnswerCase{MB_YESNO | MB_ICONQUESTION, IDNO, IDNO},
-                      AnswerCase{MB_YESNO, IDCANCEL, IDYES})); // Escape does nothing here
+                      AnswerCase{MB_YESNO, IDCANCEL, IDYES}), // Escape does nothing here
+    [](const ::testing::TestParamInfo<AnswerCase>& info) {
+        return "Type" + std::to_string(info.param.type) + "Button" +
+               std::to_string(info.param.button);
+    });
 
 TEST_F(MessageBoxes, TheDumpShowsTheOpenBoxWithItsButtons) {
     std::string dump;

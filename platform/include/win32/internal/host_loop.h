@@ -16,7 +16,10 @@ struct HostLoop {
     // headless script ran out) and the program ends with a failure: the
     // window system ends the process with code 3 (EndProgram, window_host.h).
     // Without a host loop the window system sleeps until the next timer, or
-    // ends with 3 when there is none.
+    // ends with 3 when there is none. A host that waits for real input
+    // should come back within about 250 ms even when no timer is due: each
+    // wait also takes up requests of other programs on the device (a second
+    // start bringing this one to the front).
     bool (*idle)(void* context, uint32_t msUntilTimer) = nullptr;
     // The clock in milliseconds (real, or virtual under the headless driver).
     uint32_t (*now)(void* context) = nullptr;
