@@ -195,7 +195,13 @@ BOOL DrawIconEx(HDC dc, int x, int y, HICON icon, int width, int height, UINT, H
     int h = height > 0 ? height : i->height;
     switch (flags & DI_NORMAL) {
     case DI_NORMAL: PaintSurface(d, i->composed, x, y, w, h); break;
-    case DI_IMAGE: PaintSurface(d, i->color, x, y, w, h); break;
+    case DI_IMAGE: {
+        // The image alone is copied whole; where it has no colour it is black.
+        RECT r{x, y, x + w, y + h};
+        FillRect(dc, &r, GetStockObject(BLACK_BRUSH));
+        PaintSurface(d, i->color, x, y, w, h);
+        break;
+    }
     case DI_MASK: {
         // The mask ANDed onto the target: black where the icon is opaque.
         HDC maskDc = CreateCompatibleDC(dc);

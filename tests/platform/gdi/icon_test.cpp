@@ -126,6 +126,30 @@ TEST(GdiIcons, DrawIconExScalesToTheGivenSize) {
     DestroyIcon(icon);
 }
 
+TEST(GdiIcons, DrawIconExStepsDrawMaskOrImageAlone) {
+    kv::Pixmap p;
+    p.width = 2;
+    p.height = 1;
+    p.pixels = {0xFFFF0000, 0x00000000};
+    HICON icon = kv::gdi::IconFromPixmap(p);
+    const COLORREF kGreen = RGB(0, 255, 0);
+    struct Case {
+        UINT flags;
+        COLORREF opaquePixel, transparentPixel;
+    } cases[] = {
+        {DI_NORMAL, RGB(255, 0, 0), kGreen},
+        {DI_MASK, RGB(0, 0, 0), kGreen}, // the mask ANDed: black where opaque
+        {DI_IMAGE, RGB(255, 0, 0), RGB(0, 0, 0)},
+    };
+    for (const Case& k : cases) {
+        Canvas c(2, 1, kGreen);
+        ASSERT_TRUE(DrawIconEx(c.dc, 0, 0, icon, 0, 0, 0, nullptr, k.flags));
+        EXPECT_EQ(c.at(0, 0), k.opaquePixel) << k.flags;
+        EXPECT_EQ(c.at(1, 0), k.transparentPixel) << k.flags;
+    }
+    DestroyIcon(icon);
+}
+
 TEST(GdiIcons, MonochromeIconTakesItsImageFromTheLowerHalfOfTheMask) {
     // 1 x 2: AND row above XOR row; AND 0 (opaque), XOR 1 (white).
     const unsigned char bits[] = {0x00, 0x00, 0x80, 0x00};

@@ -194,6 +194,25 @@ TEST(GdiShapes, SunkenEdgeIsDarkAboveAndLightBelow) {
     EXPECT_EQ(c.at(4, 4), kWhite);
 }
 
+TEST(GdiShapes, EllipseAndPolygonFillTheirInsideOnly) {
+    Canvas c(20, 20);
+    HBRUSH red = CreateSolidBrush(kRed);
+    HGDIOBJ oldBrush = SelectObject(c.dc, red);
+    HGDIOBJ oldPen = SelectObject(c.dc, GetStockObject(NULL_PEN));
+    Ellipse(c.dc, 0, 0, 20, 20);
+    EXPECT_EQ(c.at(10, 10), kRed);
+    EXPECT_EQ(c.at(0, 0), kWhite);
+    EXPECT_EQ(c.at(19, 19), kWhite);
+    c.fill(RECT{0, 0, 20, 20}, kWhite);
+    const POINT triangle[] = {{0, 0}, {19, 0}, {0, 19}};
+    Polygon(c.dc, triangle, 3);
+    EXPECT_EQ(c.at(3, 3), kRed);
+    EXPECT_EQ(c.at(16, 16), kWhite);
+    SelectObject(c.dc, oldBrush);
+    SelectObject(c.dc, oldPen);
+    DeleteObject(red);
+}
+
 TEST(GdiShapes, FocusRectangleDrawnTwiceRestoresThePixels) {
     Canvas c(10, 10);
     RECT r{1, 1, 9, 7};

@@ -73,6 +73,19 @@ TEST(GdiText, OpaqueTextWithoutRectangleFillsBehindItsTrailingBlanks) {
     SelectObject(c.dc, GetStockObject(SYSTEM_FONT));
 }
 
+TEST(GdiText, TextOnAMonochromeBitmapIsBlackAndWhiteOnly) {
+    Canvas c(80, 24, kWhite, 1);
+    Font font(-16);
+    SelectObject(c.dc, font.handle);
+    SetTextColor(c.dc, RGB(40, 40, 160));
+    SetBkMode(c.dc, TRANSPARENT);
+    ExtTextOutW(c.dc, 2, 2, 0, nullptr, u"Magenta", 7, nullptr);
+    int black = c.count(RGB(0, 0, 0), 80, 24), white = c.count(kWhite, 80, 24);
+    EXPECT_GT(black, 20);
+    EXPECT_EQ(black + white, 80 * 24);
+    SelectObject(c.dc, GetStockObject(SYSTEM_FONT));
+}
+
 TEST(GdiText, ClippedTextStaysInsideItsRectangle) {
     Canvas c(200, 40);
     Font font(-16);
