@@ -11,13 +11,15 @@ namespace {
 
 // What the test program does; set before each run (the child inherits it).
 struct ProgramSettings {
-    bool exitTimer = false; // destroys the main window 800 ms after start
-    bool askOnFive = false; // command 5 asks a Yes/No question
+    bool exitTimer = false;  // destroys the main window 800 ms after start
+    bool askOnFive = false;  // command 5 asks a Yes/No question
+    bool ownedPopup = false; // a popup owned by the main window, also with a 5
 };
 ProgramSettings settings;
 
 // What the test program saw (inside the child, read by checks).
 int taps = 0;
+int popupTaps = 0;
 int answer = 0;
 std::u16string typed;
 HWND mainWindow = nullptr;
@@ -34,6 +36,10 @@ LRESULT CALLBACK ButtonProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
 LRESULT CALLBACK MainProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
     switch (msg) {
     case WM_COMMAND:
+        if (LOWORD(wParam) == 5 && hwnd != mainWindow) {
+            ++popupTaps;
+            return 0;
+        }
         if (LOWORD(wParam) == 5) {
             ++taps;
             if (settings.askOnFive)
@@ -74,6 +80,13 @@ int WINAPI TestEntry(HINSTANCE instance, HINSTANCE, LPWSTR, int) {
         CreateWindowExW(0, u"KvDriverButton", u"", WS_CHILD | c.style, int(c.r.left), int(c.r.top),
                         int(c.r.right - c.r.left), int(c.r.bottom - c.r.top), mainWindow,
                         reinterpret_cast<HMENU>(uintptr_t(c.id)), instance, nullptr);
+    if (settings.ownedPopup) {
+        HWND popup = CreateWindowExW(0, u"KvDriverMain", u"Popup", WS_POPUP, 100, 200, 100, 80,
+                                     mainWindow, nullptr, instance, nullptr);
+        CreateWindowExW(0, u"KvDriverButton", u"", WS_CHILD | WS_VISIBLE, 10, 10, 50, 30, popup,
+                        reinterpret_cast<HMENU>(uintptr_t(5)), instance, nullptr);
+        ShowWindow(popup, SW_SHOWNA); // the main window stays active
+    }
     SetFocus(mainWindow);
     if (settings.exitTimer)
         SetTimer(mainWindow, 1, 800, nullptr);
@@ -103,6 +116,19 @@ TEST_F(Driver, TapsReachControlsOfTheActiveWindowAndTheProgramsExitValueIsKept) 
                                              m = std::to_string(taps) + " taps";
                                              return taps == 2;
                                          }}}));
+    EXPECT_EQ(run.exitCode, 0) << run.output;
+}
+
+TEST_F(Driver, TapSearchesTheActiveWindowsOwnedPopupsFirst) {
+    settings.ownedPopup = true;
+    auto run = RunHeadlessEntry(
+        TestEntry, "check main-active\ntap 5\ncheck popup\ntap 7\n",
+        Checks({{"main-active", [](std::string&) { return GetActiveWindow() == mainWindow; }},
+                {"popup", [](std::string& m) {
+                     m = std::to_string(popupTaps) + " on the popup, " + std::to_string(taps) +
+                         " on the main window";
+                     return popupTaps == 1 && taps == 0;
+                 }}}));
     EXPECT_EQ(run.exitCode, 0) << run.output;
 }
 
