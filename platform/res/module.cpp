@@ -17,8 +17,6 @@ std::vector<std::unique_ptr<Module>>& Modules() {
 }
 HINSTANCE programInstance = nullptr;
 
-constexpr uint32_t kFixedHeaderTail = 16; // DataVersion .. Characteristics
-
 // One record at the reader's cursor; false when it is malformed.
 bool ReadRecord(ResReader& reader, std::span<const uint8_t> bytes, ResourceEntry& out,
                 bool& empty) {
