@@ -91,10 +91,6 @@ GdiDc* LiveDc(HDC dc) {
     return d && Dcs().count(d) ? d : nullptr;
 }
 
-bool IsLiveDc(HGDIOBJ handle) {
-    return LiveDc(static_cast<HDC>(handle)) != nullptr;
-}
-
 int LiveDcCount() {
     return int(Dcs().size());
 }

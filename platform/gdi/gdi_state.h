@@ -96,7 +96,6 @@ void FreeFontResources(GdiFont* font); // fonts.cpp
 
 // ---- device contexts (device_context.cpp) ------------------------------------------
 GdiDc* LiveDc(HDC dc);
-bool IsLiveDc(HGDIOBJ handle);
 int LiveDcCount();
 // The DC's Cairo context with the clip set and logical coordinates; call
 // EndDraw after drawing (marks the screen changed, keeps monochrome
