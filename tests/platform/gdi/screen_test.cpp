@@ -140,7 +140,7 @@ TEST_F(GdiScreen, ForgottenWindowIsTransparentUntilPaintedAgain) {
 TEST_F(GdiScreen, WaitCursorShowsAtTheCentreWhileSet) {
     HCURSOR wait = LoadCursorW(nullptr, IDC_WAIT);
     ASSERT_NE(wait, nullptr);
-    auto inkAtCentre = [this] {
+    auto inkAtCentre = [] {
         const kv::Pixmap& screen = kv::gdi::ComposeScreen();
         int ink = 0;
         for (int y = 140; y < 180; ++y)
