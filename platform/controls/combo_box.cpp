@@ -211,6 +211,37 @@ void KeyDown(ComboBox& cb, WPARAM vk) {
     }
 }
 
+// Keys that work the list rather than the text.
+bool IsListKey(const ComboBox& cb, WPARAM vk) {
+    switch (vk) {
+    case VK_UP:
+    case VK_DOWN:
+    case KV_VK_F4: return true;
+    case VK_RETURN:
+    case VK_ESCAPE: return cb.popup != nullptr;
+    default: return false;
+    }
+}
+
+// The edit field of CBS_DROPDOWN hands the list keys to its combo.
+LRESULT CALLBACK ComboEditProc(HWND edit, UINT msg, WPARAM wParam, LPARAM lParam) {
+    ComboBox* cb = combos.Find(GetParent(edit));
+    if (!cb || !cb->editProc) {
+        return DefWindowProcW(edit, msg, wParam, lParam);
+    }
+    ControlCall<ComboBox> call(cb);
+    WNDPROC original = cb->editProc;
+    if (msg == WM_KEYDOWN && IsListKey(*cb, wParam)) {
+        KeyDown(*cb, wParam);
+        return 0;
+    }
+    LRESULT result = CallWindowProcW(original, edit, msg, wParam, lParam);
+    if (msg == WM_GETDLGCODE) {
+        result |= DLGC_WANTARROWS | (cb->popup ? DLGC_WANTALLKEYS : 0);
+    }
+    return result;
+}
+
 void StylusDown(ComboBox& cb, POINT pt) {
     if (cb.popup) {
         CloseDropDown(cb, false, -1);
@@ -285,6 +316,10 @@ void Create(ComboBox& cb, const CREATESTRUCTW* cs) {
         cb.edit = CreateWindowExW(0, WC_EDITW, cs ? cs->lpszName : nullptr, editStyle, 0, 0, 0, 0,
                                   cb.hwnd, reinterpret_cast<HMENU>(static_cast<intptr_t>(kEditId)),
                                   cs ? cs->hInstance : nullptr, nullptr);
+        if (cb.edit) {
+            cb.editProc = reinterpret_cast<WNDPROC>(SetWindowLongPtrW(
+                cb.edit, GWL_WNDPROC, reinterpret_cast<LONG_PTR>(&ComboEditProc)));
+        }
         if (cs && cs->lpszName && !IS_INTRESOURCE(cs->lpszName)) {
             cb.text = cs->lpszName;
         }

@@ -17,8 +17,9 @@ struct ComboItem {
 
 struct ComboBox {
     HWND hwnd = nullptr;
-    HWND edit = nullptr; // CBS_DROPDOWN: the edit field
-    std::u16string text; // the edit text when there is no edit window
+    HWND edit = nullptr;        // CBS_DROPDOWN: the edit field
+    WNDPROC editProc = nullptr; // the field's own procedure, under ours
+    std::u16string text;        // the edit text when there is no edit window
     std::vector<ComboItem> items;
     int selected = -1;
     bool extendedUi = false;

@@ -168,6 +168,25 @@ TEST_F(ComboBoxTest, TypingIsToldAsAnEditButChoosingIsNot) {
     EXPECT_EQ(Text(combo).size(), 3u);
 }
 
+TEST_F(ComboBoxTest, ArrowKeysInTheEditFieldWorkTheList) {
+    HWND combo = MakeCombo(CBS_DROPDOWN, {u"8", u"9"});
+    HWND edit = GetWindow(combo, GW_CHILD);
+    ASSERT_NE(edit, nullptr);
+    SendMessageW(edit, WM_KEYDOWN, VK_DOWN, 0);
+    SendMessageW(edit, WM_KEYDOWN, VK_DOWN, 0);
+    EXPECT_EQ(SendMessageW(combo, CB_GETCURSEL, 0, 0), 1);
+    EXPECT_EQ(Text(combo), u"9");
+    std::vector<UINT> expected = {CBN_SELCHANGE, CBN_SELCHANGE};
+    EXPECT_EQ(CommandCodes(), expected);
+    SendMessageW(combo, CB_SETEXTENDEDUI, TRUE, 0);
+    SendMessageW(edit, WM_KEYDOWN, VK_DOWN, 0);
+    EXPECT_TRUE(SendMessageW(combo, CB_GETDROPPEDSTATE, 0, 0));
+    SendMessageW(edit, WM_KEYDOWN, VK_UP, 0);
+    SendMessageW(edit, WM_KEYDOWN, VK_RETURN, 0);
+    EXPECT_FALSE(SendMessageW(combo, CB_GETDROPPEDSTATE, 0, 0));
+    EXPECT_EQ(Text(combo), u"8");
+}
+
 TEST_F(ComboBoxTest, TheWindowIsAsHighAsItsField) {
     HWND combo = MakeCombo(CBS_DROPDOWNLIST, {u"a"}, 200);
     RECT r;

@@ -250,6 +250,22 @@ TEST_F(ListViewTest, CallbackTextIsCutToTheCallersLimitToo) {
     EXPECT_EQ(buffer[5], u'#');
 }
 
+TEST_F(ListViewTest, ParentMayAnswerWithItsOwnTextOrHaveTheAnswerKept) {
+    HWND list = MakeList(0, 0);
+    InsertRow(list, 0, LPSTR_TEXTCALLBACKW);
+    static const WCHAR kOwn[] = u"the parent's own text";
+    answerCell = [](NMLVDISPINFOW* info) { info->item.pszText = const_cast<LPWSTR>(kOwn); };
+    EXPECT_EQ(ItemText(list, 0, 0), kOwn);
+    answerCell = [](NMLVDISPINFOW* info) {
+        lstrcpynW(info->item.pszText, u"kept", info->item.cchTextMax);
+        info->item.mask |= LVIF_DI_SETITEM;
+    };
+    EXPECT_EQ(ItemText(list, 0, 0), u"kept");
+    notices.clear();
+    EXPECT_EQ(ItemText(list, 0, 0), u"kept"); // no longer a callback cell
+    EXPECT_TRUE(NoticesOf(LVN_GETDISPINFOW).empty());
+}
+
 TEST_F(ListViewTest, GetAndSetItemCarryImageStateAndParam) {
     HWND list = MakeList(0, 2);
     LVITEMW set{};
