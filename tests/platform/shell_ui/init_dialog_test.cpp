@@ -38,6 +38,20 @@ TEST_P(InitDialogTest, FullScreenFillsTheSpaceBetweenTheBars) {
     }
 }
 
+TEST_P(InitDialogTest, OtherSizingsLeaveRoomAsAsked) {
+    UseScreen(GetParam());
+    const ScreenKind& s = GetParam();
+    HWND dialog = RecorderAt(RECT{10, 20, 110, 120}, u"Dialog", nullptr);
+    ASSERT_TRUE(Init(dialog, SHIDIF_FULLSCREENNOMENUBAR));
+    EXPECT_EQ(WindowRectOf(dialog).top, s.navigationBar);
+    EXPECT_EQ(WindowRectOf(dialog).bottom, s.height);
+    SHSipPreference(dialog, SIP_UP);
+    ASSERT_TRUE(Init(dialog, SHIDIF_SIZEDLG)); // above the raised input panel
+    EXPECT_EQ(WindowRectOf(dialog).bottom, s.height - s.menuBar - s.inputPanel);
+    ASSERT_TRUE(Init(dialog, SHIDIF_SIZEDLGFULLSCREEN)); // regardless of the panel
+    EXPECT_EQ(WindowRectOf(dialog).bottom, s.height - s.menuBar);
+}
+
 TEST_P(InitDialogTest, ChromeIsPlacedForTheScreen) {
     UseScreen(GetParam());
     const ScreenKind& s = GetParam();
@@ -102,6 +116,21 @@ TEST_F(ShellUiTest, SipDownFlagLowersTheInputPanel) {
     ASSERT_TRUE(Init(dialog, 0xD));
     EXPECT_FALSE(kv::shell::InputPanelUp());
     EXPECT_FALSE(IsWindowVisible(kv::shell::InputPanelWindow()));
+}
+
+TEST_F(ShellUiTest, EmptyMenuFlagGivesTheDialogAnEmptyBar) {
+    HWND dialog = Recorder(u"Dialog");
+    int before = CountWindowsOfClass(kv::shell::kMenuBarClass);
+    ASSERT_TRUE(Init(dialog, SHIDIF_DONEBUTTON | SHIDIF_EMPTYMENU));
+    EXPECT_EQ(CountWindowsOfClass(kv::shell::kMenuBarClass), before + 1);
+    HWND bar = nullptr;
+    for (HWND h = GetWindow(GetDesktopWindow(), GW_CHILD); h; h = GetWindow(h, GW_HWNDNEXT))
+        if (GetWindow(h, GW_OWNER) == dialog)
+            bar = h;
+    ASSERT_NE(bar, nullptr);
+    EXPECT_TRUE(IsWindowVisible(bar));
+    RECT r{};
+    EXPECT_FALSE(kv::shell::MenuBarButtonScreenRect(bar, IDOK, &r));
 }
 
 TEST_F(ShellUiTest, InitDialogRejectsBadArguments) {

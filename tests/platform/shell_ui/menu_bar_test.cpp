@@ -145,6 +145,18 @@ TEST_F(ShellUiTest, ActiveWindowsBarIsTheOneOnScreen) {
     EXPECT_FALSE(IsWindow(page));
 }
 
+TEST_F(ShellUiTest, CommandBarShowOnOtherWindows) {
+    HWND main = Recorder(u"Main");
+    HWND other = Recorder(u"Other", main);
+    EXPECT_TRUE(CommandBar_Show(other, FALSE));
+    EXPECT_FALSE(IsWindowVisible(other));
+    EXPECT_TRUE(CommandBar_Show(other, TRUE));
+    EXPECT_TRUE(IsWindowVisible(other));
+    SetLastError(0);
+    EXPECT_FALSE(CommandBar_Show(reinterpret_cast<HWND>(uintptr_t(0x7777)), TRUE));
+    EXPECT_EQ(GetLastError(), DWORD(ERROR_INVALID_WINDOW_HANDLE));
+}
+
 TEST_F(ShellUiTest, HiddenBarWaitsForCommandBarShow) {
     HWND main = Recorder(u"Main");
     HWND bar = CreateBar(main, ProgramResources(), kProgramMenuBar, SHCMBF_HIDDEN);
