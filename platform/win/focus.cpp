@@ -202,8 +202,11 @@ BOOL EnableWindow(HWND hwnd, BOOL enable) {
     else
         w->style |= WS_DISABLED;
     if (!enable) {
+        // A disabled window cannot keep the focus; its controls keep theirs
+        // until another window takes it (so a dialog under a modal one gets
+        // its focus back when the modal one ends).
         State& s = S();
-        if (InTree(hwnd, s.focus))
+        if (s.focus == hwnd)
             SetFocus(nullptr);
         if (InTree(hwnd, s.capture))
             ReleaseCapture();

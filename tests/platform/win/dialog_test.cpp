@@ -186,6 +186,24 @@ TEST_F(Dialogs, EnterDoesNothingWhenTheDefaultButtonIsDisabled) {
     EXPECT_EQ(behaviour.commands, (std::vector<int>{IDCANCEL}));
 }
 
+TEST_F(Dialogs, TheOwnerDialogGetsItsFocusBackWhenAModalDialogEnds) {
+    MakeMain();
+    HWND owner = CreateDialogIndirectParamW(nullptr, DialogTemplate({.items = {kEdit, kOk}}), main,
+                                            TestDialogProc, 0);
+    ShowWindow(owner, SW_SHOW);
+    SetFocus(GetDlgItem(owner, IDOK));
+    HWND focusInside = nullptr;
+    QueueAction([&] {
+        focusInside = GetFocus();
+        EndDialog(GetActiveWindow(), 1);
+    });
+    DialogBoxIndirectParamW(nullptr, DialogTemplate({.items = {kEdit}}), owner, TestDialogProc, 0);
+    EXPECT_NE(focusInside, GetDlgItem(owner, IDOK));
+    EXPECT_EQ(GetActiveWindow(), owner);
+    EXPECT_EQ(GetFocus(), GetDlgItem(owner, IDOK));
+    DestroyWindow(owner);
+}
+
 struct KeyCase {
     const char* name;
     std::vector<ItemSpec> items;
