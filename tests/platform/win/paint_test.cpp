@@ -3,6 +3,7 @@
 
 #include "tests/platform/win/test_windows.h"
 #include "win32/gdi.h"
+#include "win32/internal/gdi_bridge.h"
 
 using namespace wintest;
 
@@ -82,6 +83,17 @@ TEST_F(Paint, ShowingAndResizingAskForAWholeRepaint) {
     EXPECT_TRUE(GetUpdateRect(w, &r, FALSE));
     EXPECT_EQ(r.right, 80);
     EXPECT_EQ(r.bottom, 60);
+}
+
+TEST_F(Paint, DefaultProcessingDrawsTheBorderAndErasesWithTheClassBrush) {
+    HWND w = Make("w", WS_POPUP | WS_VISIBLE | WS_BORDER, nullptr, {20, 40, 60, 80});
+    EXPECT_EQ(RunLoop(), 99);
+    const kv::Pixmap& screen = kv::gdi::ComposeScreen();
+    ASSERT_GE(screen.width, 60);
+    EXPECT_EQ(screen.at(20, 40) & 0xFFFFFF, 0x000000u) << "the frame's corner";
+    EXPECT_EQ(screen.at(59, 60) & 0xFFFFFF, 0x000000u) << "the frame's right side";
+    EXPECT_EQ(screen.at(40, 60) & 0xFFFFFF, 0xFFFFFFu) << "the client, erased white";
+    DestroyWindow(w);
 }
 
 } // namespace
