@@ -6,8 +6,8 @@
 #include "platform/shell/menu_bar_resource.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-    kv::shell::MenuBarSpec spec;
-    if (kv::shell::ParseMenuBarResource({data, size}, &spec) && 4 + spec.buttons.size() * 14 > size)
+    kv::shell::MenuBarLayout layout;
+    if (kv::shell::ParseMenuBarResource({data, size}, &layout) && 4 + layout.buttons.size() * 14 > size)
         std::abort();
     return 0;
 }

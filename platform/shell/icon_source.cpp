@@ -16,7 +16,10 @@
 namespace kv::shell {
 namespace {
 
-constexpr size_t kKeptSources = 4;
+// Recently read files stay in memory (checked against size and write time),
+// so a list whose rows share a hundred programs reads each of them once.
+constexpr size_t kKeptSources = 128;
+constexpr size_t kKeptBytes = size_t(32) << 20;
 
 struct KeptSource {
     std::string hostPath;
@@ -155,8 +158,13 @@ std::shared_ptr<const IconSource> OpenIconSource(LPCWSTR path) {
     }
     std::erase_if(kept, [&](const KeptSource& k) { return k.hostPath == *hostPath; });
     kept.push_front({*hostPath, size, written, source});
-    if (kept.size() > kKeptSources)
+    size_t keptBytes = 0;
+    for (const KeptSource& k : kept)
+        keptBytes += k.source ? k.source->bytes.size() : 0;
+    while (kept.size() > 1 && (kept.size() > kKeptSources || keptBytes > kKeptBytes)) {
+        keptBytes -= kept.back().source ? kept.back().source->bytes.size() : 0;
         kept.pop_back();
+    }
     return source;
 }
 

@@ -217,12 +217,12 @@ bool LoadButtons(HINSTANCE instance, UINT id, std::vector<MenuBarButton>* out) {
     }
     const void* data = LockResource(LoadResource(instance, found));
     DWORD size = SizeofResource(instance, found);
-    MenuBarSpec spec;
-    if (!data || !ParseMenuBarResource({static_cast<const uint8_t*>(data), size_t(size)}, &spec)) {
+    MenuBarLayout layout;
+    if (!data || !ParseMenuBarResource({static_cast<const uint8_t*>(data), size_t(size)}, &layout)) {
         SetLastError(ERROR_INVALID_DATA);
         return false;
     }
-    for (const MenuBarButtonSpec& s : spec.buttons) {
+    for (const MenuBarButtonSpec& s : layout.buttons) {
         if (s.state & kStateHidden)
             continue;
         MenuBarButton b;

@@ -14,15 +14,15 @@ uint16_t WordAt(std::span<const uint8_t> bytes, size_t offset) {
 
 } // namespace
 
-bool ParseMenuBarResource(std::span<const uint8_t> bytes, MenuBarSpec* out) {
+bool ParseMenuBarResource(std::span<const uint8_t> bytes, MenuBarLayout* out) {
     if (!out || bytes.size() < kHeaderBytes)
         return false;
     size_t count = WordAt(bytes, 2);
     if (count > (bytes.size() - kHeaderBytes) / kButtonBytes)
         return false;
-    MenuBarSpec spec;
-    spec.menuId = WordAt(bytes, 0);
-    spec.buttons.reserve(count);
+    MenuBarLayout layout;
+    layout.menuId = WordAt(bytes, 0);
+    layout.buttons.reserve(count);
     for (size_t i = 0; i < count; ++i) {
         size_t at = kHeaderBytes + i * kButtonBytes;
         MenuBarButtonSpec b;
@@ -33,9 +33,9 @@ bool ParseMenuBarResource(std::span<const uint8_t> bytes, MenuBarSpec* out) {
         b.stringId = WordAt(bytes, at + 8);
         // at + 10 is always 0.
         b.submenu = WordAt(bytes, at + 12);
-        spec.buttons.push_back(b);
+        layout.buttons.push_back(b);
     }
-    *out = std::move(spec);
+    *out = std::move(layout);
     return true;
 }
 

@@ -18,13 +18,13 @@ struct MenuBarButtonSpec {
     uint16_t submenu = 0;
 };
 
-struct MenuBarSpec {
+struct MenuBarLayout {
     uint16_t menuId = 0;
     std::vector<MenuBarButtonSpec> buttons;
 };
 
 // False when the bytes are too short for the header or for the buttons the
 // header announces; trailing bytes (padding) are allowed.
-bool ParseMenuBarResource(std::span<const uint8_t> bytes, MenuBarSpec* out);
+bool ParseMenuBarResource(std::span<const uint8_t> bytes, MenuBarLayout* out);
 
 } // namespace kv::shell

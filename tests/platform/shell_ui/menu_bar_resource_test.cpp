@@ -7,7 +7,7 @@
 namespace kv::test {
 namespace {
 
-using kv::shell::MenuBarSpec;
+using kv::shell::MenuBarLayout;
 using kv::shell::ParseMenuBarResource;
 
 TEST(MenuBarResource, ReadsEveryButtonField) {
@@ -15,19 +15,19 @@ TEST(MenuBarResource, ReadsEveryButtonField) {
                                         0xFFFE, 1, 0x04, 0x10, 40022, 0, 0xFFFF, //
                                         0,      0, 0x04, 0x01, 0,     0, 0xFFFF, //
                                         0xFFFE, 2, 0x00, 0x10, 40024, 0, 3,      0 /*pad*/});
-    MenuBarSpec spec;
-    ASSERT_TRUE(ParseMenuBarResource(bytes, &spec));
-    EXPECT_EQ(spec.menuId, 144);
-    ASSERT_EQ(spec.buttons.size(), 3u);
-    EXPECT_EQ(spec.buttons[0].image, 0xFFFE);
-    EXPECT_EQ(spec.buttons[0].command, 1);
-    EXPECT_EQ(spec.buttons[0].state, 0x04);
-    EXPECT_EQ(spec.buttons[0].style, 0x10);
-    EXPECT_EQ(spec.buttons[0].stringId, 40022);
-    EXPECT_EQ(spec.buttons[1].style, 0x01);
-    EXPECT_EQ(spec.buttons[2].command, 2);
-    EXPECT_EQ(spec.buttons[2].state, 0);
-    EXPECT_EQ(spec.buttons[2].submenu, 3);
+    MenuBarLayout layout;
+    ASSERT_TRUE(ParseMenuBarResource(bytes, &layout));
+    EXPECT_EQ(layout.menuId, 144);
+    ASSERT_EQ(layout.buttons.size(), 3u);
+    EXPECT_EQ(layout.buttons[0].image, 0xFFFE);
+    EXPECT_EQ(layout.buttons[0].command, 1);
+    EXPECT_EQ(layout.buttons[0].state, 0x04);
+    EXPECT_EQ(layout.buttons[0].style, 0x10);
+    EXPECT_EQ(layout.buttons[0].stringId, 40022);
+    EXPECT_EQ(layout.buttons[1].style, 0x01);
+    EXPECT_EQ(layout.buttons[2].command, 2);
+    EXPECT_EQ(layout.buttons[2].state, 0);
+    EXPECT_EQ(layout.buttons[2].submenu, 3);
 }
 
 TEST(MenuBarResource, RejectsDataShorterThanItAnnounces) {
@@ -51,8 +51,8 @@ TEST(MenuBarResource, RejectsDataShorterThanItAnnounces) {
          false},
     };
     for (const Case& c : cases) {
-        MenuBarSpec spec;
-        EXPECT_EQ(ParseMenuBarResource(c.bytes, &spec), c.ok) << c.what;
+        MenuBarLayout layout;
+        EXPECT_EQ(ParseMenuBarResource(c.bytes, &layout), c.ok) << c.what;
     }
 }
 
