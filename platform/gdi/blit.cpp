@@ -158,6 +158,8 @@ BOOL Transfer(GdiDc* dst, const BlitSource* src, BlitRequest q) {
         }
     }
     cairo_surface_mark_dirty(dst->target);
+    if (rawCopy)
+        NoteTranslucentCopy(dst);
     if (dstDepth == 1)
         QuantizeMono(dst->target, area);
     if (dst->kind != DcKind::Memory)

@@ -110,6 +110,10 @@ void DropDcCairo(GdiDc* dc);
 // The backing surface of a window, the size of its window rectangle; a new
 // reference the caller releases. Null for unknown windows.
 cairo_surface_t* WindowSurface(HWND hwnd);
+// A window context's opaque fill of the logical rectangle filled (which may
+// make the whole window opaque), and a copy that may bring in transparency.
+void NoteOpaqueFill(GdiDc* dc, const RECT& filled);
+void NoteTranslucentCopy(GdiDc* dc);
 cairo_surface_t* ScreenSurface();
 int ScreenWidth();
 int ScreenHeight();

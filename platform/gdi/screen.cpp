@@ -11,6 +11,13 @@
 namespace kv::gdi {
 namespace {
 
+struct WindowPixels {
+    cairo_surface_t* surface = nullptr;
+    // Every pixel is opaque (one fill covered it all and nothing translucent
+    // was copied in since): composed by plain copy.
+    bool opaque = false;
+};
+
 struct ScreenState {
     int width = 480;
     int height = 640;
@@ -18,7 +25,7 @@ struct ScreenState {
     cairo_surface_t* surface = nullptr; // the composition
     Pixmap pixels;
     bool changed = true;
-    std::unordered_map<HWND, cairo_surface_t*> windows;
+    std::unordered_map<HWND, WindowPixels> windows;
 };
 
 ScreenState& Screen() {
@@ -65,7 +72,8 @@ void PaintWindow(cairo_t* cr, HWND hwnd, const RECT& clip) {
             cairo_rectangle(cr, shown.left, shown.top, shown.right - shown.left,
                             shown.bottom - shown.top);
             cairo_clip(cr);
-            cairo_set_source_surface(cr, it->second, rect.left, rect.top);
+            cairo_set_operator(cr, it->second.opaque ? CAIRO_OPERATOR_SOURCE : CAIRO_OPERATOR_OVER);
+            cairo_set_source_surface(cr, it->second.surface, rect.left, rect.top);
             cairo_paint(cr);
             cairo_restore(cr);
         }
@@ -124,7 +132,7 @@ cairo_surface_t* WindowSurface(HWND hwnd) {
     auto& windows = Screen().windows;
     auto it = windows.find(hwnd);
     if (it != windows.end()) {
-        cairo_surface_t* old = it->second;
+        cairo_surface_t* old = it->second.surface;
         if (cairo_image_surface_get_width(old) == w && cairo_image_surface_get_height(old) == h)
             return cairo_surface_reference(old);
         // Resized: keep what was drawn, at the top left.
@@ -134,12 +142,35 @@ cairo_surface_t* WindowSurface(HWND hwnd) {
         cairo_paint(cr);
         cairo_destroy(cr);
         cairo_surface_destroy(old);
-        it->second = grown;
+        it->second = WindowPixels{grown, false};
         return cairo_surface_reference(grown);
     }
     cairo_surface_t* surface = NewSurface(w, h); // transparent until painted
-    windows[hwnd] = surface;
+    windows[hwnd] = WindowPixels{surface, false};
     return cairo_surface_reference(surface);
+}
+
+void NoteOpaqueFill(GdiDc* dc, const RECT& filled) {
+    if (dc->kind != DcKind::Window)
+        return;
+    auto it = Screen().windows.find(dc->hwnd);
+    if (it == Screen().windows.end() || it->second.surface != dc->target)
+        return;
+    RECT r{filled.left + dc->originX, filled.top + dc->originY, filled.right + dc->originX,
+           filled.bottom + dc->originY};
+    IntersectRect(&r, &r, &dc->clip);
+    RECT all{0, 0, cairo_image_surface_get_width(dc->target),
+             cairo_image_surface_get_height(dc->target)};
+    if (EqualRect(&r, &all))
+        it->second.opaque = true;
+}
+
+void NoteTranslucentCopy(GdiDc* dc) {
+    if (dc->kind != DcKind::Window)
+        return;
+    auto it = Screen().windows.find(dc->hwnd);
+    if (it != Screen().windows.end() && it->second.surface == dc->target)
+        it->second.opaque = false;
 }
 
 void SetScreen(int width, int height, int dpi) {
@@ -195,7 +226,7 @@ void ForgetWindow(HWND hwnd) {
     auto it = windows.find(hwnd);
     if (it == windows.end())
         return;
-    cairo_surface_destroy(it->second);
+    cairo_surface_destroy(it->second.surface);
     windows.erase(it);
     Screen().changed = true;
 }

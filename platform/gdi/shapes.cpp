@@ -33,6 +33,7 @@ void FillSolid(GdiDc* dc, const RECT& r, COLORREF color) {
     cairo_rectangle(cr, r.left, r.top, r.right - r.left, r.bottom - r.top);
     cairo_fill(cr);
     EndDraw(dc, r);
+    NoteOpaqueFill(dc, r);
 }
 
 void ApplyPen(cairo_t* cr, GdiDc* dc, const GdiPen* pen) {

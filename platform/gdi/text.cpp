@@ -29,6 +29,7 @@ void Fill(GdiDc* dc, const RECT& r, COLORREF color) {
     cairo_rectangle(cr, r.left, r.top, r.right - r.left, r.bottom - r.top);
     cairo_fill(cr);
     EndDraw(dc, r);
+    NoteOpaqueFill(dc, r);
 }
 
 // Draws a layout with its top-left at x, y, optionally clipped to clip.

@@ -107,6 +107,29 @@ TEST_F(GdiScreen, ChildrenAreClippedToTheirParentAndShowWhatIsUnder) {
     EXPECT_EQ(At(kv::gdi::ComposeScreen(), 80, 80), kRed);
 }
 
+TEST_F(GdiScreen, TransparentPixelsCopiedIntoAFilledWindowShowWhatIsUnder) {
+    HWND lower = Make({0, 0, 40, 40});
+    HWND upper = Make({0, 0, 40, 40});
+    Paint(lower, kRed);
+    Paint(upper, kBlue);
+    EXPECT_EQ(At(kv::gdi::ComposeScreen(), 5, 5), kBlue);
+    kv::Pixmap hole;
+    hole.width = hole.height = 10;
+    hole.pixels.assign(100, 0x00000000);
+    HBITMAP bitmap = kv::gdi::BitmapFromPixmap(hole, 32);
+    HDC memory = CreateCompatibleDC(nullptr);
+    HGDIOBJ old = SelectObject(memory, bitmap);
+    HDC dc = GetDC(upper);
+    BitBlt(dc, 0, 0, 10, 10, memory, 0, 0, SRCCOPY);
+    ReleaseDC(upper, dc);
+    SelectObject(memory, old);
+    DeleteDC(memory);
+    DeleteObject(bitmap);
+    const kv::Pixmap& screen = kv::gdi::ComposeScreen();
+    EXPECT_EQ(At(screen, 5, 5), kRed);
+    EXPECT_EQ(At(screen, 15, 15), kBlue);
+}
+
 TEST_F(GdiScreen, ClientContextStartsAtTheClientAreaAndIsClippedToIt) {
     HWND w = Make({30, 30, 130, 100}, nullptr, WS_VISIBLE | WS_BORDER);
     Paint(w, kWhite);
