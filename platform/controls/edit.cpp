@@ -36,6 +36,11 @@ struct Edit {
     int thumbGrab = 0; // stylus y less the thumb's top while dragging
     int scrollX = 0;   // one line: pixels scrolled to the left
     int firstLine = 0; // several lines: the top line shown
+    // The wrapped lines of the last layout, for this text, width and font.
+    mutable std::vector<Line> wrapped;
+    mutable std::u16string wrappedText;
+    mutable int wrappedWidth = -1;
+    mutable HFONT wrappedFont = nullptr;
 };
 
 DWORD StyleOf(HWND hwnd) {
@@ -173,7 +178,14 @@ std::vector<Line> LinesOf(HWND hwnd, const Edit& e, HDC dc) {
     if (!IsMultiLine(hwnd))
         return {Line{0, e.text.size()}};
     RECT area = TextArea(hwnd);
-    return WrapLines(dc, e.text, int(area.right - area.left));
+    int width = int(area.right - area.left);
+    if (width != e.wrappedWidth || e.font != e.wrappedFont || e.text != e.wrappedText) {
+        e.wrapped = WrapLines(dc, e.text, width);
+        e.wrappedText = e.text;
+        e.wrappedWidth = width;
+        e.wrappedFont = e.font;
+    }
+    return e.wrapped;
 }
 
 size_t LineOfIndex(const std::vector<Line>& lines, size_t index) {
@@ -640,6 +652,7 @@ LRESULT CALLBACK EditProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
         return DefWindowProcW(hwnd, msg, wParam, lParam);
     case WM_SETFONT:
         e->font = reinterpret_cast<HFONT>(wParam);
+        e->wrappedWidth = -1; // a handle may come back for another font
         KeepCaretVisible(hwnd, *e);
         if (LOWORD(lParam))
             InvalidateRect(hwnd, nullptr, TRUE);
