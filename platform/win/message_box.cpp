@@ -14,13 +14,13 @@ const WCHAR kIconClass[] = u"KvMessageBoxIcon";
 constexpr int kTextId = 0xFFFF;
 constexpr int kIconId = 0xFFFE;
 
-struct ButtonSpec {
+struct ButtonChoice {
     int id;
     LPCWSTR text;
 };
 struct ButtonSet {
     UINT type;
-    ButtonSpec buttons[3];
+    ButtonChoice buttons[3];
     int count;
     int escapeId; // 0: Escape does nothing
 };

@@ -31,21 +31,21 @@ void Align4(Bytes& b) {
         b.push_back(0);
 }
 
-Bytes Template(const DialogSpec& spec) {
+Bytes Template(const DialogShape& shape) {
     Bytes b;
-    U32(b, spec.style);
+    U32(b, shape.style);
     U32(b, 0);
-    U16(b, uint16_t(spec.items.size()));
-    for (short v : {spec.x, spec.y, spec.cx, spec.cy})
+    U16(b, uint16_t(shape.items.size()));
+    for (short v : {shape.x, shape.y, shape.cx, shape.cy})
         U16(b, uint16_t(v));
     U16(b, 0); // no menu
     U16(b, 0); // the dialog class
-    Text(b, spec.title);
-    if (spec.style & DS_SETFONT) {
-        U16(b, uint16_t(spec.pointSize));
-        Text(b, spec.font);
+    Text(b, shape.title);
+    if (shape.style & DS_SETFONT) {
+        U16(b, uint16_t(shape.pointSize));
+        Text(b, shape.font);
     }
-    for (const ItemSpec& item : spec.items) {
+    for (const ControlEntry& item : shape.items) {
         Align4(b);
         U32(b, item.style);
         U32(b, 0);
@@ -134,14 +134,14 @@ LRESULT CALLBACK EditProc(HWND h, UINT m, WPARAM w, LPARAM l) {
 
 } // namespace
 
-HINSTANCE DialogModule(const DialogSpec& spec) {
+HINSTANCE DialogModule(const DialogShape& shape) {
     static std::vector<std::unique_ptr<Bytes>> images;
-    images.push_back(std::make_unique<Bytes>(ResImage(Template(spec))));
+    images.push_back(std::make_unique<Bytes>(ResImage(Template(shape))));
     return kv::res::RegisterModule(*images.back());
 }
 
-const void* DialogTemplate(const DialogSpec& spec) {
-    HINSTANCE module = DialogModule(spec);
+const void* DialogTemplate(const DialogShape& shape) {
+    HINSTANCE module = DialogModule(shape);
     if (!module)
         return nullptr;
     HRSRC found = FindResourceW(module, MAKEINTRESOURCEW(1), RT_DIALOG);

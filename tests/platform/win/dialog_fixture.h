@@ -13,7 +13,7 @@
 
 namespace wintest {
 
-struct ItemSpec {
+struct ControlEntry {
     std::u16string cls; // "KvTestButton", "KvTestEdit", or any class
     int id;
     DWORD style;
@@ -22,19 +22,19 @@ struct ItemSpec {
     int ordinalText = -1; // >= 0: the text is this resource number
 };
 
-struct DialogSpec {
+struct DialogShape {
     DWORD style = WS_POPUP | DS_SETFONT;
     short x = 0, y = 0, cx = 160, cy = 180;
     std::u16string title = u"Dialog";
     std::u16string font = u"Tahoma";
     int pointSize = 8;
-    std::vector<ItemSpec> items;
+    std::vector<ControlEntry> items;
 };
 
 // A registered module (kept for the process) holding the template as
 // dialog 1, and the template's bytes inside such a module.
-HINSTANCE DialogModule(const DialogSpec& spec);
-const void* DialogTemplate(const DialogSpec& spec);
+HINSTANCE DialogModule(const DialogShape& shape);
+const void* DialogTemplate(const DialogShape& shape);
 void RegisterTestControls();
 
 // What a test control saw.

@@ -10,10 +10,10 @@ using namespace wintest;
 
 namespace {
 
-const ItemSpec kLabel{u"KvTestEdit", 10, WS_VISIBLE, 0, 0, 50, 10, u"Label"};
-const ItemSpec kEdit{u"KvTestEdit", 11, WS_VISIBLE | WS_TABSTOP, 0, 12, 80, 12, u""};
-const ItemSpec kOk{u"KvTestButton", IDOK, WS_VISIBLE | WS_TABSTOP, 0, 30, 50, 12, u"OK"};
-const ItemSpec kDefault{
+const ControlEntry kLabel{u"KvTestEdit", 10, WS_VISIBLE, 0, 0, 50, 10, u"Label"};
+const ControlEntry kEdit{u"KvTestEdit", 11, WS_VISIBLE | WS_TABSTOP, 0, 12, 80, 12, u""};
+const ControlEntry kOk{u"KvTestButton", IDOK, WS_VISIBLE | WS_TABSTOP, 0, 30, 50, 12, u"OK"};
+const ControlEntry kDefault{
     u"KvTestButton", 1005, WS_VISIBLE | WS_TABSTOP | BS_DEFPUSHBUTTON, 60, 30, 50, 12, u"Go"};
 
 // The dialog procedure of the tests: behaviour chosen per test.
@@ -174,7 +174,7 @@ TEST_F(Dialogs, EndDialogDuringInitialisationEndsBeforeTheDialogIsShown) {
 
 TEST_F(Dialogs, EnterDoesNothingWhenTheDefaultButtonIsDisabled) {
     MakeMain();
-    ItemSpec disabledDefault = kDefault;
+    ControlEntry disabledDefault = kDefault;
     disabledDefault.style |= WS_DISABLED;
     QueueAction([&] {
         kv::win::InjectKey(VK_RETURN, true);
@@ -206,7 +206,7 @@ TEST_F(Dialogs, TheOwnerDialogGetsItsFocusBackWhenAModalDialogEnds) {
 
 struct KeyCase {
     const char* name;
-    std::vector<ItemSpec> items;
+    std::vector<ControlEntry> items;
     int focusId;
     UINT vk;
     int expectedCommand;
@@ -270,7 +270,7 @@ TEST_F(Dialogs, TabMovesThroughTheTabStopsInTemplateOrder) {
 
 TEST_F(Dialogs, EveryControlGetsTheTemplateFontAndOrdinalTextsArePassedAsNumbers) {
     MakeMain();
-    ItemSpec picture{u"KvTestEdit", 20, WS_VISIBLE, 0, 50, 18, 18, u"", 141};
+    ControlEntry picture{u"KvTestEdit", 20, WS_VISIBLE, 0, 50, 18, 18, u"", 141};
     HWND dialog = CreateDialogIndirectParamW(
         nullptr, DialogTemplate({.items = {kEdit, kOk, picture}}), main, TestDialogProc, 0);
     ASSERT_NE(dialog, nullptr);
