@@ -84,9 +84,13 @@ std::string TapAt(int x, int y) {
 
 HeadlessRun PickerTest::RunChoosers(const std::string& sequence, const std::string& script,
                                     const IconStart& icon) {
+    return RunChoosersWith(sequence, script, HeadlessOptions(), icon);
+}
+
+HeadlessRun PickerTest::RunChoosersWith(const std::string& sequence, const std::string& script,
+                                        HeadlessOptions options, const IconStart& icon) {
     ChooserSequence = sequence;
     IconStartValue = icon;
-    HeadlessOptions options;
     options.deviceDir = device_.Dir();
     return RunHeadlessEntry(ChooserEntry, script, options);
 }

@@ -46,6 +46,8 @@ class PickerTest : public ::testing::Test {
     // "(unchanged)".
     HeadlessRun RunChoosers(const std::string& sequence, const std::string& script,
                             const IconStart& icon = {});
+    HeadlessRun RunChoosersWith(const std::string& sequence, const std::string& script,
+                                HeadlessOptions options, const IconStart& icon = {});
     static std::vector<ChooserResult> Results(const HeadlessRun& run);
 
     // The program on the device with an English settings file.

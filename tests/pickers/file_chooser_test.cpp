@@ -1,0 +1,161 @@
+// The file chooser end to end: browsing by taps, keys, the path drop-down
+// and typed names, sorting by the header, and where it opens again.
+#include "tests/pickers/picker_fixture.h"
+
+#include <strings.h>
+
+namespace kv::test {
+namespace {
+
+using ::testing::ElementsAre;
+
+class FileChooserTest : public PickerTest {
+  protected:
+    void SetUp() override {
+        device_.MakeFolder("\\Program Files\\Tool");
+        device_.WriteFile("\\Program Files\\Tool\\tool.exe", "MZ");
+        device_.WriteFile("\\Temp\\a.bmp", std::string(2048, 'a'));
+        device_.WriteFile("\\Temp\\b.txt", "");
+        device_.WriteFile("\\Temp\\c.dat", "c");
+        device_.MakeFolder("\\Temp\\Sub");
+        device_.MakeFolder("\\Windows\\Start Menu\\Programs");
+        device_.WriteFile("\\root.txt", "r");
+    }
+    // Root rows: Program Files, Temp, Windows, root.txt.
+    const int ProgramFilesRow = 0;
+    const int TempRow = 1;
+    const int WindowsRow = 2;
+    const int RootFileRow = 3;
+};
+
+TEST_F(FileChooserTest, TapOnAFolderEntersItAndTapOnAFileReturnsIt) {
+    auto run = RunChoosers("FF", TapRow('F', RootFileRow) + "dump reopened\n" +
+                                     TapRow('F', TempRow) + "dump temp\n" + TapRow('F', 1) + "");
+    ASSERT_EQ(run.exitCode, 0) << run.output;
+    auto results = Results(run);
+    ASSERT_EQ(results.size(), 2u) << run.output;
+    EXPECT_EQ(results[0].result, 1);
+    EXPECT_EQ(results[0].path, "\\root.txt");
+    EXPECT_EQ(results[1].result, 1);
+    EXPECT_EQ(results[1].path, "\\Temp\\a.bmp");
+
+    auto reopened = Dump(run, "reopened");
+    EXPECT_EQ(ActiveWindow(reopened)["text"], "Select file");
+    EXPECT_EQ(Control(reopened, 1079)["text"], "File");
+    EXPECT_EQ(Control(reopened, 1003)["text"], "");
+    EXPECT_THAT(Column(reopened, 0), ElementsAre("Program Files", "Temp", "Windows", "root.txt"));
+
+    // Folders first, each sorted by name; sizes in KB; folders without size.
+    auto temp = Dump(run, "temp");
+    EXPECT_THAT(Column(temp, 0), ElementsAre("Sub", "a.bmp", "b.txt", "c.dat"));
+    EXPECT_THAT(Column(temp, 2), ElementsAre("", "2 KB", "0 KB", "1 KB"));
+    EXPECT_EQ(Column(temp, 1)[0], "Folder");
+    EXPECT_THAT(Control(temp, 1014)["items"], ElementsAre("\\", "Temp"));
+    EXPECT_EQ(Control(temp, 1014)["selection"], 1);
+}
+
+TEST_F(FileChooserTest, CancelReturnsZeroAndTheNextOpeningStartsWhereItWasLeft) {
+    auto run = RunChoosers("FF", TapRow('F', WindowsRow) + TapRow('F', 0) + "tap 2\n" +
+                                     "dump reopened\ntap 2\n");
+    ASSERT_EQ(run.exitCode, 0) << run.output;
+    auto results = Results(run);
+    ASSERT_EQ(results.size(), 2u) << run.output;
+    EXPECT_EQ(results[0].result, 0);
+    EXPECT_EQ(results[0].path, "(unchanged)");
+    EXPECT_EQ(results[1].result, 0);
+    auto reopened = Dump(run, "reopened");
+    EXPECT_THAT(Control(reopened, 1014)["items"], ElementsAre("\\", "Windows", "Start Menu"));
+    EXPECT_THAT(Column(reopened, 0), ElementsAre("Programs"));
+}
+
+TEST_F(FileChooserTest, ATypedSubfolderIsEnteredAndTheTextStays) {
+    // The second OK takes the kept text relative to the new folder.
+    auto run = RunChoosers("F", "tap 1003\ntype Windows\ntap 1\ndump entered\ntap 1\n");
+    ASSERT_EQ(run.exitCode, 0) << run.output;
+    auto entered = Dump(run, "entered");
+    EXPECT_THAT(Control(entered, 1014)["items"], ElementsAre("\\", "Windows"));
+    EXPECT_THAT(Column(entered, 0), ElementsAre("Start Menu"));
+    EXPECT_EQ(Control(entered, 1003)["text"], "Windows");
+    auto results = Results(run);
+    ASSERT_EQ(results.size(), 1u) << run.output;
+    EXPECT_EQ(results[0].result, 1);
+    EXPECT_EQ(results[0].path, "\\Windows\\Windows");
+}
+
+TEST_F(FileChooserTest, ANameThatDoesNotExistIsReturnedAndAnEmptyOneIsNot) {
+    auto run = RunChoosers("F", "tap 1\ndump empty\ntap 1003\ntype new file.txt\ntap 1\n");
+    ASSERT_EQ(run.exitCode, 0) << run.output;
+    EXPECT_EQ(ActiveWindow(Dump(run, "empty"))["text"], "Select file");
+    auto results = Results(run);
+    ASSERT_EQ(results.size(), 1u) << run.output;
+    EXPECT_EQ(results[0].path, "\\new file.txt");
+}
+
+TEST_F(FileChooserTest, BackspaceAndDotDotGoUpAndOnlyRefreshAtTheRoot) {
+    auto run = RunChoosers("F", TapRow('F', WindowsRow) + TapRow('F', 0) +
+                                    "dump startmenu\nkey Backspace\ndump windows\n"
+                                    "tap 1005\ndump root\ntap 1005\ndump still\ntap 2\n");
+    ASSERT_EQ(run.exitCode, 0) << run.output;
+    EXPECT_THAT(Control(Dump(run, "startmenu"), 1014)["items"],
+                ElementsAre("\\", "Windows", "Start Menu"));
+    EXPECT_THAT(Control(Dump(run, "windows"), 1014)["items"], ElementsAre("\\", "Windows"));
+    EXPECT_THAT(Column(Dump(run, "windows"), 0), ElementsAre("Start Menu"));
+    for (const char* name : {"root", "still"}) {
+        auto dump = Dump(run, name);
+        EXPECT_THAT(Control(dump, 1014)["items"], ElementsAre("\\")) << name;
+        EXPECT_EQ(Column(dump, 0).size(), 4u) << name;
+    }
+}
+
+TEST_F(FileChooserTest, ThePathDropDownJumpsToAnAncestor) {
+    std::string deep = TapRow('F', WindowsRow) + TapRow('F', 0) + TapRow('F', 0);
+    auto run = RunChoosers("F", deep + PickPath('F', 3) + "dump same\n" + PickPath('F', 1) +
+                                    "dump windows\n" + PickPath('F', 0) + "dump root\ntap 2\n");
+    ASSERT_EQ(run.exitCode, 0) << run.output;
+    EXPECT_THAT(Control(Dump(run, "same"), 1014)["items"],
+                ElementsAre("\\", "Windows", "Start Menu", "Programs"));
+    EXPECT_THAT(Control(Dump(run, "windows"), 1014)["items"], ElementsAre("\\", "Windows"));
+    EXPECT_THAT(Column(Dump(run, "windows"), 0), ElementsAre("Start Menu"));
+    EXPECT_THAT(Control(Dump(run, "root"), 1014)["items"], ElementsAre("\\"));
+}
+
+TEST_F(FileChooserTest, HeaderTapsSortAndReverseAndARefreshSortsByNameAgain) {
+    auto run =
+        RunChoosers("F", TapRow('F', TempRow) + TapHeader('F', 2) + "dump up\n" +
+                             TapHeader('F', 2) + "dump down\n" + TapHeader('F', 0) +
+                             "dump byname\n" + TapHeader('F', 0) + "dump reversed\n" +
+                             "tap 1005\n" + TapRow('F', TempRow) + "dump refreshed\ntap 2\n");
+    ASSERT_EQ(run.exitCode, 0) << run.output;
+    EXPECT_THAT(Column(Dump(run, "up"), 0), ElementsAre("Sub", "b.txt", "c.dat", "a.bmp"));
+    EXPECT_THAT(Column(Dump(run, "down"), 0), ElementsAre("a.bmp", "c.dat", "b.txt", "Sub"));
+    EXPECT_THAT(Column(Dump(run, "byname"), 0), ElementsAre("Sub", "a.bmp", "b.txt", "c.dat"));
+    EXPECT_THAT(Column(Dump(run, "reversed"), 0), ElementsAre("c.dat", "b.txt", "a.bmp", "Sub"));
+    EXPECT_THAT(Column(Dump(run, "refreshed"), 0), ElementsAre("Sub", "a.bmp", "b.txt", "c.dat"));
+}
+
+TEST_F(FileChooserTest, TypeSortFetchesEveryTypeFirst) {
+    auto run = RunChoosers("F", TapRow('F', TempRow) + TapHeader('F', 1) + "dump types\ntap 2\n");
+    ASSERT_EQ(run.exitCode, 0) << run.output;
+    auto types = Column(Dump(run, "types"), 1);
+    ASSERT_EQ(types.size(), 4u);
+    EXPECT_EQ(types[0], "Folder");
+    for (size_t i = 2; i < types.size(); i++)
+        EXPECT_LE(strcasecmp(types[i - 1].c_str(), types[i].c_str()), 0) << types[i];
+}
+
+TEST_F(FileChooserTest, AMenuBarThatCannotBeCreatedIsReported) {
+    HeadlessOptions options;
+    options.failMenuBar = true;
+    auto run = RunChoosersWith("F", "dump failed\nanswer ok\ntap 1003\ntype x\ntap 1\n", options);
+    ASSERT_EQ(run.exitCode, 0) << run.output;
+    auto box = Dump(run, "failed")["messageBox"];
+    ASSERT_TRUE(box.is_object()) << Dump(run, "failed").dump();
+    EXPECT_EQ(box["caption"], "test");
+    EXPECT_EQ(box["text"].get<std::string>().rfind("err=", 0), 0u);
+    auto results = Results(run);
+    ASSERT_EQ(results.size(), 1u) << run.output;
+    EXPECT_EQ(results[0].path, "\\x");
+}
+
+} // namespace
+} // namespace kv::test
