@@ -18,8 +18,9 @@ TEST(ResImages, LoadBitmapDecodesTheDib) {
     EXPECT_EQ(pixels.at(0, 0) & 0xFFFFFF, 0xFFFFFFu) << "white around the arrow";
     EXPECT_EQ(pixels.at(9, 12) & 0xFFFFFF, 0x0000FFu) << "the blue shaft, top-down";
     EXPECT_EQ(pixels.at(9, 3) & 0xFFFFFF, 0x000000u) << "the black tip is at the top";
-    EXPECT_NE(LoadBitmapW(FixtureModule(), MAKEINTRESOURCEW(109)), bitmap)
-        << "a new bitmap each time";
+    HBITMAP again = LoadBitmapW(FixtureModule(), MAKEINTRESOURCEW(109));
+    EXPECT_NE(again, bitmap) << "a new bitmap each time";
+    DeleteObject(again);
     DeleteObject(bitmap);
     EXPECT_EQ(LoadBitmapW(FixtureModule(), MAKEINTRESOURCEW(110)), nullptr);
 }
