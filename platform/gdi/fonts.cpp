@@ -168,6 +168,7 @@ GdiFont* NewFont(const LOGFONTW& lf, bool stock) {
 struct LayoutKey {
     unsigned serial;
     int width;
+    int height;
     unsigned flags;
     std::u16string text;
     bool operator==(const LayoutKey&) const = default;
@@ -176,7 +177,8 @@ struct LayoutKey {
 struct LayoutKeyHash {
     size_t operator()(const LayoutKey& k) const {
         size_t h = std::hash<std::u16string>()(k.text);
-        h ^= (size_t(k.serial) * 0x9E3779B97F4A7C15ull) + (size_t(k.width) << 8) + k.flags;
+        h ^= (size_t(k.serial) * 0x9E3779B97F4A7C15ull) + (size_t(k.width) << 8) +
+             (size_t(k.height) << 24) + k.flags;
         return h;
     }
 };
@@ -257,8 +259,11 @@ PangoLayout* BuildLayout(const LayoutRequest& q) {
     if (q.width >= 0 && (q.wrap || q.ellipsize)) {
         pango_layout_set_width(layout, q.width * PANGO_SCALE);
         pango_layout_set_wrap(layout, PANGO_WRAP_WORD_CHAR);
-        if (q.ellipsize && !q.wrap) // wrapped text shows every line whole
+        if (q.ellipsize && (!q.wrap || q.height >= 0)) {
             pango_layout_set_ellipsize(layout, PANGO_ELLIPSIZE_END);
+            if (q.wrap)
+                pango_layout_set_height(layout, q.height * PANGO_SCALE);
+        }
         pango_layout_set_alignment(layout, q.align);
     }
     return layout;
@@ -304,7 +309,8 @@ PangoLayout* Layout(const LayoutRequest& q) {
     int width = q.wrap || q.ellipsize ? q.width : -1;
     unsigned flags = (q.wrap ? 1u : 0u) | (q.ellipsize ? 2u : 0u) | (q.prefix ? 4u : 0u) |
                      (width >= 0 ? unsigned(q.align) << 4 : 0u);
-    LayoutKey key{q.font->serial, width, flags, std::u16string(q.text, size_t(q.count))};
+    int height = q.wrap && q.ellipsize ? q.height : -1;
+    LayoutKey key{q.font->serial, width, height, flags, std::u16string(q.text, size_t(q.count))};
     LayoutCache& cache = Cache();
     if (PangoLayout* hit = cache.find(key))
         return hit;

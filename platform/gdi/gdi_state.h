@@ -147,6 +147,7 @@ struct LayoutRequest {
     const WCHAR* text = nullptr;
     int count = 0;
     int width = -1;
+    int height = -1; // wrapped and ellipsized: the lines that fit, the last cut short
     bool wrap = false;
     bool ellipsize = false;
     bool prefix = false;                     // '&' marks an underlined character, "&&" is '&'

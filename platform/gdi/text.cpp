@@ -128,6 +128,7 @@ int DrawTextW(HDC dc, LPCWSTR text, int count, RECT* rect, UINT format) {
     q.wrap = (format & DT_WORDBREAK) && !single;
     q.ellipsize = (format & DT_END_ELLIPSIS) && !(format & DT_CALCRECT);
     q.width = q.wrap || q.ellipsize ? boxWidth : -1;
+    q.height = std::max<int>(0, rect->bottom - rect->top);
     q.prefix = !(format & DT_NOPREFIX);
     q.align = (format & DT_CENTER)  ? PANGO_ALIGN_CENTER
               : (format & DT_RIGHT) ? PANGO_ALIGN_RIGHT

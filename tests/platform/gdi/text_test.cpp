@@ -168,6 +168,25 @@ TEST(GdiText, EndEllipsisKeepsALongTextInItsBox) {
     SelectObject(c.dc, GetStockObject(SYSTEM_FONT));
 }
 
+TEST(GdiText, WrappedTextWithEllipsisKeepsToTheLinesThatFit) {
+    Canvas c(100, 100);
+    Font font(-14);
+    SelectObject(c.dc, font.handle);
+    TEXTMETRICW tm{};
+    GetTextMetricsW(c.dc, &tm);
+    RECT r{5, 5, 95, 5 + 2 * tm.tmHeight};
+    const char16_t* text = u"Import the shortcuts of this folder into the current group now";
+    RECT all = r;
+    DrawTextW(c.dc, text, -1, &all, DT_WORDBREAK | DT_CALCRECT);
+    ASSERT_GT(all.bottom, r.bottom) << "the text needs more than two lines";
+    DrawTextW(c.dc, text, -1, &r, DT_WORDBREAK | DT_END_ELLIPSIS | DT_NOCLIP);
+    RECT ink = c.inkBounds(RGB(255, 255, 255), 100, 100);
+    EXPECT_FALSE(IsRectEmpty(&ink));
+    EXPECT_LE(ink.bottom, r.bottom);
+    EXPECT_GT(ink.bottom, r.top + tm.tmHeight) << "two lines shown";
+    SelectObject(c.dc, GetStockObject(SYSTEM_FONT));
+}
+
 TEST(GdiText, PrefixAmpersandIsHiddenUnlessNoPrefix) {
     Canvas c(10, 10);
     Font font(-14);
