@@ -56,6 +56,16 @@ static void Reorder(HWND hwnd, HWND after) {
         siblings.push_back(hwnd);
     else
         siblings.insert(pos + 1, hwnd);
+    // An owned window never goes below its owner.
+    if (IsTopLevel(*w) && w->owner) {
+        auto self = std::find(siblings.begin(), siblings.end(), hwnd);
+        auto owner = std::find(siblings.begin(), siblings.end(), w->owner);
+        if (owner != siblings.end() && owner < self) {
+            siblings.erase(self);
+            owner = std::find(siblings.begin(), siblings.end(), w->owner);
+            siblings.insert(owner, hwnd);
+        }
+    }
     ScreenChanged();
 }
 

@@ -60,6 +60,14 @@ TEST_F(WindowTree, OwnedWindowsStayAboveTheirOwnerWhenItIsActivated) {
     EXPECT_EQ(TopLevels(), (std::vector<HWND>{owned, owner, other}));
 }
 
+TEST_F(WindowTree, AnOwnedWindowSentToTheBottomStaysAboveItsOwner) {
+    HWND other = Make("other", WS_POPUP | WS_VISIBLE);
+    HWND owner = Make("owner", WS_POPUP | WS_VISIBLE);
+    HWND owned = Make("owned", WS_POPUP | WS_VISIBLE, owner);
+    SetWindowPos(owned, HWND_BOTTOM, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE);
+    EXPECT_EQ(TopLevels(), (std::vector<HWND>{owned, owner, other}));
+}
+
 TEST_F(WindowTree, ShowWindowBringsAnExistingPopupToTheFront) {
     HWND dialog = Make("dialog", WS_POPUP | WS_VISIBLE);
     HWND pageA = Make("a", WS_POPUP, dialog);
