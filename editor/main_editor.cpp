@@ -11,6 +11,7 @@
 #include "editor/shortcut_icons.h"
 #include "editor/shortcut_import.h"
 #include "resources/resource_ids.h"
+#include "settings/settings_dialogs.h"
 
 namespace {
 
@@ -101,6 +102,24 @@ void OnGroupTabNotify(HWND editor) {
     FillShortcutList(editor);
 }
 
+void RunTabbedDialog(HWND editor, int resourceId, DLGPROC proc) {
+    HRSRC found = FindResourceW(AppInstance, MAKEINTRESOURCEW(resourceId), RT_DIALOG);
+    if (!found)
+        return;
+    const void* dialogTemplate = LockResource(LoadResource(AppInstance, found));
+    DialogBoxIndirectParamW(AppInstance, dialogTemplate, editor, proc, -1);
+}
+
+// Language and group names may have changed: relabel everything but the
+// title and the rows.
+void OnOptions(HWND editor) {
+    RunTabbedDialog(editor, IDD_OPTIONS, OptionsDialog);
+    SHSipPreference(editor, SIP_DOWN);
+    BuildGroupTabs(editor);
+    ApplyEditorTexts(editor);
+    SetColumns(ShortcutList(editor), LVM_SETCOLUMNW);
+}
+
 void OnMainEditorCommand(HWND editor, int command) {
     switch (command) {
     case IDOK:
@@ -120,6 +139,8 @@ void OnMainEditorCommand(HWND editor, int command) {
     case IDC_IMPORT: ImportShortcuts(editor); break;
     case IDC_SELECT_ALL: SelectAllRows(editor, ShortcutList(editor)); break;
     case IDC_MULTI_SELECT: OnMultiSelect(editor); break;
+    case IDC_OPTIONS: OnOptions(editor); break;
+    case IDC_SETTINGS: RunTabbedDialog(editor, IDD_SETTINGS, SettingsDialog); break;
     }
 }
 
