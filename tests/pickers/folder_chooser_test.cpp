@@ -1,0 +1,83 @@
+// The folder chooser end to end, and the folder it shares with the file
+// chooser.
+#include "tests/pickers/picker_fixture.h"
+
+namespace kv::test {
+namespace {
+
+using ::testing::ElementsAre;
+
+class FolderChooserTest : public PickerTest {
+  protected:
+    void SetUp() override {
+        device_.WriteFile("\\Temp\\a.bmp", "BM");
+        device_.MakeFolder("\\Temp\\Sub");
+        device_.MakeFolder("\\Windows\\Start Menu");
+        device_.WriteFile("\\root.txt", "r");
+    }
+    // Root rows: Temp, Windows.
+    const int TempRow = 0;
+    const int WindowsRow = 1;
+};
+
+TEST_F(FolderChooserTest, OkReturnsTheOpenFolderAndTheRootAsEmpty) {
+    auto run = RunChoosers("DDD", "dump root\ntap 1\n" + TapRow('D', TempRow) +
+                                      "dump temp\ntap 1\ntap 2\n");
+    ASSERT_EQ(run.exitCode, 0) << run.output;
+    auto results = Results(run);
+    ASSERT_EQ(results.size(), 3u) << run.output;
+    EXPECT_EQ(results[0].result, 1);
+    EXPECT_EQ(results[0].path, "");
+    EXPECT_EQ(results[1].result, 1);
+    EXPECT_EQ(results[1].path, "\\Temp");
+    EXPECT_EQ(results[2].result, 0);
+    EXPECT_EQ(results[2].path, "(unchanged)");
+
+    // Only folders are listed.
+    EXPECT_THAT(Column(Dump(run, "root"), 0), ElementsAre("Temp", "Windows"));
+    auto temp = Dump(run, "temp");
+    EXPECT_THAT(Column(temp, 0), ElementsAre("Sub"));
+    EXPECT_THAT(Column(temp, 2), ElementsAre(""));
+    EXPECT_THAT(Control(temp, 1014)["items"], ElementsAre("\\", "Temp"));
+}
+
+TEST_F(FolderChooserTest, AFolderSelectedWithTheKeysIsOpenedByOk) {
+    auto run = RunChoosers("D", "key Down\ndump selected\ntap 1\ndump opened\ntap 1\n");
+    ASSERT_EQ(run.exitCode, 0) << run.output;
+    auto selected = Control(Dump(run, "selected"), 1000);
+    EXPECT_THAT(selected["selection"], ElementsAre(0)) << selected.dump();
+    EXPECT_THAT(Control(Dump(run, "opened"), 1014)["items"], ElementsAre("\\", "Temp"));
+    auto results = Results(run);
+    ASSERT_EQ(results.size(), 1u) << run.output;
+    EXPECT_EQ(results[0].path, "\\Temp");
+}
+
+TEST_F(FolderChooserTest, BackspaceAndDotDotGoUp) {
+    auto run = RunChoosers("D", TapRow('D', WindowsRow) + TapRow('D', 0) +
+                                    "key Backspace\ndump windows\ntap 1005\ndump root\n"
+                                    "tap 1005\ntap 1\n");
+    ASSERT_EQ(run.exitCode, 0) << run.output;
+    EXPECT_THAT(Control(Dump(run, "windows"), 1014)["items"], ElementsAre("\\", "Windows"));
+    EXPECT_THAT(Control(Dump(run, "root"), 1014)["items"], ElementsAre("\\"));
+    auto results = Results(run);
+    ASSERT_EQ(results.size(), 1u) << run.output;
+    EXPECT_EQ(results[0].path, "");
+}
+
+TEST_F(FolderChooserTest, BothChoosersShareTheCurrentFolder) {
+    // A folder reached in the file chooser opens the folder chooser, and
+    // the other way round.
+    auto run = RunChoosers("FDF", TapRow('F', WindowsRow) + "tap 2\n" + "dump folders\n" +
+                                      "tap 1005\n" + TapRow('D', TempRow) + "tap 1\n" +
+                                      "dump files\n" + TapRow('F', 1) + "");
+    ASSERT_EQ(run.exitCode, 0) << run.output;
+    EXPECT_THAT(Control(Dump(run, "folders"), 1014)["items"], ElementsAre("\\", "Windows"));
+    EXPECT_THAT(Column(Dump(run, "files"), 0), ElementsAre("Sub", "a.bmp"));
+    auto results = Results(run);
+    ASSERT_EQ(results.size(), 3u) << run.output;
+    EXPECT_EQ(results[1].path, "\\Temp");
+    EXPECT_EQ(results[2].path, "\\Temp\\a.bmp");
+}
+
+} // namespace
+} // namespace kv::test
