@@ -268,6 +268,32 @@ TEST_F(Dialogs, TabMovesThroughTheTabStopsInTemplateOrder) {
     EXPECT_EQ(focused, (std::vector<int>{11})) << "edit, OK, Go, and around to the edit";
 }
 
+TEST_F(Dialogs, ArrowsMoveWithinAGroupAndWrapAround) {
+    MakeMain();
+    ControlEntry radio{u"KvTestEdit", 30, WS_VISIBLE | WS_GROUP | WS_TABSTOP, 0, 0, 50, 10, u"a"};
+    ControlEntry radio2{u"KvTestEdit", 31, WS_VISIBLE, 0, 10, 50, 10, u"b"};
+    ControlEntry hidden{u"KvTestEdit", 32, 0, 0, 20, 50, 10, u"c"};
+    ControlEntry radio3{u"KvTestEdit", 33, WS_VISIBLE, 0, 30, 50, 10, u"d"};
+    ControlEntry next{u"KvTestEdit", 40, WS_VISIBLE | WS_GROUP | WS_TABSTOP, 0, 40, 50, 10, u""};
+    HWND d = CreateDialogIndirectParamW(
+        nullptr, DialogTemplate({.items = {radio, radio2, hidden, radio3, next}}), main,
+        TestDialogProc, 0);
+    auto item = [&](int id) { return GetDlgItem(d, id); };
+    struct Move {
+        int from;
+        BOOL previous;
+        int to;
+    };
+    for (Move m : {Move{30, FALSE, 31}, Move{31, FALSE, 33}, Move{33, FALSE, 30},
+                   Move{30, TRUE, 33}, Move{40, FALSE, 40}})
+        EXPECT_EQ(GetNextDlgGroupItem(d, item(m.from), m.previous), item(m.to))
+            << m.from << (m.previous ? " back" : " on");
+    EXPECT_EQ(GetNextDlgTabItem(d, item(33), FALSE), item(40));
+    EXPECT_EQ(GetNextDlgTabItem(d, item(40), FALSE), item(30));
+    EXPECT_EQ(GetNextDlgTabItem(d, item(30), TRUE), item(40));
+    DestroyWindow(d);
+}
+
 TEST_F(Dialogs, EveryControlGetsTheTemplateFontAndOrdinalTextsArePassedAsNumbers) {
     MakeMain();
     ControlEntry picture{u"KvTestEdit", 20, WS_VISIBLE, 0, 50, 18, 18, u"", 141};
