@@ -13,7 +13,11 @@ void PrepareScreen() {
     static bool done = false;
     if (done)
         return;
+#ifdef KV_TEST_HIRES
+    kv::win::SetScreen(480, 640, 192);
+#else
     kv::win::SetScreen(240, 320, 96);
+#endif
     WNDCLASSW wc{};
     wc.lpfnWndProc = BasicControlsTest::ParentProc;
     wc.hbrBackground = GetStockObject(WHITE_BRUSH);
@@ -60,8 +64,13 @@ void BasicControlsTest::SetUp() {
     PrepareScreen();
     current = this;
     // Clear of the shell's bars at the top and bottom of the screen.
-    parent = CreateWindowExW(0, u"BasicControlsTestParent", u"parent", WS_POPUP | WS_VISIBLE, 0, 40,
-                             240, 220, nullptr, nullptr, nullptr, nullptr);
+#ifdef KV_TEST_HIRES
+    const int top = 80;
+#else
+    const int top = 40;
+#endif
+    parent = CreateWindowExW(0, u"BasicControlsTestParent", u"parent", WS_POPUP | WS_VISIBLE, 0,
+                             top, 240, 220, nullptr, nullptr, nullptr, nullptr);
     ASSERT_NE(parent, nullptr);
     Pump();
     told.clear();
