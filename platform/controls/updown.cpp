@@ -3,7 +3,8 @@
 // from the number the buddy shows (a typed number is taken as it is, not
 // clamped) and stops at the range. UDS_AUTOBUDDY takes the previous
 // sibling as buddy, UDS_ALIGNRIGHT sits on the buddy's right edge, and
-// UDS_ARROWKEYS lets the buddy's up and down keys step as well.
+// UDS_ARROWKEYS lets the buddy's up and down keys step as well. An arrow
+// held down repeats.
 #include <algorithm>
 #include <map>
 #include <string>
@@ -25,7 +26,14 @@ struct UpDown {
     HWND buddy = nullptr;
     Part pressed = Part::None;
     bool tracking = false;
+    Part held = Part::None; // the arrow the stylus went down on
 };
+
+// An arrow held down steps again after a pause, then at a steady pace,
+// while the stylus stays on it.
+constexpr UINT_PTR kRepeatTimer = 1;
+constexpr UINT kFirstRepeatMs = 400;
+constexpr UINT kRepeatMs = 100;
 
 // Buddies whose keys the up-down control takes (UDS_ARROWKEYS).
 struct Subclass {
@@ -296,13 +304,32 @@ LRESULT CALLBACK UpDownProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
             return 0;
         SetCapture(hwnd);
         u->tracking = true;
+        u->held = part;
         SetPressed(hwnd, *u, part);
         Step(hwnd, *u, part == Part::Up ? 1 : -1);
+        if (IsWindow(hwnd) && u->tracking)
+            SetTimer(hwnd, kRepeatTimer, kFirstRepeatMs, nullptr);
         return 0;
     }
+    case WM_MOUSEMOVE:
+        if (u->tracking)
+            SetPressed(hwnd, *u, PartAt(hwnd, lParam) == u->held ? u->held : Part::None);
+        return 0;
+    case WM_TIMER:
+        if (wParam != kRepeatTimer)
+            return 0;
+        if (!u->tracking) {
+            KillTimer(hwnd, kRepeatTimer);
+            return 0;
+        }
+        SetTimer(hwnd, kRepeatTimer, kRepeatMs, nullptr);
+        if (u->pressed != Part::None)
+            Step(hwnd, *u, u->pressed == Part::Up ? 1 : -1);
+        return 0;
     case WM_LBUTTONUP:
         if (u->tracking) {
             u->tracking = false;
+            KillTimer(hwnd, kRepeatTimer);
             SetPressed(hwnd, *u, Part::None);
             ReleaseCapture();
             if (HWND parent = GetParent(hwnd))
@@ -312,6 +339,7 @@ LRESULT CALLBACK UpDownProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
         return 0;
     case WM_CAPTURECHANGED:
         u->tracking = false;
+        KillTimer(hwnd, kRepeatTimer);
         SetPressed(hwnd, *u, Part::None);
         return 0;
     case UDM_SETRANGE:

@@ -1,5 +1,7 @@
 #include "tests/platform/controls_basic/basic_fixture.h"
 
+#include <algorithm>
+
 #include "resources/program_resources.h"
 #include "win32/internal/dump.h"
 #include "win32/internal/host_loop.h"
@@ -8,6 +10,11 @@
 namespace {
 
 BasicControlsTest* current = nullptr;
+uint32_t virtualClock = 0;
+
+uint32_t VirtualNow(void*) {
+    return virtualClock;
+}
 
 void PrepareScreen() {
     static bool done = false;
@@ -18,6 +25,9 @@ void PrepareScreen() {
 #else
     kv::win::SetScreen(240, 320, 96);
 #endif
+    kv::win::HostLoop loop;
+    loop.now = VirtualNow; // timers follow Advance()
+    kv::win::SetHostLoop(loop);
     WNDCLASSW wc{};
     wc.lpfnWndProc = BasicControlsTest::ParentProc;
     wc.hbrBackground = GetStockObject(WHITE_BRUSH);
@@ -125,6 +135,13 @@ void BasicControlsTest::Up(HWND hwnd, int x, int y) {
     POINT pt = OnScreen(hwnd, x, y);
     kv::win::InjectStylusUp(int(pt.x), int(pt.y));
     Pump();
+}
+
+void BasicControlsTest::Advance(uint32_t ms) {
+    for (uint32_t step = 0; step < ms; step += 10) {
+        virtualClock += std::min<uint32_t>(10, ms - step);
+        Pump();
+    }
 }
 
 void BasicControlsTest::Key(UINT vk) {

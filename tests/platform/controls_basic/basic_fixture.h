@@ -32,6 +32,8 @@ class BasicControlsTest : public ::testing::Test {
     void Down(HWND hwnd, int x, int y);
     void Move(HWND hwnd, int x, int y);
     void Up(HWND hwnd, int x, int y);
+    // Lets virtual time pass (timers fire), in steps of 10 ms.
+    void Advance(uint32_t ms);
     void Key(UINT vk);
     void Type(const std::u16string& text);
     std::u16string Text(HWND hwnd);

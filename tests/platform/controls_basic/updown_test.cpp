@@ -93,6 +93,31 @@ TEST_F(UpDownPair, TypedNumbersAreNotClampedAndArrowsStartFromThem) {
     EXPECT_EQ(Text(edit), u"499") << "from the typed number, not the old position";
 }
 
+TEST_F(UpDownPair, HeldArrowRepeatsWhileTheStylusStaysOnIt) {
+    SendMessageW(upDown, UDM_SETRANGE, 0, MAKELPARAM(100, 0));
+    SetWindowTextW(edit, u"10");
+    Down(upDown, 5, 2);
+    EXPECT_EQ(Text(edit), u"11");
+    Advance(390);
+    EXPECT_EQ(Text(edit), u"11") << "a pause before repeating";
+    Advance(20);
+    EXPECT_EQ(Text(edit), u"12");
+    Advance(300);
+    EXPECT_EQ(Text(edit), u"15");
+    Move(upDown, 5, 200); // off the arrow: no steps
+    Advance(300);
+    EXPECT_EQ(Text(edit), u"15");
+    Move(upDown, 5, 2); // back on
+    Advance(100);
+    EXPECT_EQ(Text(edit), u"16");
+    Up(upDown, 5, 2);
+    Advance(500);
+    EXPECT_EQ(Text(edit), u"16");
+    auto scrolls = ToldOf(WM_VSCROLL);
+    ASSERT_FALSE(scrolls.empty());
+    EXPECT_EQ(scrolls.back().code, UINT(SB_ENDSCROLL));
+}
+
 TEST_F(UpDownPair, ArrowKeysInTheBuddyStep) {
     SendMessageW(upDown, UDM_SETRANGE, 0, MAKELPARAM(200, 1));
     SendMessageW(upDown, UDM_SETPOS, 0, MAKELPARAM(10, 0));
