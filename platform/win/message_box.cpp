@@ -199,7 +199,7 @@ int MessageBoxW(HWND owner, LPCWSTR text, LPCWSTR caption, UINT type) {
         DestroyWindow(box);
         return 0;
     }
-    if (owner) {
+    if (owner && Find(box)) {
         HWND ownerTop = TopLevelOf(owner);
         if (ownerTop && IsWindowEnabled(ownerTop)) {
             Find(box)->dialog->disabledOwner = ownerTop;

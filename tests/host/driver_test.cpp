@@ -11,9 +11,10 @@ namespace {
 
 // What the test program does; set before each run (the child inherits it).
 struct ProgramSettings {
-    bool exitTimer = false;  // destroys the main window 800 ms after start
-    bool askOnFive = false;  // command 5 asks a Yes/No question
-    bool ownedPopup = false; // a popup owned by the main window, also with a 5
+    bool exitTimer = false;   // destroys the main window 800 ms after start
+    bool askOnFive = false;   // command 5 asks a Yes/No question
+    bool ownedPopup = false;  // a popup owned by the main window, also with a 5
+    bool tickForever = false; // a 100 ms timer that is never killed
 };
 ProgramSettings settings;
 
@@ -50,6 +51,8 @@ LRESULT CALLBACK MainProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
         return 0;
     case WM_CHAR: typed += char16_t(wParam); return 0;
     case WM_TIMER:
+        if (wParam == 2)
+            return 0;
         KillTimer(hwnd, wParam);
         DestroyWindow(hwnd);
         return 0;
@@ -90,6 +93,8 @@ int WINAPI TestEntry(HINSTANCE instance, HINSTANCE, LPWSTR, int) {
     SetFocus(mainWindow);
     if (settings.exitTimer)
         SetTimer(mainWindow, 1, 800, nullptr);
+    if (settings.tickForever)
+        SetTimer(mainWindow, 2, 100, nullptr);
     MSG msg;
     while (GetMessageW(&msg, nullptr, 0, 0)) {
         TranslateMessage(&msg);
@@ -148,6 +153,13 @@ TEST_F(Driver, TimeIsVirtualAndPendingTimersFireOnceTheScriptIsDone) {
                                              return GetTickCount() == 500 && IsWindow(mainWindow);
                                          }}}));
     EXPECT_EQ(run.exitCode, 0) << run.output;
+}
+
+TEST_F(Driver, ATimerThatRepeatsForeverDoesNotKeepAFinishedScriptRunning) {
+    settings.tickForever = true;
+    auto run = RunHeadlessEntry(TestEntry, "tap 5\n", Checks({}));
+    EXPECT_EQ(run.exitCode, 3);
+    EXPECT_NE(run.output.find("script:1: the script ran out"), std::string::npos) << run.output;
 }
 
 TEST_F(Driver, AProgramThatEndsBeforeTheScriptFailsNamingTheFirstStepNotRun) {

@@ -26,7 +26,12 @@ struct Driver {
     uint32_t clock = 0;
     bool waiting = false;
     uint32_t waitUntil = 0;
+    bool finished = false; // every step was carried out
+    uint32_t finishedAt = 0;
 };
+
+// How long pending timers may still run once the steps are done.
+constexpr uint32_t kTimeAfterLastStep = 60000;
 Driver driver;
 
 std::string Utf8(const std::u16string& s) {
@@ -237,7 +242,14 @@ bool Idle(void*, uint32_t msUntilTimer) {
         if (Perform(steps[driver.next++]))
             return true;
     }
-    if (msUntilTimer != UINT32_MAX) {
+    // Past the last step only pending timers move the clock, and only so far:
+    // a timer that repeats forever does not keep a finished script alive.
+    if (!driver.finished) {
+        driver.finished = true;
+        driver.finishedAt = driver.clock;
+    }
+    if (msUntilTimer != UINT32_MAX &&
+        driver.clock + msUntilTimer - driver.finishedAt <= kTimeAfterLastStep) {
         driver.clock += msUntilTimer;
         return true;
     }

@@ -1,12 +1,14 @@
 // The headless driver: runs the program's entry with a script of steps
 // (script.h) as its only input. Whenever the message loop would wait, the
 // driver carries out the next steps; time is virtual: it moves only by
-// `wait` and, once the steps are done, to the next pending timer.
+// `wait` and, once the steps are done, to the next pending timer (for at
+// most 60 seconds of virtual time after the last step).
 //
 // Exit codes besides the program's own:
 //   2  a step cannot be carried out (message "FILE:LINE: ..." on stderr)
 //   3  the script ran out while the program still waits with no timer
-//      pending (the message names the active window's class and title)
+//      pending, or with timers still firing 60 virtual seconds after the
+//      last step (the message names the active window's class and title)
 //   4  the program ended before the script did (the message names the
 //      first step not run)
 // The run is the process's last act: the codes 2 and 3 end the process from
