@@ -2,6 +2,10 @@
 #include "tests/settings/settings_fixture.h"
 
 #include <gmock/gmock.h>
+#include <strings.h>
+
+#include <cctype>
+#include <vector>
 
 namespace kv::test {
 namespace {
@@ -32,6 +36,151 @@ TEST_F(TabbedDialogTest, OpeningAndClosingOptionsOnlyRaisesTheHeight) {
         EXPECT_FALSE(WindowTitled(Dump(run, "open"), "About").is_null());
         EXPECT_EQ(SettingsBytes(), expected);
     }
+}
+
+TEST_F(TabbedDialogTest, ATypedTabWidthSurvivesTabSwitchesAndIsStored) {
+    LauncherConfig.TabWidth = 60;
+    WriteSettings();
+
+    auto run = Run(OpenOptions + TapTab(1053, 4) + Replace(1032, "123") + TapTab(1053, 3) +
+                   "dump system\n" + TapTab(1053, 4) + "dump back\n" + TapDone() + EditorOk);
+    ASSERT_EQ(run.exitCode, 0) << run.output;
+
+    EXPECT_EQ(ActiveWindow(Dump(run, "system")).value("text", ""), "System");
+    nlohmann::json tab = ActiveWindow(Dump(run, "back"));
+    EXPECT_EQ(tab.value("text", ""), "Tab");
+    EXPECT_EQ(Control(tab, 1032).value("text", ""), "123");
+    ASSERT_TRUE(LoadSaved());
+    EXPECT_EQ(LauncherConfig.TabWidth, 123);
+}
+
+TEST_F(TabbedDialogTest, EveryWayOfClosingStoresThePages) {
+    WriteSettings();
+    std::string original = SettingsBytes();
+    struct Case {
+        std::string activate; // steps that make the window to close active
+        const char* active;   // its title
+    };
+    // After the tab's first selection its page is active; tapping the selected
+    // tab again activates the dialog itself.
+    const Case cases[] = {{"", "Tab"}, {TapTab(1053, 4), "Options"}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.active);
+        device_.WriteFile("\\Windows\\Korvane.dat", original);
+        auto run = Run(OpenOptions + TapTab(1053, 4) + Replace(1032, "91") + "tap 1049\n" +
+                       c.activate + "dump before\n" + TapDone() + "dump closed\n" + EditorOk);
+        ASSERT_EQ(run.exitCode, 0) << run.output;
+        EXPECT_EQ(ActiveWindow(Dump(run, "before")).value("text", ""), c.active);
+        EXPECT_TRUE(WindowTitled(Dump(run, "closed"), "Tab").is_null());
+        ASSERT_TRUE(LoadSaved());
+        EXPECT_EQ(LauncherConfig.TabWidth, 91);
+        EXPECT_EQ(LauncherConfig.TabFixedWidth, 0);
+    }
+}
+
+TEST_F(TabbedDialogTest, PagesFillTheAreaBelowTheTabStrip) {
+    struct Case {
+        Screen screen;
+        std::vector<int> options;  // left, top, right, bottom
+        std::vector<int> settings; // 42 pixels lower
+    };
+    const Case cases[] = {
+        {LowResScreen, {2, 54, 2 + 236, 54 + 236}, {2, 96, 2 + 236, 96 + 180}},
+        {HiResScreen, {10, 95, 10 + 450, 95 + 420}, {10, 137, 10 + 450, 137 + 420}},
+    };
+    WriteSettings();
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.screen.width);
+        auto run = Run(OpenOptions + "dump options\n" + TapDone(c.screen) + "tap 1099\n" +
+                           "dump settings\n" + TapDone(c.screen) + "tap 2\n",
+                       c.screen);
+        ASSERT_EQ(run.exitCode, 0) << run.output;
+        EXPECT_EQ(WindowTitled(Dump(run, "options"), "About")["rect"].get<std::vector<int>>(),
+                  c.options);
+        EXPECT_EQ(WindowTitled(Dump(run, "settings"), "Icon")["rect"].get<std::vector<int>>(),
+                  c.settings);
+    }
+}
+
+TEST_F(TabbedDialogTest, FontSizeGivesTheMenuBarHeightOfTheMinimum) {
+    struct Case {
+        Screen screen;
+        const char* typed;
+        int fontSize;
+        int height; // 1 + 1 + 2 + 16 + (pixel height of the size + 7)
+    };
+    const Case cases[] = {
+        {HiResScreen, "12", 12, 20 + 32 + 7},
+        {HiResScreen, "", 0, 20 + 0 + 7},
+        {LowResScreen, "12", 12, 20 + 16 + 7},
+        {LowResScreen, "9pt", 9, 20 + 12 + 7},
+    };
+    LauncherConfig.LauncherHeight = 1;
+    WriteSettings();
+    std::string original = SettingsBytes();
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::to_string(c.screen.width) + " \"" + c.typed + "\"");
+        device_.WriteFile("\\Windows\\Korvane.dat", original);
+        auto run = Run(OpenOptions + TapTab(1053, 1, c.screen) + Replace(1107, c.typed) +
+                           TapDone(c.screen) + EditorOk,
+                       c.screen);
+        ASSERT_EQ(run.exitCode, 0) << run.output;
+        ASSERT_TRUE(LoadSaved());
+        EXPECT_EQ(LauncherConfig.FontSize, c.fontSize);
+        EXPECT_EQ(LauncherConfig.LauncherHeight, c.height);
+    }
+}
+
+TEST_F(TabbedDialogTest, FontFaceIsTheSelectedFaceOrEmpty) {
+    LauncherConfig.FontFace = u"No such face";
+    WriteSettings();
+    auto run = Run(OpenOptions + TapTab(1053, 1) + "dump language\n" + TapDone() + EditorOk);
+    ASSERT_EQ(run.exitCode, 0) << run.output;
+    nlohmann::json faces = Control(WindowTitled(Dump(run, "language"), "Language"), 1046);
+    EXPECT_EQ(faces.value("selection", 0), -1);
+    ASSERT_TRUE(LoadSaved());
+    EXPECT_TRUE(TextEquals(LauncherConfig.FontFace, u""));
+
+    // A face is found by the start of its name, ignoring case.
+    std::vector<std::string> items = faces["items"].get<std::vector<std::string>>();
+    ASSERT_FALSE(items.empty());
+    EXPECT_LE(items.size(), 64u);
+    std::string face = items.back();
+    std::string start = face.substr(0, 3);
+    for (char& ch : start)
+        ch = (char)toupper((unsigned char)ch);
+    LauncherConfig.FontFace = U16(start).c_str();
+    WriteSettings();
+    run = Run(OpenOptions + TapTab(1053, 1) + "dump language\n" + TapDone() + EditorOk);
+    ASSERT_EQ(run.exitCode, 0) << run.output;
+    faces = Control(WindowTitled(Dump(run, "language"), "Language"), 1046);
+    int selection = faces.value("selection", -1);
+    ASSERT_GE(selection, 0);
+    std::string selected = faces["items"][selection].get<std::string>();
+    EXPECT_EQ(strncasecmp(selected.c_str(), start.c_str(), start.size()), 0) << selected;
+    ASSERT_TRUE(LoadSaved());
+    EXPECT_EQ(U8(LauncherConfig.FontFace.chars), selected);
+}
+
+TEST_F(TabbedDialogTest, UncheckingEveryGroupLeavesTheFirstShown) {
+    WriteSettings();
+    std::string steps = OpenOptions + TapTab(1053, 2);
+    for (int check = 1054; check <= 1061; check++)
+        steps += "tap " + std::to_string(check) + "\n";
+    steps += Replace(1010, "Work") + TapDone() + "dump editor\n" + EditorOk;
+    auto run = Run(steps);
+    ASSERT_EQ(run.exitCode, 0) << run.output;
+
+    ASSERT_TRUE(LoadSaved());
+    std::vector<int> checks;
+    for (const GroupSettings& g : LauncherConfig.Groups)
+        checks.push_back(g.groupcheck);
+    EXPECT_THAT(checks, ::testing::ElementsAre(1, 0, 0, 0, 0, 0, 0, 0));
+    EXPECT_EQ(U8(LauncherConfig.Groups[1].groupname.chars), "Work");
+    // The editor's tab of the renamed group follows at once.
+    nlohmann::json tabs = Control(WindowTitled(Dump(run, "editor"), "Options"), 1049)["tabs"];
+    ASSERT_TRUE(tabs.is_array());
+    EXPECT_EQ(tabs[1].value("text", ""), "Work");
 }
 
 } // namespace
