@@ -188,6 +188,10 @@ BOOL IsWindow(HWND hwnd) {
     return hwnd == DesktopHandle() || Find(hwnd) != nullptr;
 }
 
+// The window is hidden (focus and activation move on), the windows it owns
+// are destroyed completely, then WM_DESTROY goes to the window and its
+// children top-down (the children still exist while their parent handles
+// it), then WM_NCDESTROY bottom-up, each window freed after its own.
 BOOL DestroyWindow(HWND hwnd) {
     Window* w = Find(hwnd);
     if (!w || w->destroying) {

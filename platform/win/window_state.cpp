@@ -1,3 +1,4 @@
+// The process-wide state, first use of the platform, geometry and z-order.
 #include "platform/win/window_state.h"
 
 #include <algorithm>
