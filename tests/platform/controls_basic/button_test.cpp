@@ -116,6 +116,14 @@ TEST_F(ButtonTest, FocusNoticesOnlyWithBsNotify) {
     EXPECT_TRUE(SendMessageW(plain, BM_GETSTATE, 0, 0) & BST_FOCUS);
 }
 
+TEST_F(ButtonTest, SpaceClicksTheFocusedButton) {
+    HWND box = Create(WC_BUTTONW, u"x", BS_AUTOCHECKBOX, 0, 0, 60, 16, 3);
+    SetFocus(box);
+    Key(VK_SPACE);
+    EXPECT_EQ(SendMessageW(box, BM_GETCHECK, 0, 0), BST_CHECKED);
+    EXPECT_EQ(Commands(), std::vector<UINT>{BN_CLICKED});
+}
+
 TEST_F(ButtonTest, TapTakesTheFocus) {
     HWND a = Create(WC_BUTTONW, u"a", BS_PUSHBUTTON, 0, 0, 60, 20, 1);
     HWND b = Create(WC_BUTTONW, u"b", BS_PUSHBUTTON, 0, 30, 60, 20, 2);

@@ -2,6 +2,8 @@
 // focus notices, taps, scrolling.
 #include "tests/platform/controls_basic/basic_fixture.h"
 
+#include "win32/internal/host_loop.h"
+
 #include <algorithm>
 #include <cstdio>
 #include <cstring>
@@ -91,6 +93,24 @@ TEST_F(EditTest, CaretKeysEditAtTheCaret) {
         EXPECT_EQ(Text(e), s.text);
         EXPECT_EQ(Selection(e), std::make_pair(s.caret, s.caret));
     }
+}
+
+TEST_F(EditTest, ShiftWithArrowsSelects) {
+    HWND e = Create(WC_EDITW, u"abcdef", ES_AUTOHSCROLL, 0, 0, 150, 20, 1);
+    SetFocus(e);
+    SendMessageW(e, EM_SETSEL, 2, 2);
+    kv::win::InjectKey(VK_SHIFT, true);
+    Key(VK_RIGHT);
+    Key(VK_RIGHT);
+    EXPECT_EQ(Selection(e), std::make_pair(DWORD(2), DWORD(4)));
+    Key(VK_HOME);
+    EXPECT_EQ(Selection(e), std::make_pair(DWORD(0), DWORD(2))) << "from the anchor to the start";
+    kv::win::InjectKey(VK_SHIFT, false);
+    Key(VK_RIGHT); // collapses at the end of the selection
+    EXPECT_EQ(Selection(e), std::make_pair(DWORD(2), DWORD(2)));
+    SendMessageW(e, EM_SETSEL, 1, 4);
+    Key(VK_DELETE);
+    EXPECT_EQ(Text(e), u"aef");
 }
 
 TEST_F(EditTest, SelectionMessages) {

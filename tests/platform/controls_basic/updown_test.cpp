@@ -152,6 +152,40 @@ TEST_F(UpDownPair, ParentCanRefuseAStep) {
     EXPECT_EQ(scrolls[0].from, upDown);
 }
 
+TEST_F(UpDownPair, ReversedRangeCountsDownOnTheUpArrow) {
+    SendMessageW(upDown, UDM_SETRANGE, 0, MAKELPARAM(0, 10)); // lower 10, upper 0
+    SetWindowTextW(edit, u"5");
+    TapUp();
+    EXPECT_EQ(Text(edit), u"4");
+    TapDown();
+    TapDown();
+    EXPECT_EQ(Text(edit), u"6");
+}
+
+TEST_F(UpDownTest, ThousandsSeparatorsUnlessNoThousands) {
+    struct {
+        DWORD style;
+        const char16_t* shown;
+    } cases[] = {{0, u"1,234"}, {UDS_NOTHOUSANDS, u"1234"}};
+    for (const auto& c : cases) {
+        HWND edit = Create(WC_EDITW, u"", ES_AUTOHSCROLL, 10, 10, 80, 20, 1);
+        HWND u = Create(UPDOWN_CLASSW, u"", UDS_SETBUDDYINT | UDS_AUTOBUDDY | c.style, 90, 10, 12,
+                        20, 2);
+        SendMessageW(u, UDM_SETRANGE32, 0, 5000);
+        SendMessageW(u, UDM_SETPOS32, 0, 1234);
+        EXPECT_EQ(Text(edit), c.shown);
+        BOOL failed = TRUE;
+        EXPECT_EQ(SendMessageW(u, UDM_GETPOS32, 0, reinterpret_cast<LPARAM>(&failed)), 1234);
+        EXPECT_FALSE(failed);
+        SetWindowTextW(edit, u"12x");
+        SendMessageW(u, UDM_GETPOS32, 0, reinterpret_cast<LPARAM>(&failed));
+        EXPECT_TRUE(failed) << "not a number";
+        EXPECT_EQ(HIWORD(SendMessageW(u, UDM_GETPOS, 0, 0)), 1);
+        DestroyWindow(u);
+        DestroyWindow(edit);
+    }
+}
+
 TEST_F(UpDownPair, DumpTellsRangeAndPosition) {
     SendMessageW(upDown, UDM_SETRANGE, 0, MAKELPARAM(42, 14));
     SendMessageW(upDown, UDM_SETPOS, 0, MAKELPARAM(20, 0));
