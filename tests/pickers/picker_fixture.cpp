@@ -9,6 +9,7 @@
 #include "config/launcher_config.h"
 #include "config/settings_file.h"
 #include "editor/shortcut_edit_dialog.h"
+#include "pickers/chooser_state.h"
 #include "pickers/file_chooser.h"
 #include "pickers/folder_chooser.h"
 #include "pickers/icon_chooser.h"
@@ -36,6 +37,8 @@ void CopyUtf8(WCHAR* out, const std::string& text) {
 int WINAPI ChooserEntry(HINSTANCE, HINSTANCE, LPWSTR, int) {
     HINSTANCE instance = kv::res::RegisterModule(kv::ProgramResourceBytes());
     kv::res::SetProgramInstance(instance);
+    // The state of a fresh process (the test process may have changed it).
+    ChooserState = ChooserStateData{{0}, {0}, nullptr, 0, -1, 0, nullptr};
     LauncherConfig.Language = 0;
     HiRes = GetSystemMetrics(SM_CXSCREEN) > 320 ? 1 : 0;
     CopyUtf8(IconChoice.IconPath, IconStartValue.iconPath);
@@ -211,6 +214,27 @@ std::string PickerTest::TapHeader(char kind, int column) {
     x += p.header["items"][column]["width"].get<int>() / 2;
     int y = (p.header["rect"][1].get<int>() + p.header["rect"][3].get<int>()) / 2;
     return TapAt(x, y);
+}
+
+std::string PickerTest::TapDone(int screenWidth) {
+    static std::map<int, std::string> steps;
+    auto found = steps.find(screenWidth);
+    if (found != steps.end())
+        return found->second;
+    HeadlessOptions options;
+    options.screenWidth = screenWidth;
+    options.screenHeight = screenWidth * 4 / 3;
+    HeadlessRun run = RunChoosersWith("I", "dump probe\ntap 2\n", options);
+    for (const auto& w : AllWindows(Dump(run, "probe"))) {
+        if (w.contains("doneRect")) {
+            auto r = w["doneRect"];
+            std::string step = TapAt((r[0].get<int>() + r[2].get<int>()) / 2,
+                                     (r[1].get<int>() + r[3].get<int>()) / 2);
+            return steps[screenWidth] = step;
+        }
+    }
+    ADD_FAILURE() << "no done button: " << run.output;
+    return "";
 }
 
 std::string PickerTest::PickPath(char kind, int index) {

@@ -66,6 +66,8 @@ class PickerTest : public ::testing::Test {
     std::string TapRow(char kind, int row);
     std::string TapHeader(char kind, int column);
     std::string PickPath(char kind, int index);
+    // A step tapping the done button of the title bar on a screen this wide.
+    std::string TapDone(int screenWidth = 480);
 
     // Probed once per kind, in a run on this test's device at its root.
     const ChooserPlaces& Places(char kind);
