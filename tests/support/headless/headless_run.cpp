@@ -12,6 +12,7 @@
 #include "platform/host/headless/driver.h"
 #include "win32/internal/device_host.h"
 #include "win32/internal/host_loop.h"
+#include "win32/internal/window_host.h"
 
 namespace kv::test {
 
@@ -35,6 +36,8 @@ std::string MakeTempDir() {
     std::FILE* err = std::freopen((work + "/stderr").c_str(), "w", stderr);
     if (!err)
         _exit(70);
+    // Windows the test process made are not the program's.
+    kv::win::ResetWindowSystem();
     if (!kv::device::Mount(device)) {
         std::fprintf(stderr, "cannot mount %s\n", device.c_str());
         std::fflush(stderr);

@@ -1,7 +1,11 @@
 // Runs a program headless for end-to-end tests: the entry (the program's
 // own WinMain, or a test's) runs in a child process on a device folder with
-// a script (the steps of platform/host/headless/script.h), so every run
-// starts from a fresh window system and fresh process-wide state.
+// a script (the steps of platform/host/headless/script.h). The child is a
+// fork of the test process: its window system starts empty, but the rest of
+// the process-wide state (the product's own) is what the test process had.
+// Tests that also change that state in-process belong in another test
+// program, or must leave it as they found it (ctest runs each test in a
+// process of its own, so only a run of the whole binary would show it).
 //
 //   kv::test::TempDevice device;                     // or any device folder
 //   auto run = kv::test::RunProgram("tap 1002\ndump add\ntap 2\n", {.deviceDir = device.Dir()});
