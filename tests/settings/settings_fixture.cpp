@@ -115,7 +115,9 @@ nlohmann::json TabbedDialogTest::Dump(const HeadlessRun& run, const std::string&
 
 nlohmann::json TabbedDialogTest::WindowTitled(const nlohmann::json& dump,
                                               const std::string& title) {
-    for (const auto& w : AllWindows(dump))
+    if (!dump.is_object() || !dump["windows"].is_array())
+        return nlohmann::json();
+    for (const auto& w : dump["windows"])
         if (w.value("visible", false) && w.value("text", "") == title)
             return w;
     return nlohmann::json();

@@ -48,7 +48,7 @@ class TabbedDialogTest : public ::testing::Test {
     static std::string Replace(int id, const std::string& text);
 
     static nlohmann::json Dump(const HeadlessRun& run, const std::string& name);
-    // The first visible window of the dump whose title is title.
+    // The first visible top-level window of the dump whose title is title.
     static nlohmann::json WindowTitled(const nlohmann::json& dump, const std::string& title);
     // Control id among the children of window.
     static nlohmann::json Control(const nlohmann::json& window, int id);

@@ -1,0 +1,117 @@
+// The Settings dialog end to end: the pages of the current group, the icon
+// size rule and the Import page.
+#include "tests/settings/settings_fixture.h"
+
+#include <gmock/gmock.h>
+
+#include <vector>
+
+namespace kv::test {
+namespace {
+
+using ::testing::UnorderedElementsAre;
+
+const std::string OpenSettings = "tap 1099\n";
+const std::string EditorOk = "tap 1\n";
+const char SettingsPath[] = "\\Windows\\Korvane.dat";
+
+TEST_F(TabbedDialogTest, IconSizesOutsideTheRangeAreBroughtIn) {
+    struct Case {
+        const char* typed;
+        int stored;
+    };
+    const Case cases[] = {{"0", 16}, {"5", 16}, {"7", 16}, {"8", 8}, {"72", 72}, {"100", 72}};
+    WriteSettings();
+    std::string original = SettingsBytes();
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.typed);
+        device_.WriteFile(SettingsPath, original);
+        auto run = Run(OpenSettings + Replace(1052, c.typed) + TapDone() + EditorOk);
+        ASSERT_EQ(run.exitCode, 0) << run.output;
+        ASSERT_TRUE(LoadSaved());
+        EXPECT_EQ(LauncherConfig.Groups[0].IconSize, c.stored);
+    }
+}
+
+TEST_F(TabbedDialogTest, SettingsShowAndStoreTheCurrentGroupOnly) {
+    for (int g = 0; g < GROUP_COUNT; g++) {
+        GroupSettings& group = LauncherConfig.Groups[g];
+        group.IconSize = 20 + g;
+        std::u16string arrow = u"\\arrow" + std::u16string(1, char16_t(u'0' + g)) + u".bmp";
+        group.arrowbmpfile3 = arrow.c_str();
+    }
+    LauncherConfig.Groups[3].groupname = u"Games";
+    WriteSettings();
+    std::string steps = TapTab(1049, 3) + OpenSettings + "dump icon\n" + Replace(1052, "32") +
+                        TapTab(1094, 1) + Replace(1014, "500") + TapTab(1094, 2) + "tap 1004\n" +
+                        TapTab(1094, 3) + "dump skin2\n" + Replace(1013, "\\up.bmp") + TapDone() +
+                        EditorOk;
+
+    GroupSettings& expected = LauncherConfig.Groups[3];
+    expected.IconSize = 32;
+    expected.HMargin = 500; // the arrows stop at 240, typing does not
+    expected.stretch_backbmp = !expected.stretch_backbmp;
+    expected.arrowbmpfile3 = u"\\up.bmp";
+    std::string expectedBytes = BytesOf();
+
+    auto run = Run(steps);
+    ASSERT_EQ(run.exitCode, 0) << run.output;
+
+    nlohmann::json dialog = WindowTitled(Dump(run, "icon"), "Settings");
+    EXPECT_EQ(Control(dialog, 1096).value("text", ""), "Tab");
+    EXPECT_EQ(Control(dialog, 1095).value("text", ""), "Games");
+    EXPECT_EQ(Control(WindowTitled(Dump(run, "icon"), "Icon"), 1052).value("text", ""), "23");
+    EXPECT_EQ(Control(WindowTitled(Dump(run, "skin2"), "Skin2"), 1013).value("text", ""),
+              "\\arrow3.bmp");
+    EXPECT_EQ(SettingsBytes(), expectedBytes);
+}
+
+TEST_F(TabbedDialogTest, ImportStoresItsPathFirstAndImportsIntoTheCurrentGroup) {
+    device_.WriteFile("\\Programs\\Tools\\calc.exe", "MZ");
+    device_.WriteFile("\\Programs\\Tools\\notes.txt", "text");
+    LauncherConfig.Groups[2].ImportPath = u"\\Windows\\Start Menu";
+    WriteSettings();
+    std::string original = SettingsBytes();
+    std::string openImport = TapTab(1049, 2) + OpenSettings + Replace(1052, "40") +
+                             TapTab(1094, 4) + Replace(1030, "\\Programs\\Tools");
+
+    struct Case {
+        const char* answer;
+        std::vector<std::string> names;
+    };
+    for (const Case& c : {Case{"no", {}}, Case{"yes", {"calc", "notes"}}}) {
+        SCOPED_TRACE(c.answer);
+        device_.WriteFile(SettingsPath, original);
+        auto run = Run(openImport + "tap 1012\ndump question\nanswer " + std::string(c.answer) +
+                       "\ndump after\n" + EditorOk);
+        ASSERT_EQ(run.exitCode, 0) << run.output;
+
+        nlohmann::json question = Dump(run, "question")["messageBox"];
+        ASSERT_TRUE(question.is_object());
+        EXPECT_EQ(question.value("text", ""), "Import shortcuts to current group?");
+        // The import closes the Settings dialog.
+        EXPECT_TRUE(WindowTitled(Dump(run, "after"), "Settings").is_null());
+        ASSERT_TRUE(LoadSaved());
+        const GroupSettings& group = LauncherConfig.Groups[2];
+        EXPECT_TRUE(TextEquals(group.ImportPath, u"\\Programs\\Tools"));
+        EXPECT_EQ(group.IconSize, 40);
+        std::vector<std::string> names;
+        for (int i = 0; i < LauncherConfig.ItemCount[2]; i++)
+            names.push_back(U8(LauncherConfig.Items[2][i].Name.chars));
+        EXPECT_THAT(names, ::testing::UnorderedElementsAreArray(c.names));
+        EXPECT_EQ(LauncherConfig.ItemCount[0], 0);
+    }
+}
+
+TEST_F(TabbedDialogTest, ATypedImportPathIsNotStoredWithoutImport) {
+    LauncherConfig.Groups[0].ImportPath = u"\\Windows\\Start Menu";
+    WriteSettings();
+    auto run =
+        Run(OpenSettings + TapTab(1094, 4) + Replace(1030, "\\Elsewhere") + TapDone() + EditorOk);
+    ASSERT_EQ(run.exitCode, 0) << run.output;
+    ASSERT_TRUE(LoadSaved());
+    EXPECT_TRUE(TextEquals(LauncherConfig.Groups[0].ImportPath, u"\\Windows\\Start Menu"));
+}
+
+} // namespace
+} // namespace kv::test
