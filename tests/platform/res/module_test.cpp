@@ -195,3 +195,17 @@ TEST(ResModule, MalformedImagesAreRefused) {
         unterminated.u16(u'A');
     EXPECT_EQ(kv::res::RegisterModule(unterminated.data), nullptr);
 }
+
+TEST(ResModule, UnregisteredModuleIsGoneWithItsMenus) {
+    HINSTANCE copy = kv::res::RegisterModule(FixtureBytes());
+    ASSERT_NE(copy, nullptr);
+    ASSERT_NE(copy, FixtureModule());
+    HMENU menu = LoadMenuW(copy, MAKEINTRESOURCEW(144));
+    ASSERT_NE(kv::res::MenuOf(menu), nullptr);
+    kv::res::UnregisterModule(copy);
+    EXPECT_EQ(kv::res::MenuOf(menu), nullptr);
+    SetLastError(0);
+    EXPECT_EQ(FindResourceW(copy, MAKEINTRESOURCEW(7), RT_RCDATA), nullptr);
+    EXPECT_EQ(GetLastError(), DWORD(ERROR_INVALID_HANDLE));
+    EXPECT_NE(FindResourceW(FixtureModule(), MAKEINTRESOURCEW(7), RT_RCDATA), nullptr);
+}
