@@ -183,5 +183,63 @@ TEST_F(TabbedDialogTest, UncheckingEveryGroupLeavesTheFirstShown) {
     EXPECT_EQ(tabs[1].value("text", ""), "Work");
 }
 
+TEST_F(TabbedDialogTest, ChoosingJapaneseRelabelsTheEditorButNotItsTitle) {
+    WriteSettings();
+    auto run = Run(OpenOptions + TapTab(1053, 1) + "tap 1059\n" + TapDone() + "dump editor\n" +
+                   "tap 1008\ndump options\n" + TapDone() + EditorOk);
+    ASSERT_EQ(run.exitCode, 0) << run.output;
+
+    nlohmann::json editor = WindowTitled(Dump(run, "editor"), "Options");
+    ASSERT_FALSE(editor.is_null());
+    EXPECT_EQ(Control(editor, 1002).value("text", ""), "追加");
+    EXPECT_EQ(Control(editor, 1099).value("text", ""), "設定");
+    EXPECT_EQ(Control(editor, 1048).value("text", ""), "複数選択");
+    std::vector<std::string> headers;
+    nlohmann::json list = Control(editor, 1000);
+    ASSERT_TRUE(list.contains("columns")) << list.dump();
+    for (const auto& column : list["columns"])
+        headers.push_back(column.value("text", ""));
+    EXPECT_THAT(headers,
+                ::testing::ElementsAre("名称", "ﾌｧｲﾙﾊﾟｽ", "ｺﾏﾝﾄﾞﾗｲﾝ", "ｱｲｺﾝ ﾊﾟｽ", "ｱｲｺﾝ ﾊﾝﾄﾞﾙ"));
+    // Windows opened afterwards speak the new language.
+    EXPECT_FALSE(WindowTitled(Dump(run, "options"), "ｵﾌﾟｼｮﾝ").is_null());
+    ASSERT_TRUE(LoadSaved());
+    EXPECT_EQ(LauncherConfig.Language, 1);
+}
+
+TEST_F(TabbedDialogTest, AHiddenLanguageSurvivesTheLanguagePage) {
+    LauncherConfig.Language = 4;
+    WriteSettings();
+    auto run = Run(OpenOptions + TapTab(1053, 1) + "dump language\n" + TapDone() + EditorOk);
+    ASSERT_EQ(run.exitCode, 0) << run.output;
+    nlohmann::json page = WindowTitled(Dump(run, "language"), "Language");
+    EXPECT_EQ(Control(page, 1058).value("checked", -1), 0);
+    EXPECT_EQ(Control(page, 1059).value("checked", -1), 0);
+    EXPECT_EQ(Control(page, 1062).value("checked", -1), 1);
+    ASSERT_TRUE(LoadSaved());
+    EXPECT_EQ(LauncherConfig.Language, 4);
+}
+
+TEST_F(TabbedDialogTest, SystemHeightArrowsStartAtTheMinimumAndTypedHeightsAreRaised) {
+    struct Case {
+        const char* typed;
+        int stored;
+    };
+    const Case cases[] = {{"20", 40}, {"1500", 1500}, {"75", 75}};
+    WriteSettings();
+    std::string original = SettingsBytes();
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.typed);
+        device_.WriteFile("\\Windows\\Korvane.dat", original);
+        auto run = Run(OpenOptions + TapTab(1053, 3) + "dump system\n" + Replace(1013, c.typed) +
+                       TapDone() + EditorOk);
+        ASSERT_EQ(run.exitCode, 0) << run.output;
+        nlohmann::json arrows = Control(WindowTitled(Dump(run, "system"), "System"), 1029);
+        EXPECT_EQ(arrows["range"].get<std::vector<int>>(), (std::vector<int>{40, 999}));
+        ASSERT_TRUE(LoadSaved());
+        EXPECT_EQ(LauncherConfig.LauncherHeight, c.stored);
+    }
+}
+
 } // namespace
 } // namespace kv::test
