@@ -40,11 +40,13 @@ int CountEntries(LPCWSTR pattern, bool foldersOnly) {
     return count;
 }
 
-void FillEntries(LPCWSTR pattern, bool foldersOnly, int capacity) {
+// Fills at most capacity records in the order of the search; returns how
+// many, -1 when the search fails.
+int FillEntries(LPCWSTR pattern, bool foldersOnly, int capacity) {
     WIN32_FIND_DATAW found;
     HANDLE search = FindFirstFileW(pattern, &found);
     if (search == INVALID_HANDLE_VALUE)
-        return;
+        return -1;
     int filled = 0;
     do {
         if (!Listed(found, foldersOnly))
@@ -58,6 +60,7 @@ void FillEntries(LPCWSTR pattern, bool foldersOnly, int capacity) {
         entry.LastWriteTime = found.ftLastWriteTime;
     } while (filled < capacity && FindNextFileW(search, &found));
     FindClose(search);
+    return filled;
 }
 
 void InsertEntryItems(HWND list) {
@@ -87,7 +90,11 @@ int ListEntries(HWND list, bool foldersOnly) {
             return 0;
         ChooserState.Entries = block;
         ChooserState.EntryCount = count;
-        FillEntries(pattern, foldersOnly, count);
+        int filled = FillEntries(pattern, foldersOnly, count);
+        if (filled < 0)
+            return 0;
+        // Entries gone since the count are not shown as empty records.
+        ChooserState.EntryCount = filled;
     }
     InsertEntryItems(list);
     return 1;

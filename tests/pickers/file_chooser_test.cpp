@@ -91,6 +91,22 @@ TEST_F(FileChooserTest, ANameThatDoesNotExistIsReturnedAndAnEmptyOneIsNot) {
     EXPECT_EQ(results[0].path, "\\new file.txt");
 }
 
+TEST_F(FileChooserTest, APathLongerThan255CharactersIsNotReturned) {
+    std::string folder(200, 'L'); // sorts before "Program Files"
+    device_.MakeFolder("\\" + folder);
+    std::string fits(53, 'n'); // "\" folder "\" name: 255 characters
+    auto run = RunChoosers("FF", TapRow('F', 0) + "tap 1003\ntype " + fits + "n\ntap 1\n" +
+                                     "dump refused\ntap 2\ntap 1003\ntype " + fits + "\ntap 1\n");
+    ASSERT_EQ(run.exitCode, 0) << run.output;
+    EXPECT_EQ(ActiveWindow(Dump(run, "refused"))["text"], "Select file");
+    auto results = Results(run);
+    ASSERT_EQ(results.size(), 2u) << run.output;
+    EXPECT_EQ(results[0].result, 0);
+    EXPECT_EQ(results[1].result, 1);
+    EXPECT_EQ(results[1].path, "\\" + folder + "\\" + fits);
+    EXPECT_EQ(results[1].path.size(), 255u);
+}
+
 TEST_F(FileChooserTest, BackspaceAndDotDotGoUpAndOnlyRefreshAtTheRoot) {
     auto run = RunChoosers("F", TapRow('F', WindowsRow) + TapRow('F', 0) +
                                     "dump startmenu\nkey Backspace\ndump windows\n"

@@ -34,11 +34,15 @@ void CopyUtf8(WCHAR* out, const std::string& text) {
     lstrcpynW(out, wide.c_str(), 256);
 }
 
+// The runs fork this process: give them the chooser state of a fresh one,
+// whatever the unit tests left.
+void ResetChooserState() {
+    ChooserState = ChooserStateData{{0}, {0}, nullptr, 0, -1, 0, nullptr};
+}
+
 int WINAPI ChooserEntry(HINSTANCE, HINSTANCE, LPWSTR, int) {
     HINSTANCE instance = kv::res::RegisterModule(kv::ProgramResourceBytes());
     kv::res::SetProgramInstance(instance);
-    // The state of a fresh process (the test process may have changed it).
-    ChooserState = ChooserStateData{{0}, {0}, nullptr, 0, -1, 0, nullptr};
     LauncherConfig.Language = 0;
     HiRes = GetSystemMetrics(SM_CXSCREEN) > 320 ? 1 : 0;
     CopyUtf8(IconChoice.IconPath, IconStartValue.iconPath);
@@ -94,6 +98,7 @@ HeadlessRun PickerTest::RunChoosersWith(const std::string& sequence, const std::
                                         HeadlessOptions options, const IconStart& icon) {
     ChooserSequence = sequence;
     IconStartValue = icon;
+    ResetChooserState();
     options.deviceDir = device_.Dir();
     return RunHeadlessEntry(ChooserEntry, script, options);
 }
@@ -124,6 +129,7 @@ std::vector<ChooserResult> PickerTest::Results(const HeadlessRun& run) {
 }
 
 HeadlessRun PickerTest::RunProgramOnDevice(const std::string& script) {
+    ResetChooserState();
     ResetLauncherConfig();
     LauncherConfig.Language = 0;
     device_.MakeFolder("\\Windows");
