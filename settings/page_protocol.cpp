@@ -1,8 +1,10 @@
 // The shared behaviour of the pages of the Options and Settings dialogs.
 #include "settings/page_protocol.h"
 
+#include "app/app_state.h"
 #include "app/texts/ui_text.h"
-#include "settings/page_choosers.h"
+#include "pickers/file_chooser.h"
+#include "pickers/folder_chooser.h"
 
 namespace {
 
@@ -85,7 +87,9 @@ BOOL HandleChooserButton(HWND page, int command, const ChooserButton* buttons, i
         if (buttons[i].button != command)
             continue;
         WCHAR path[TEXT_CAPACITY] = {};
-        if (RunPathChooser(page, path, folders) == 1)
+        int chosen =
+            folders ? ChooseFolder(page, AppInstance, path) : ChooseFile(page, AppInstance, path);
+        if (chosen == 1)
             SetDlgItemTextW(page, buttons[i].edit, path);
         return TRUE;
     }

@@ -113,5 +113,37 @@ TEST_F(TabbedDialogTest, ATypedImportPathIsNotStoredWithoutImport) {
     EXPECT_TRUE(TextEquals(LauncherConfig.Groups[0].ImportPath, u"\\Windows\\Start Menu"));
 }
 
+TEST_F(TabbedDialogTest, TheFileChooserFillsTheSkinPathOnlyWhenAFileIsPicked) {
+    device_.WriteFile("\\back.bmp", "BM");
+    LauncherConfig.Groups[0].backbmpfile = u"\\old.bmp";
+    WriteSettings();
+    std::string openSkin = OpenSettings + TapTab(1094, 2) + "tap 1007\ndump chooser\n";
+
+    // Cancelled: the box keeps its text.
+    auto run = Run(openSkin + "tap 2\ndump skin\n" + TapDone() + "tap 2\n");
+    ASSERT_EQ(run.exitCode, 0) << run.output;
+    EXPECT_EQ(Control(WindowTitled(Dump(run, "skin"), "Skin"), 1006).value("text", ""),
+              "\\old.bmp");
+
+    nlohmann::json list = Control(ActiveWindow(Dump(run, "chooser")), 1000);
+    ASSERT_TRUE(list.is_object()) << Dump(run, "chooser").dump();
+    int row = -1;
+    for (size_t i = 0; i < list["rows"].size(); i++)
+        if (list["rows"][i]["cells"][0] == "back.bmp")
+            row = (int)i;
+    ASSERT_GE(row, 0) << list["rows"].dump();
+    // Rows of 32 pixels below a header of 36 on the 192-dpi screen.
+    int x = list["rect"][0].get<int>() + 60;
+    int y = list["rect"][1].get<int>() + 1 + 36 + 32 * row + 16;
+    std::string pick = "tap-at " + std::to_string(x) + " " + std::to_string(y) + "\n";
+
+    run = Run(openSkin + pick + "dump skin\n" + TapDone() + EditorOk);
+    ASSERT_EQ(run.exitCode, 0) << run.output;
+    EXPECT_EQ(Control(WindowTitled(Dump(run, "skin"), "Skin"), 1006).value("text", ""),
+              "\\back.bmp");
+    ASSERT_TRUE(LoadSaved());
+    EXPECT_TRUE(TextEquals(LauncherConfig.Groups[0].backbmpfile, u"\\back.bmp"));
+}
+
 } // namespace
 } // namespace kv::test
