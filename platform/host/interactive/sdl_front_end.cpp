@@ -202,16 +202,14 @@ bool Idle(void* context, uint32_t msUntilTimer) {
         CancelStep(fe, msUntilTimer);
         return true;
     }
+    // Wake at least every quarter second, so that a request of a second
+    // program on the same device (bring this one to the front) is seen.
+    const uint32_t kLongestWait = 250;
     SDL_Event e;
-    int got = msUntilTimer == UINT32_MAX
-                  ? SDL_WaitEvent(&e)
-                  : SDL_WaitEventTimeout(&e, int(std::min<uint32_t>(msUntilTimer, INT_MAX)));
-    if (got) {
+    if (SDL_WaitEventTimeout(&e, int(std::min(msUntilTimer, kLongestWait)))) {
         Deliver(fe, e);
         while (SDL_PollEvent(&e))
             Deliver(fe, e);
-    } else if (msUntilTimer == UINT32_MAX) {
-        SDL_Delay(10); // the wait failed; do not spin
     }
     return true;
 }
