@@ -52,6 +52,20 @@ TEST_F(FileChooserTest, TapOnAFolderEntersItAndTapOnAFileReturnsIt) {
     EXPECT_EQ(Column(temp, 1)[0], "Folder");
     EXPECT_THAT(Control(temp, 1014)["items"], ElementsAre("\\", "Temp"));
     EXPECT_EQ(Control(temp, 1014)["selection"], 1);
+    EXPECT_EQ(Control(temp, 1003)["text"], "") << "a tapped folder is no file name";
+}
+
+TEST_F(FileChooserTest, SelectedFilesFillTheNameBoxAndATypedNameWins) {
+    auto run = RunChoosers("F", TapRow('F', TempRow) + "key Down\ndump folder\nkey Down\n" +
+                                    "dump file\ntap 1003\ntype X\ndump typed\ntap 1\n");
+    ASSERT_EQ(run.exitCode, 0) << run.output;
+    EXPECT_EQ(Control(Dump(run, "folder"), 1003)["text"], "");
+    EXPECT_EQ(Control(Dump(run, "file"), 1003)["text"], "a.bmp");
+    std::string typed = Control(Dump(run, "typed"), 1003)["text"];
+    EXPECT_NE(typed, "a.bmp");
+    auto results = Results(run);
+    ASSERT_EQ(results.size(), 1u) << run.output;
+    EXPECT_EQ(results[0].path, "\\Temp\\" + typed);
 }
 
 TEST_F(FileChooserTest, CancelReturnsZeroAndTheNextOpeningStartsWhereItWasLeft) {
