@@ -95,6 +95,6 @@ HBRUSH GetSysColorBrush(int index) {
     if (i < 0 || i >= kColorCount)
         return nullptr;
     if (!brushes[i])
-        brushes[i] = CreateSolidBrush(kSysColors[i]);
+        brushes[i] = kv::gdi::CreateStockBrush(kSysColors[i]); // DeleteObject leaves it
     return brushes[i];
 }
