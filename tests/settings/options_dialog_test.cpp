@@ -207,9 +207,10 @@ TEST_F(TabbedDialogTest, ChoosingJapaneseRelabelsTheEditorButNotItsTitle) {
     EXPECT_EQ(LauncherConfig.Language, 1);
 }
 
-TEST_F(TabbedDialogTest, AHiddenLanguageSurvivesTheLanguagePage) {
+TEST_F(TabbedDialogTest, AHiddenLanguageSurvivesUnlessAVisibleOneIsChosen) {
     LauncherConfig.Language = 4;
     WriteSettings();
+    std::string original = SettingsBytes();
     auto run = Run(OpenOptions + TapTab(1053, 1) + "dump language\n" + TapDone() + EditorOk);
     ASSERT_EQ(run.exitCode, 0) << run.output;
     nlohmann::json page = WindowTitled(Dump(run, "language"), "Language");
@@ -218,6 +219,29 @@ TEST_F(TabbedDialogTest, AHiddenLanguageSurvivesTheLanguagePage) {
     EXPECT_EQ(Control(page, 1062).value("checked", -1), 1);
     ASSERT_TRUE(LoadSaved());
     EXPECT_EQ(LauncherConfig.Language, 4);
+
+    // English clears the hidden choice, which would otherwise win.
+    device_.WriteFile("\\Windows\\Korvane.dat", original);
+    run = Run(OpenOptions + TapTab(1053, 1) + "tap 1058\n" + TapDone() + EditorOk);
+    ASSERT_EQ(run.exitCode, 0) << run.output;
+    ASSERT_TRUE(LoadSaved());
+    EXPECT_EQ(LauncherConfig.Language, 0);
+}
+
+TEST_F(TabbedDialogTest, TheInputPanelIsUpWhileAPageEditHasTheFocus) {
+    WriteSettings();
+    auto run = Run(OpenOptions + TapTab(1053, 4) + "dump before\ntap 1032\ndump editing\n" +
+                   "tap 1049\ndump left\n" + TapDone() + "tap 2\n");
+    ASSERT_EQ(run.exitCode, 0) << run.output;
+    auto panelUp = [](const nlohmann::json& dump) {
+        for (const auto& w : dump["windows"])
+            if (w.value("class", "") == "KvInputPanel")
+                return w.value("visible", false);
+        return false;
+    };
+    EXPECT_FALSE(panelUp(Dump(run, "before")));
+    EXPECT_TRUE(panelUp(Dump(run, "editing")));
+    EXPECT_FALSE(panelUp(Dump(run, "left")));
 }
 
 TEST_F(TabbedDialogTest, SystemHeightArrowsStartAtTheMinimumAndTypedHeightsAreRaised) {
