@@ -4,6 +4,7 @@
 
 #include <gmock/gmock.h>
 
+#include <cstdlib>
 #include <vector>
 
 namespace kv::test {
@@ -143,6 +144,48 @@ TEST_F(TabbedDialogTest, TheFileChooserFillsTheSkinPathOnlyWhenAFileIsPicked) {
               "\\back.bmp");
     ASSERT_TRUE(LoadSaved());
     EXPECT_TRUE(TextEquals(LauncherConfig.Groups[0].backbmpfile, u"\\back.bmp"));
+}
+
+TEST_F(TabbedDialogTest, UpDownArrowsStopAtTheirLimits) {
+    struct Case {
+        int tab;
+        const char* page;
+        int GroupSettings::*field;
+        int start;
+        int arrows;
+        int edit;
+        bool up;
+        const char* shown;
+    };
+    const Case cases[] = {
+        {0, "Icon", &GroupSettings::IconSize, 9, 1036, 1052, false, "8"},
+        {0, "Icon", &GroupSettings::IconSize, 71, 1036, 1052, true, "72"},
+        {1, "Margins", &GroupSettings::HMargin, 239, 1030, 1014, true, "240"},
+        {1, "Margins", &GroupSettings::VMargin, 319, 1031, 1015, true, "320"},
+        {1, "Margins", &GroupSettings::WinLeftMargin, 1, 1032, 1016, false, "0"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.page) + " " + std::to_string(c.arrows));
+        SetUp();
+        LauncherConfig.Groups[0].*c.field = c.start;
+        WriteSettings();
+        std::string open = OpenSettings + (c.tab > 0 ? TapTab(1094, c.tab) : "");
+        auto probe = Run(open + "dump page\n" + TapDone() + "tap 2\n");
+        ASSERT_EQ(probe.exitCode, 0) << probe.output;
+        nlohmann::json rect = Control(WindowTitled(Dump(probe, "page"), c.page), c.arrows)["rect"];
+        ASSERT_TRUE(rect.is_array());
+        int x = (rect[0].get<int>() + rect[2].get<int>()) / 2;
+        int quarter = (rect[3].get<int>() - rect[1].get<int>()) / 4;
+        int y = c.up ? rect[1].get<int>() + quarter : rect[3].get<int>() - quarter;
+        std::string tap = "tap-at " + std::to_string(x) + " " + std::to_string(y) + "\n";
+
+        auto run = Run(open + tap + tap + "dump page\n" + TapDone() + EditorOk);
+        ASSERT_EQ(run.exitCode, 0) << run.output;
+        EXPECT_EQ(Control(WindowTitled(Dump(run, "page"), c.page), c.edit).value("text", ""),
+                  c.shown);
+        ASSERT_TRUE(LoadSaved());
+        EXPECT_EQ(LauncherConfig.Groups[0].*c.field, atoi(c.shown));
+    }
 }
 
 } // namespace
