@@ -111,12 +111,8 @@ std::vector<ChooserResult> PickerTest::Results(const HeadlessRun& run) {
         if (line.rfind("chooser ", 0) != 0)
             continue;
         ChooserResult r;
-        char text[512] = {0};
-        char path[1024] = {0};
-        if (std::sscanf(line.c_str(), "chooser %c %d %d [%511[^]]] [%1023[^]]]", &r.kind, &r.result,
-                        &r.iconIndex, text, path) < 3)
+        if (std::sscanf(line.c_str(), "chooser %c %d %d", &r.kind, &r.result, &r.iconIndex) != 3)
             continue;
-        // An empty text between brackets stops the scan early; read both again.
         size_t open1 = line.find('[');
         size_t close1 = line.find(']', open1);
         size_t open2 = line.find('[', close1);
