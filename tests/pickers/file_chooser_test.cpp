@@ -68,6 +68,16 @@ TEST_F(FileChooserTest, SelectedFilesFillTheNameBoxAndATypedNameWins) {
     EXPECT_EQ(results[0].path, "\\Temp\\" + typed);
 }
 
+TEST_F(FileChooserTest, HiddenAndDottedEntriesAreListedLikeAnyOther) {
+    device_.WriteFile("\\Temp\\.profile", "p");
+    device_.SetHidden("\\Temp\\c.dat");
+    auto run = RunChoosers("F", TapRow('F', TempRow) + "dump temp\ntap 2\n");
+    ASSERT_EQ(run.exitCode, 0) << run.output;
+    auto temp = Dump(run, "temp");
+    EXPECT_THAT(Column(temp, 0), ElementsAre("Sub", ".profile", "a.bmp", "b.txt", "c.dat"));
+    EXPECT_EQ(temp["waitCursor"], false);
+}
+
 TEST_F(FileChooserTest, CancelReturnsZeroAndTheNextOpeningStartsWhereItWasLeft) {
     auto run = RunChoosers("FF", TapRow('F', WindowsRow) + TapRow('F', 0) + "tap 2\n" +
                                      "dump reopened\ntap 2\n");
