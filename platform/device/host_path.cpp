@@ -101,23 +101,32 @@ std::optional<std::string> HostPath(LPCWSTR devicePath) {
 
     std::string host = m.root;
     bool missing = false;
+    // Without a symbolic link on the way the path cannot leave the root
+    // (".." was resolved by name), so only then is it resolved in full.
+    bool throughLink = false;
     for (const std::u16string& part : parts) {
         std::string spelled = ToUtf8(part.c_str());
         if (!missing) {
-            struct stat st;
+            struct stat st = {};
             std::string exact = host + "/" + spelled;
             if (lstat(exact.c_str(), &st) != 0) {
                 std::string found = FindNoCase(host, part);
-                if (found.empty())
+                if (found.empty()) {
                     missing = true;
-                else
+                } else {
                     spelled = found;
+                    // Gone again since the listing: resolve in full.
+                    if (lstat((host + "/" + found).c_str(), &st) != 0)
+                        throughLink = true;
+                }
             }
+            if (!missing && S_ISLNK(st.st_mode))
+                throughLink = true;
         }
         host += "/";
         host += spelled;
     }
-    if (!Confined(host, m.root.size()))
+    if (throughLink && !Confined(host, m.root.size()))
         return std::nullopt;
     return host;
 }
