@@ -188,5 +188,25 @@ TEST_F(TabbedDialogTest, UpDownArrowsStopAtTheirLimits) {
     }
 }
 
+TEST_F(TabbedDialogTest, BothDoneButtonsOfTheSettingsDialogStore) {
+    WriteSettings();
+    std::string original = SettingsBytes();
+    struct Case {
+        std::string activate; // steps that make the window to close active
+        const char* active;   // its title
+    };
+    const Case cases[] = {{"", "Margins"}, {TapTab(1094, 1), "Settings"}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.active);
+        device_.WriteFile(SettingsPath, original);
+        auto run = Run(OpenSettings + TapTab(1094, 1) + Replace(1019, "33") + c.activate +
+                       "dump before\n" + TapDone() + EditorOk);
+        ASSERT_EQ(run.exitCode, 0) << run.output;
+        EXPECT_EQ(ActiveWindow(Dump(run, "before")).value("text", ""), c.active);
+        ASSERT_TRUE(LoadSaved());
+        EXPECT_EQ(LauncherConfig.Groups[0].WinBottomMargin, 33);
+    }
+}
+
 } // namespace
 } // namespace kv::test
