@@ -1,12 +1,11 @@
 #include "tests/editor/editor_fixture.h"
 
-#include <strings.h>
-
 #include <fstream>
 #include <sstream>
 
 #include "config/launcher_config.h"
 #include "config/settings_file.h"
+#include "tests/support/headless/dump_reader.h"
 #include "win32/internal/device_host.h"
 
 namespace kv::test {
@@ -16,32 +15,6 @@ namespace {
 // Row and header heights of the list view on the 192-dpi screen.
 const int RowHeight = 32;
 const int HeaderHeight = 36;
-
-void CollectWindows(const nlohmann::json& windows, std::vector<nlohmann::json>& out) {
-    if (!windows.is_array())
-        return;
-    for (const auto& w : windows) {
-        out.push_back(w);
-        if (w.contains("children"))
-            CollectWindows(w["children"], out);
-    }
-}
-
-std::vector<nlohmann::json> AllWindows(const nlohmann::json& dump) {
-    std::vector<nlohmann::json> out;
-    if (dump.contains("windows"))
-        CollectWindows(dump["windows"], out);
-    return out;
-}
-
-nlohmann::json VisibleWindow(const nlohmann::json& dump, const char* className, int id) {
-    for (const auto& w : AllWindows(dump)) {
-        if (w.value("visible", false) && w.value("id", -1) == id &&
-            strcasecmp(w.value("class", "").c_str(), className) == 0)
-            return w;
-    }
-    return nlohmann::json();
-}
 
 std::string Center(const nlohmann::json& rect, int dy = 0) {
     int x = (rect[0].get<int>() + rect[2].get<int>()) / 2;

@@ -1,4 +1,5 @@
 #include "tests/pickers/picker_fixture.h"
+#include "tests/support/headless/dump_reader.h"
 
 #include <strings.h>
 
@@ -64,23 +65,6 @@ int WINAPI ChooserEntry(HINSTANCE, HINSTANCE, LPWSTR, int) {
     }
     std::fflush(stderr);
     return 0;
-}
-
-void CollectWindows(const nlohmann::json& windows, std::vector<nlohmann::json>& out) {
-    if (!windows.is_array())
-        return;
-    for (const auto& w : windows) {
-        out.push_back(w);
-        if (w.contains("children"))
-            CollectWindows(w["children"], out);
-    }
-}
-
-std::vector<nlohmann::json> AllWindows(const nlohmann::json& dump) {
-    std::vector<nlohmann::json> out;
-    if (dump.is_object() && dump.contains("windows"))
-        CollectWindows(dump["windows"], out);
-    return out;
 }
 
 std::string TapAt(int x, int y) {
@@ -152,10 +136,9 @@ nlohmann::json PickerTest::ActiveWindow(const nlohmann::json& dump) {
 
 nlohmann::json PickerTest::Control(const nlohmann::json& dump, int id) {
     nlohmann::json active = ActiveWindow(dump);
-    std::vector<nlohmann::json> children;
-    if (active.is_object() && active.contains("children"))
-        CollectWindows(active["children"], children);
-    for (const auto& w : children) {
+    if (!active.is_object() || !active.contains("children"))
+        return nlohmann::json();
+    for (const auto& w : AllWindows(nlohmann::json{{"windows", active["children"]}})) {
         if (w.value("id", -1) == id)
             return w;
     }
