@@ -265,5 +265,56 @@ TEST_F(TabbedDialogTest, SystemHeightArrowsStartAtTheMinimumAndTypedHeightsAreRa
     }
 }
 
+TEST_F(TabbedDialogTest, EveryControlOfTheOptionsPagesReachesItsSetting) {
+    struct Toggle {
+        int tab;
+        int control;
+        int LauncherConfiguration::*field;
+    };
+    const Toggle toggles[] = {
+        {3, 1507, &LauncherConfiguration::ReverseArrows},
+        {3, 1050, &LauncherConfiguration::MenuBarEnable},
+        {3, 1089, &LauncherConfiguration::MenuBarAtBottom},
+        {3, 1048, &LauncherConfiguration::SettingsIconEnable},
+        {3, 1097, &LauncherConfiguration::ArrowIconEnable},
+        {3, 1508, &LauncherConfiguration::TapEmptyNextGroup},
+        {4, 1049, &LauncherConfiguration::TabFixedWidth},
+        {4, 1055, &LauncherConfiguration::TabBorder},
+        {4, 1056, &LauncherConfiguration::TabExtendedLine},
+        {4, 1057, &LauncherConfiguration::TabBorder3D},
+        {4, 1058, &LauncherConfiguration::TabWrapAround},
+        {1, 1048, &LauncherConfiguration::ClearTypeEnable},
+    };
+    LauncherConfig.TapEmptyNextGroup = 1;
+    LauncherConfig.ClearTypeEnable = 0;
+    WriteSettings();
+    LauncherConfiguration before = LauncherConfig;
+
+    std::string steps = OpenOptions;
+    int shown = 0;
+    for (const Toggle& t : toggles) {
+        if (t.tab != shown)
+            steps += TapTab(1053, t.tab);
+        shown = t.tab;
+        steps += "tap " + std::to_string(t.control) + "\n";
+    }
+    steps += TapTab(1053, 4) + Replace(1032, "44") + Replace(1020, "6") + TapTab(1053, 3) +
+             Replace(1013, "222") + TapTab(1053, 5) + Replace(1004, "\\Windows\\tool.exe") +
+             Replace(1005, "-quiet") + TapDone() + EditorOk;
+    auto run = Run(steps);
+    ASSERT_EQ(run.exitCode, 0) << run.output;
+
+    ASSERT_TRUE(LoadSaved());
+    for (const Toggle& t : toggles) {
+        SCOPED_TRACE(t.control);
+        EXPECT_EQ(LauncherConfig.*t.field, before.*t.field ? 0 : 1);
+    }
+    EXPECT_EQ(LauncherConfig.TabWidth, 44);
+    EXPECT_EQ(LauncherConfig.MenuBarMargin, 6);
+    EXPECT_EQ(LauncherConfig.LauncherHeight, 222);
+    EXPECT_EQ(U8(LauncherConfig.SettingsIconPath.chars), "\\Windows\\tool.exe");
+    EXPECT_EQ(U8(LauncherConfig.SettingsIconCmdLine.chars), "-quiet");
+}
+
 } // namespace
 } // namespace kv::test

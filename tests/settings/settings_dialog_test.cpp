@@ -208,5 +208,52 @@ TEST_F(TabbedDialogTest, BothDoneButtonsOfTheSettingsDialogStore) {
     }
 }
 
+TEST_F(TabbedDialogTest, EveryControlOfTheSettingsPagesReachesItsSetting) {
+    WriteSettings();
+    GroupSettings before = LauncherConfig.Groups[0];
+    struct Typed {
+        int tab;
+        int control;
+        const char* text;
+        int GroupSettings::*field;
+    };
+    const Typed numbers[] = {
+        {0, 1030, "99", &GroupSettings::IconNameWidth},
+        {0, 1034, "30", &GroupSettings::IconNameHeight},
+        {1, 1014, "11", &GroupSettings::HMargin},
+        {1, 1015, "12", &GroupSettings::VMargin},
+        {1, 1016, "13", &GroupSettings::WinLeftMargin},
+        {1, 1017, "14", &GroupSettings::WinTopMargin},
+        {1, 1018, "15", &GroupSettings::WinRightMargin},
+        {1, 1019, "16", &GroupSettings::WinBottomMargin},
+    };
+    std::string steps = OpenSettings + "tap 1048\ntap 1090\n";
+    int shown = 0;
+    for (const Typed& t : numbers) {
+        if (t.tab != shown)
+            steps += TapTab(1094, t.tab);
+        shown = t.tab;
+        steps += Replace(t.control, t.text);
+    }
+    steps += TapTab(1094, 2) + Replace(1006, "\\back.bmp") + Replace(1008, "\\gear.bmp") +
+             TapTab(1094, 3) + Replace(1009, "\\right.bmp") + Replace(1010, "\\down.bmp") +
+             TapDone() + EditorOk;
+    auto run = Run(steps);
+    ASSERT_EQ(run.exitCode, 0) << run.output;
+
+    ASSERT_TRUE(LoadSaved());
+    const GroupSettings& group = LauncherConfig.Groups[0];
+    for (const Typed& t : numbers) {
+        SCOPED_TRACE(t.control);
+        EXPECT_EQ(group.*t.field, atoi(t.text));
+    }
+    EXPECT_EQ(group.IconNameEnable, before.IconNameEnable ? 0 : 1);
+    EXPECT_EQ(group.IconNameBottom, before.IconNameBottom ? 0 : 1);
+    EXPECT_EQ(U8(group.backbmpfile.chars), "\\back.bmp");
+    EXPECT_EQ(U8(group.settingbmpfile.chars), "\\gear.bmp");
+    EXPECT_EQ(U8(group.arrowbmpfile.chars), "\\right.bmp");
+    EXPECT_EQ(U8(group.arrowbmpfile2.chars), "\\down.bmp");
+}
+
 } // namespace
 } // namespace kv::test

@@ -1,5 +1,7 @@
 #include "tests/settings/settings_fixture.h"
 
+#include <algorithm>
+
 #include "config/settings_file.h"
 
 namespace kv::test {
@@ -23,12 +25,6 @@ std::vector<nlohmann::json> AllWindows(const nlohmann::json& dump) {
     if (dump.is_object() && dump.contains("windows"))
         CollectWindows(dump["windows"], out);
     return out;
-}
-
-std::string TapAt(const nlohmann::json& rect) {
-    int x = (rect[0].get<int>() + rect[2].get<int>()) / 2;
-    int y = (rect[1].get<int>() + rect[3].get<int>()) / 2;
-    return "tap-at " + std::to_string(x) + " " + std::to_string(y) + "\n";
 }
 
 std::string DoneTap(Screen screen) {
@@ -94,7 +90,13 @@ std::string TabbedDialogTest::TapTab(int control, int index, Screen screen) {
     EXPECT_TRUE(tabs.is_array()) << "no tabs of control " << control << ": " << probe.output;
     if (!tabs.is_array() || index >= (int)tabs.size())
         return "# no tab " + std::to_string(index) + "\n";
-    return TapAt(tabs[index]["rect"]);
+    // Near the tab's left end: a tab cut by the strip's scroll arrows still
+    // shows it.
+    const nlohmann::json& rect = tabs[index]["rect"];
+    int left = rect[0].get<int>(), right = rect[2].get<int>();
+    int x = left + std::min(12, (right - left) / 2);
+    int y = (rect[1].get<int>() + rect[3].get<int>()) / 2;
+    return "tap-at " + std::to_string(x) + " " + std::to_string(y) + "\n";
 }
 
 std::string TabbedDialogTest::Replace(int id, const std::string& text) {
