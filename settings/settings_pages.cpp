@@ -71,37 +71,31 @@ void StartImport(HWND page) {
     SendMessageW(GetParent(page), WM_COMMAND, IDC_IMPORT_START, 0);
 }
 
-// The parts of a page that a table describes.
-struct PageLayout {
-    DWORD flags;
-    int title;
-    PageValueTable values;
-    const PageText* texts;
-    int textCount;
-    const UpDownRange* ranges;
-    int rangeCount;
-};
-
-void InitSettingsPage(HWND page, const PageLayout& layout) {
-    InitPage(page, layout.flags, layout.title);
-    LoadPageValues(page, layout.values);
-    SetUpDownRanges(page, layout.ranges, layout.rangeCount);
-    SetPageTexts(page, layout.texts, layout.textCount);
+void InitIconPage(HWND page) {
+    InitPage(page, PAGE_DONE, 50);
+    LoadPageValues(page, PAGE_VALUES(IconValues));
+    SetUpDownRanges(page, IconRanges, COUNT_OF(IconRanges));
+    SetPageTexts(page, IconTexts, COUNT_OF(IconTexts));
 }
 
-const PageLayout IconLayout = {PAGE_DONE,           50,         PAGE_VALUES(IconValues), IconTexts,
-                               COUNT_OF(IconTexts), IconRanges, COUNT_OF(IconRanges)};
-const PageLayout MarginsLayout = {PAGE_FULL,
-                                  0,
-                                  PAGE_VALUES(MarginsValues),
-                                  MarginsTexts,
-                                  COUNT_OF(MarginsTexts),
-                                  MarginsRanges,
-                                  COUNT_OF(MarginsRanges)};
-const PageLayout SkinLayout = {
-    PAGE_FULL, 1, PAGE_VALUES(SkinValues), SkinTexts, COUNT_OF(SkinTexts), nullptr, 0};
-const PageLayout Skin2Layout = {
-    PAGE_FULL, 2, PAGE_VALUES(Skin2Values), Skin2Texts, COUNT_OF(Skin2Texts), nullptr, 0};
+void InitMarginsPage(HWND page) {
+    InitPage(page, PAGE_FULL, 0);
+    LoadPageValues(page, PAGE_VALUES(MarginsValues));
+    SetUpDownRanges(page, MarginsRanges, COUNT_OF(MarginsRanges));
+    SetPageTexts(page, MarginsTexts, COUNT_OF(MarginsTexts));
+}
+
+void InitSkinPage(HWND page) {
+    InitPage(page, PAGE_FULL, 1);
+    LoadPageValues(page, PAGE_VALUES(SkinValues));
+    SetPageTexts(page, SkinTexts, COUNT_OF(SkinTexts));
+}
+
+void InitSkin2Page(HWND page) {
+    InitPage(page, PAGE_FULL, 2);
+    LoadPageValues(page, PAGE_VALUES(Skin2Values));
+    SetPageTexts(page, Skin2Texts, COUNT_OF(Skin2Texts));
+}
 
 void InitImportPage(HWND page) {
     InitPage(page, PAGE_FULL, 16);
@@ -119,7 +113,7 @@ const PageValueTable Skin2PageValues = PAGE_VALUES(Skin2Values);
 
 INT_PTR CALLBACK IconPage(HWND page, UINT msg, WPARAM wParam, LPARAM) {
     switch (msg) {
-    case WM_INITDIALOG: InitSettingsPage(page, IconLayout); return TRUE;
+    case WM_INITDIALOG: InitIconPage(page); return TRUE;
     case WM_COMMAND: return HandlePageCommand(page, wParam, IconEdits, COUNT_OF(IconEdits));
     }
     return FALSE;
@@ -127,7 +121,7 @@ INT_PTR CALLBACK IconPage(HWND page, UINT msg, WPARAM wParam, LPARAM) {
 
 INT_PTR CALLBACK MarginsPage(HWND page, UINT msg, WPARAM wParam, LPARAM) {
     switch (msg) {
-    case WM_INITDIALOG: InitSettingsPage(page, MarginsLayout); return TRUE;
+    case WM_INITDIALOG: InitMarginsPage(page); return TRUE;
     case WM_COMMAND: return HandlePageCommand(page, wParam, MarginsEdits, COUNT_OF(MarginsEdits));
     }
     return FALSE;
@@ -135,7 +129,7 @@ INT_PTR CALLBACK MarginsPage(HWND page, UINT msg, WPARAM wParam, LPARAM) {
 
 INT_PTR CALLBACK SkinPage(HWND page, UINT msg, WPARAM wParam, LPARAM) {
     switch (msg) {
-    case WM_INITDIALOG: InitSettingsPage(page, SkinLayout); return TRUE;
+    case WM_INITDIALOG: InitSkinPage(page); return TRUE;
     case WM_COMMAND:
         if (HandleChooserButton(page, LOWORD(wParam), SkinButtons, COUNT_OF(SkinButtons), FALSE))
             return TRUE;
@@ -146,7 +140,7 @@ INT_PTR CALLBACK SkinPage(HWND page, UINT msg, WPARAM wParam, LPARAM) {
 
 INT_PTR CALLBACK Skin2Page(HWND page, UINT msg, WPARAM wParam, LPARAM) {
     switch (msg) {
-    case WM_INITDIALOG: InitSettingsPage(page, Skin2Layout); return TRUE;
+    case WM_INITDIALOG: InitSkin2Page(page); return TRUE;
     case WM_COMMAND:
         if (HandleChooserButton(page, LOWORD(wParam), Skin2Buttons, COUNT_OF(Skin2Buttons), FALSE))
             return TRUE;
