@@ -255,5 +255,19 @@ TEST_F(TabbedDialogTest, EveryControlOfTheSettingsPagesReachesItsSetting) {
     EXPECT_EQ(U8(group.arrowbmpfile2.chars), "\\down.bmp");
 }
 
+TEST_F(TabbedDialogTest, TheFolderChooserReplacesTheImportPathOnlyOnOk) {
+    LauncherConfig.Groups[0].ImportPath = u"\\Windows\\Start Menu";
+    WriteSettings();
+    // The chooser opens at the root; its OK confirms the root, an empty path.
+    auto run = Run(OpenSettings + TapTab(1094, 4) + "tap 1106\ntap 2\ndump cancelled\n" +
+                   "tap 1106\ntap 1\ndump chosen\ntap 1012\nanswer no\n" + EditorOk);
+    ASSERT_EQ(run.exitCode, 0) << run.output;
+    EXPECT_EQ(Control(WindowTitled(Dump(run, "cancelled"), "Import"), 1030).value("text", "?"),
+              "\\Windows\\Start Menu");
+    EXPECT_EQ(Control(WindowTitled(Dump(run, "chosen"), "Import"), 1030).value("text", "?"), "");
+    ASSERT_TRUE(LoadSaved());
+    EXPECT_TRUE(TextEquals(LauncherConfig.Groups[0].ImportPath, u""));
+}
+
 } // namespace
 } // namespace kv::test
