@@ -269,5 +269,20 @@ TEST_F(TabbedDialogTest, TheFolderChooserReplacesTheImportPathOnlyOnOk) {
     EXPECT_TRUE(TextEquals(LauncherConfig.Groups[0].ImportPath, u""));
 }
 
+TEST_F(TabbedDialogTest, TheSettingsDialogWorksWithoutItsMenuBar) {
+    WriteSettings();
+    // The shell's and the editor's menu bars fail first.
+    auto run = Run("answer ok\nanswer ok\n" + OpenSettings + "dump failed\nanswer ok\n" +
+                       Replace(1052, "40") + TapDone() + EditorOk,
+                   HiResScreen, true);
+    ASSERT_EQ(run.exitCode, 0) << run.output;
+    nlohmann::json box = Dump(run, "failed")["messageBox"];
+    ASSERT_TRUE(box.is_object());
+    EXPECT_EQ(box.value("caption", ""), "test");
+    EXPECT_EQ(box.value("text", "").rfind("err=", 0), 0u);
+    ASSERT_TRUE(LoadSaved());
+    EXPECT_EQ(LauncherConfig.Groups[0].IconSize, 40);
+}
+
 } // namespace
 } // namespace kv::test

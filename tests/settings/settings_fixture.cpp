@@ -66,11 +66,12 @@ bool TabbedDialogTest::LoadSaved() {
     return device_.Exists(SettingsPath) && LoadSettingsFile() == 1;
 }
 
-HeadlessRun TabbedDialogTest::Run(const std::string& script, Screen screen) {
+HeadlessRun TabbedDialogTest::Run(const std::string& script, Screen screen, bool failMenuBar) {
     HeadlessOptions options;
     options.deviceDir = device_.Dir();
     options.screenWidth = screen.width;
     options.screenHeight = screen.height;
+    options.failMenuBar = failMenuBar;
     return RunProgram(script, options);
 }
 

@@ -35,7 +35,9 @@ class TabbedDialogTest : public ::testing::Test {
     // Loads the file the run left into LauncherConfig; false without one.
     bool LoadSaved();
 
-    HeadlessRun Run(const std::string& script, Screen screen = HiResScreen);
+    // failMenuBar: every menu bar fails to be created.
+    HeadlessRun Run(const std::string& script, Screen screen = HiResScreen,
+                    bool failMenuBar = false);
 
     // Script steps.
     // Taps the navigation bar's done button.
