@@ -3,29 +3,13 @@
 #include <algorithm>
 
 #include "config/settings_file.h"
+#include "tests/support/headless/dump_reader.h"
 
 namespace kv::test {
 
 namespace {
 
 const char SettingsPath[] = "\\Windows\\Korvane.dat";
-
-void CollectWindows(const nlohmann::json& windows, std::vector<nlohmann::json>& out) {
-    if (!windows.is_array())
-        return;
-    for (const auto& w : windows) {
-        out.push_back(w);
-        if (w.contains("children"))
-            CollectWindows(w["children"], out);
-    }
-}
-
-std::vector<nlohmann::json> AllWindows(const nlohmann::json& dump) {
-    std::vector<nlohmann::json> out;
-    if (dump.is_object() && dump.contains("windows"))
-        CollectWindows(dump["windows"], out);
-    return out;
-}
 
 std::string DoneTap(Screen screen) {
     // The done button sits at the right end of the navigation bar.
@@ -110,10 +94,7 @@ std::string TabbedDialogTest::Replace(int id, const std::string& text) {
 }
 
 nlohmann::json TabbedDialogTest::Dump(const HeadlessRun& run, const std::string& name) {
-    auto found = run.dumps.find(name);
-    if (found == run.dumps.end())
-        return nlohmann::json();
-    return nlohmann::json::parse(found->second, nullptr, false);
+    return ParsedDump(run, name);
 }
 
 nlohmann::json TabbedDialogTest::WindowTitled(const nlohmann::json& dump,
