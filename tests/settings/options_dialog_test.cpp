@@ -316,5 +316,33 @@ TEST_F(TabbedDialogTest, EveryControlOfTheOptionsPagesReachesItsSetting) {
     EXPECT_EQ(U8(LauncherConfig.SettingsIconCmdLine.chars), "-quiet");
 }
 
+TEST_F(TabbedDialogTest, TheMinimumHeightTakesTheMainPageChecksAsTheyStand) {
+    // Shown, group 5 needs 1 + 1 + 2 + 60 + 20 = 84 pixels; the others 40.
+    LauncherConfig.Groups[5].IconSize = 60;
+    LauncherConfig.LauncherHeight = 20;
+    WriteSettings();
+    std::string original = SettingsBytes();
+    struct Case {
+        std::string steps;
+        int lowest; // of the System page's arrows
+        int stored; // LauncherHeight
+    };
+    const Case cases[] = {
+        {TapTab(1053, 3), 84, 84},
+        // Group 5 unchecked on the Main page before the System page exists.
+        {TapTab(1053, 2) + "tap 1059\n" + TapTab(1053, 3), 40, 40},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.lowest);
+        device_.WriteFile("\\Windows\\Korvane.dat", original);
+        auto run = Run(OpenOptions + c.steps + "dump system\n" + TapDone() + EditorOk);
+        ASSERT_EQ(run.exitCode, 0) << run.output;
+        nlohmann::json arrows = Control(WindowTitled(Dump(run, "system"), "System"), 1029);
+        EXPECT_EQ(arrows["range"].get<std::vector<int>>(), (std::vector<int>{c.lowest, 999}));
+        ASSERT_TRUE(LoadSaved());
+        EXPECT_EQ(LauncherConfig.LauncherHeight, c.stored);
+    }
+}
+
 } // namespace
 } // namespace kv::test
