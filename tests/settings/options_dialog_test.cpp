@@ -189,6 +189,7 @@ TEST_F(TabbedDialogTest, ChoosingJapaneseRelabelsTheEditorButNotItsTitle) {
                    "tap 1008\ndump options\n" + TapDone() + EditorOk);
     ASSERT_EQ(run.exitCode, 0) << run.output;
 
+    // The editor keeps the English title it was opened with.
     nlohmann::json editor = WindowTitled(Dump(run, "editor"), "Options");
     ASSERT_FALSE(editor.is_null());
     EXPECT_EQ(Control(editor, 1002).value("text", ""), "追加");
