@@ -352,12 +352,12 @@ Bytes PngImage(const Pixmap& image) {
     return out;
 }
 
-Bytes IconImage(const IconImageSpec& spec) {
-    if (spec.png)
-        return PngImage(spec.pixels);
+Bytes IconImage(const IconImageSpec& icon) {
+    if (icon.png)
+        return PngImage(icon.pixels);
     BmpOptions options;
-    options.bitsPerPixel = spec.bitsPerPixel;
-    return MakeDib(spec.pixels, options, true);
+    options.bitsPerPixel = icon.bitsPerPixel;
+    return MakeDib(icon.pixels, options, true);
 }
 
 namespace {
@@ -367,10 +367,10 @@ struct DirectoryEntryFields {
     uint16_t bits;
 };
 
-DirectoryEntryFields EntryFields(const IconImageSpec& spec) {
+DirectoryEntryFields EntryFields(const IconImageSpec& icon) {
     auto side = [](int v) { return uint8_t(v >= 256 ? 0 : v); };
-    int bits = spec.png ? 32 : spec.bitsPerPixel;
-    return {side(spec.pixels.width), side(spec.pixels.height), uint8_t(bits < 8 ? 1 << bits : 0),
+    int bits = icon.png ? 32 : icon.bitsPerPixel;
+    return {side(icon.pixels.width), side(icon.pixels.height), uint8_t(bits < 8 ? 1 << bits : 0),
             uint16_t(bits)};
 }
 
@@ -378,8 +378,8 @@ DirectoryEntryFields EntryFields(const IconImageSpec& spec) {
 
 Bytes IcoFile(const std::vector<IconImageSpec>& images) {
     std::vector<Bytes> data;
-    for (const IconImageSpec& spec : images)
-        data.push_back(IconImage(spec));
+    for (const IconImageSpec& icon : images)
+        data.push_back(IconImage(icon));
     Bytes out;
     Put16(out, 0);
     Put16(out, 1);
@@ -509,10 +509,10 @@ Bytes PeFile(const std::vector<IconGroupSpec>& groups, const PeOptions& options)
         Put16(dir, 0);
         Put16(dir, 1);
         Put16(dir, uint32_t(g.images.size()));
-        for (const IconImageSpec& spec : g.images) {
-            Bytes image = IconImage(spec);
+        for (const IconImageSpec& icon : g.images) {
+            Bytes image = IconImage(icon);
             uint16_t id = uint16_t(icons.size() + 1);
-            DirectoryEntryFields f = EntryFields(spec);
+            DirectoryEntryFields f = EntryFields(icon);
             Put8(dir, f.width);
             Put8(dir, f.height);
             Put8(dir, f.colours);

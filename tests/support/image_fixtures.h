@@ -54,7 +54,7 @@ struct IconImageSpec {
     int bitsPerPixel = 32;
     bool png = false;
 };
-Bytes IconImage(const IconImageSpec& spec);
+Bytes IconImage(const IconImageSpec& icon);
 Bytes PngImage(const Pixmap& image);
 
 // An .ico file of the images in order.
