@@ -5,21 +5,16 @@
 // The device is made below the working directory (a disk file system, so
 // that a tenth of the files can carry the hidden attribute).
 #include <benchmark/benchmark.h>
-#include <fcntl.h>
-#include <spawn.h>
-#include <sys/wait.h>
 #include <sys/xattr.h>
-#include <unistd.h>
 
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
 #include <string>
 
+#include "bench/support/bench_support.h"
 #include "win32/device.h"
 #include "win32/internal/device_host.h"
-
-extern char** environ;
 
 namespace {
 
@@ -76,54 +71,28 @@ void FindFilesListing(benchmark::State& state) {
 void LsLong(benchmark::State& state) {
     std::string folder = ListedFolder();
     for (auto _ : state) {
-        posix_spawn_file_actions_t actions;
-        posix_spawn_file_actions_init(&actions);
-        posix_spawn_file_actions_addopen(&actions, 1, "/dev/null", O_WRONLY, 0);
-        char ls[] = "ls", dashL[] = "-l";
-        char* argv[] = {ls, dashL, folder.data(), nullptr};
-        pid_t pid = 0;
-        if (posix_spawnp(&pid, "ls", &actions, nullptr, argv, environ) != 0) {
-            state.SkipWithError("cannot run ls");
+        if (!kv::bench::RunQuiet({"ls", "-l", folder})) {
+            state.SkipWithError("ls failed");
             break;
         }
-        int status = 0;
-        waitpid(pid, &status, 0);
-        posix_spawn_file_actions_destroy(&actions);
     }
 }
 
-BENCHMARK(FindFilesListing)->Unit(benchmark::kMillisecond)->UseRealTime();
-BENCHMARK(LsLong)->Unit(benchmark::kMillisecond)->UseRealTime();
-
-// Keeps the mean real time of each benchmark for the ratio.
-class RatioReporter : public benchmark::ConsoleReporter {
-  public:
-    void ReportRuns(const std::vector<Run>& runs) override {
-        ConsoleReporter::ReportRuns(runs);
-        for (const Run& run : runs) {
-            if (run.iterations == 0)
-                continue;
-            double perIteration = run.real_accumulated_time / static_cast<double>(run.iterations);
-            if (run.benchmark_name().rfind("FindFilesListing", 0) == 0)
-                device = perIteration;
-            else if (run.benchmark_name().rfind("LsLong", 0) == 0)
-                ls = perIteration;
-        }
-    }
-    double device = 0, ls = 0;
-};
+BENCHMARK(FindFilesListing)->Unit(benchmark::kMillisecond)->UseRealTime()->Repetitions(5);
+BENCHMARK(LsLong)->Unit(benchmark::kMillisecond)->UseRealTime()->Repetitions(5);
 
 } // namespace
 
 int main(int argc, char** argv) {
     benchmark::Initialize(&argc, argv);
     MakeDevice();
-    RatioReporter reporter;
+    kv::bench::MedianReporter reporter;
     benchmark::RunSpecifiedBenchmarks(&reporter);
-    if (reporter.device > 0 && reporter.ls > 0)
-        std::printf("listing %d files: device %.2f ms, ls -l %.2f ms, ratio %.2f (goal <= 1.0)\n",
-                    kFiles, reporter.device * 1e3, reporter.ls * 1e3,
-                    reporter.device / reporter.ls);
+    double device = reporter.Median("FindFilesListing"), ls = reporter.Median("LsLong");
+    if (device > 0 && ls > 0)
+        std::printf("medians, listing %d files: device %.2f ms, ls -l %.2f ms, ratio %.2f "
+                    "(goal <= 1.0)\n",
+                    kFiles, device, ls, device / ls);
     benchmark::Shutdown();
     return 0;
 }

@@ -4,9 +4,6 @@
 // same run `wrestool -x -t 14` extracts the icon groups of the same 100
 // programs. Prints the median times and their ratios.
 #include <benchmark/benchmark.h>
-#include <fcntl.h>
-#include <spawn.h>
-#include <sys/wait.h>
 
 #include <cstdio>
 #include <filesystem>
@@ -14,6 +11,7 @@
 #include <vector>
 
 #include "app/app_state.h"
+#include "bench/support/bench_support.h"
 #include "config/launcher_config.h"
 #include "editor/editor_controls.h"
 #include "editor/main_editor.h"
@@ -24,8 +22,6 @@
 #include "win32/internal/device_host.h"
 #include "win32/internal/host_loop.h"
 #include "win32/internal/module.h"
-
-extern char** environ;
 
 namespace {
 
@@ -125,26 +121,11 @@ void Wrestool(benchmark::State& state) {
     std::vector<std::string> args = {"wrestool", "-x", "-t", "14", "-o", out};
     for (int i = 0; i < kPrograms; ++i)
         args.push_back(DeviceDir() + "/root/Programs/" + ProgramName(i));
-    std::vector<char*> argv;
-    for (std::string& a : args)
-        argv.push_back(a.data());
-    argv.push_back(nullptr);
     for (auto _ : state) {
-        posix_spawn_file_actions_t actions;
-        posix_spawn_file_actions_init(&actions);
-        posix_spawn_file_actions_addopen(&actions, 1, "/dev/null", O_WRONLY, 0);
-        posix_spawn_file_actions_addopen(&actions, 2, "/dev/null", O_WRONLY, 0);
-        pid_t pid = 0;
-        int started = posix_spawnp(&pid, "wrestool", &actions, nullptr, argv.data(), environ);
-        posix_spawn_file_actions_destroy(&actions);
-        if (started != 0) {
-            state.SkipWithError("cannot run wrestool");
+        if (!kv::bench::RunQuiet(args)) {
+            state.SkipWithError("wrestool failed");
             break;
         }
-        int status = 0;
-        waitpid(pid, &status, 0);
-        if (!WIFEXITED(status) || WEXITSTATUS(status) != 0)
-            state.SkipWithError("wrestool failed");
     }
 }
 
@@ -152,39 +133,19 @@ BENCHMARK(RefreshIcons)->Unit(benchmark::kMillisecond)->UseRealTime()->Repetitio
 BENCHMARK(SwitchGroup)->Unit(benchmark::kMillisecond)->UseRealTime()->Repetitions(5);
 BENCHMARK(Wrestool)->Unit(benchmark::kMillisecond)->UseRealTime()->Repetitions(5);
 
-// Keeps the median of each benchmark for the ratios.
-class MedianReporter : public benchmark::ConsoleReporter {
-  public:
-    void ReportRuns(const std::vector<Run>& runs) override {
-        ConsoleReporter::ReportRuns(runs);
-        for (const Run& run : runs) {
-            if (run.aggregate_name != "median" || run.error_occurred)
-                continue;
-            double ms = run.GetAdjustedRealTime();
-            std::string name = run.run_name.function_name;
-            if (name == "RefreshIcons")
-                refresh = ms;
-            else if (name == "SwitchGroup")
-                switchGroup = ms;
-            else if (name == "Wrestool")
-                wrestool = ms;
-        }
-    }
-    double refresh = 0, switchGroup = 0, wrestool = 0;
-};
-
 } // namespace
 
 int main(int argc, char** argv) {
     benchmark::Initialize(&argc, argv);
-    MedianReporter reporter;
+    kv::bench::MedianReporter reporter;
     benchmark::RunSpecifiedBenchmarks(&reporter);
-    if (reporter.wrestool > 0)
+    double refresh = reporter.Median("RefreshIcons"), switchGroup = reporter.Median("SwitchGroup");
+    double wrestool = reporter.Median("Wrestool");
+    if (wrestool > 0)
         std::printf("medians: icons of %d shortcuts %.1f ms (%.2f x wrestool), group switch %.1f "
                     "ms (%.2f x wrestool), wrestool -x -t 14 over %d programs %.1f ms\n",
-                    kShortcuts, reporter.refresh, reporter.refresh / reporter.wrestool,
-                    reporter.switchGroup, reporter.switchGroup / reporter.wrestool, kPrograms,
-                    reporter.wrestool);
+                    kShortcuts, refresh, refresh / wrestool, switchGroup, switchGroup / wrestool,
+                    kPrograms, wrestool);
     benchmark::Shutdown();
     return 0;
 }

@@ -4,23 +4,18 @@
 // (as an .ico file: no decoding); prints the
 // ratio of the two (goal: at most 0.5).
 #include <benchmark/benchmark.h>
-#include <fcntl.h>
-#include <spawn.h>
-#include <sys/wait.h>
-#include <unistd.h>
 
 #include <cstdio>
 #include <filesystem>
 #include <string>
 #include <vector>
 
+#include "bench/support/bench_support.h"
 #include "tests/support/image_fixtures.h"
 #include "win32/gdi.h"
 #include "win32/internal/device_host.h"
 #include "win32/internal/host_loop.h"
 #include "win32/shell.h"
-
-extern char** environ;
 
 namespace {
 
@@ -91,62 +86,29 @@ void Wrestool(benchmark::State& state) {
     std::vector<std::string> args = {"wrestool", "-x", "-t", "14", "-n", "100", "-o", out};
     for (int i = 0; i < kPrograms; ++i)
         args.push_back(ProgramFolder() + "/" + ProgramName(i));
-    std::vector<char*> argv;
-    for (std::string& a : args)
-        argv.push_back(a.data());
-    argv.push_back(nullptr);
     for (auto _ : state) {
-        posix_spawn_file_actions_t actions;
-        posix_spawn_file_actions_init(&actions);
-        posix_spawn_file_actions_addopen(&actions, 1, "/dev/null", O_WRONLY, 0);
-        posix_spawn_file_actions_addopen(&actions, 2, "/dev/null", O_WRONLY, 0);
-        pid_t pid = 0;
-        if (posix_spawnp(&pid, "wrestool", &actions, nullptr, argv.data(), environ) != 0) {
-            state.SkipWithError("cannot run wrestool");
+        if (!kv::bench::RunQuiet(args)) {
+            state.SkipWithError("wrestool failed");
             break;
         }
-        int status = 0;
-        waitpid(pid, &status, 0);
-        posix_spawn_file_actions_destroy(&actions);
-        if (!WIFEXITED(status) || WEXITSTATUS(status) != 0)
-            state.SkipWithError("wrestool failed");
     }
 }
 
-BENCHMARK(ExtractFirstIcons)->Unit(benchmark::kMillisecond)->UseRealTime();
-BENCHMARK(Wrestool)->Unit(benchmark::kMillisecond)->UseRealTime();
-
-// Keeps the mean real time of each benchmark for the ratio.
-class RatioReporter : public benchmark::ConsoleReporter {
-  public:
-    void ReportRuns(const std::vector<Run>& runs) override {
-        ConsoleReporter::ReportRuns(runs);
-        for (const Run& run : runs) {
-            if (run.iterations == 0 || run.error_occurred)
-                continue;
-            double perIteration = run.real_accumulated_time / double(run.iterations);
-            if (run.benchmark_name().rfind("ExtractFirstIcons", 0) == 0)
-                ours = perIteration;
-            else if (run.benchmark_name().rfind("Wrestool", 0) == 0)
-                wrestool = perIteration;
-        }
-    }
-    double ours = 0, wrestool = 0;
-};
+BENCHMARK(ExtractFirstIcons)->Unit(benchmark::kMillisecond)->UseRealTime()->Repetitions(5);
+BENCHMARK(Wrestool)->Unit(benchmark::kMillisecond)->UseRealTime()->Repetitions(5);
 
 } // namespace
 
 int main(int argc, char** argv) {
     benchmark::Initialize(&argc, argv);
     MakeDevice();
-    RatioReporter reporter;
+    kv::bench::MedianReporter reporter;
     benchmark::RunSpecifiedBenchmarks(&reporter);
-    if (reporter.ours > 0 && reporter.wrestool > 0)
-        std::printf(
-            "first icon of %d programs: ExtractIconExW %.2f ms, wrestool -x -t 14 -n 100 %.2f ms, "
-            "ratio %.2f (goal <= 0.5)\n",
-            kPrograms, reporter.ours * 1e3, reporter.wrestool * 1e3,
-            reporter.ours / reporter.wrestool);
+    double ours = reporter.Median("ExtractFirstIcons"), wrestool = reporter.Median("Wrestool");
+    if (ours > 0 && wrestool > 0)
+        std::printf("medians, first icon of %d programs: ExtractIconExW %.2f ms, wrestool -x -t 14 "
+                    "-n 100 %.2f ms, ratio %.2f (goal <= 0.5)\n",
+                    kPrograms, ours, wrestool, ours / wrestool);
     benchmark::Shutdown();
     return 0;
 }
