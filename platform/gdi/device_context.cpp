@@ -9,8 +9,9 @@ namespace kv::gdi {
 namespace {
 
 std::unordered_set<GdiDc*>& Dcs() {
-    static std::unordered_set<GdiDc*> dcs;
-    return dcs;
+    // Never destroyed, so that what lives to the end stays reachable.
+    static std::unordered_set<GdiDc*>* dcs = new std::unordered_set<GdiDc*>;
+    return *dcs;
 }
 
 GdiDc* NewDc(DcKind kind) {

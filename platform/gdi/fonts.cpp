@@ -467,8 +467,9 @@ int EnumFontFamiliesW(HDC, LPCWSTR family, FONTENUMPROCW proc, LPARAM param) {
     return result;
 }
 
-// Fontconfig keeps its caches for the life of the process in memory that
+// Fontconfig and SDL keep caches for the life of the process in memory that
 // leak checkers cannot trace; under the sanitizers they are not reported.
 extern "C" const char* __lsan_default_suppressions() {
-    return "leak:libfontconfig.so\n";
+    return "leak:libfontconfig.so\n"
+           "leak:libSDL2\n";
 }

@@ -9,8 +9,9 @@ namespace kv::gdi {
 namespace {
 
 std::unordered_set<GdiIcon*>& Icons() {
-    static std::unordered_set<GdiIcon*> icons;
-    return icons;
+    // Never destroyed, so that what lives to the end stays reachable.
+    static std::unordered_set<GdiIcon*>* icons = new std::unordered_set<GdiIcon*>;
+    return *icons;
 }
 
 // The top-left width x height of a surface (rows from top), black beyond it.

@@ -17,8 +17,9 @@ namespace kv::gdi {
 namespace {
 
 std::unordered_set<HIMAGELIST>& Lists() {
-    static std::unordered_set<HIMAGELIST> lists;
-    return lists;
+    // Never destroyed, so that what lives to the end stays reachable.
+    static std::unordered_set<HIMAGELIST>* lists = new std::unordered_set<HIMAGELIST>;
+    return *lists;
 }
 
 HIMAGELIST Live(HIMAGELIST list) {

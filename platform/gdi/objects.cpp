@@ -11,8 +11,9 @@ namespace kv::gdi {
 namespace {
 
 std::unordered_set<GdiObject*>& Live() {
-    static std::unordered_set<GdiObject*> live;
-    return live;
+    // Never destroyed, so that what lives to the end stays reachable.
+    static std::unordered_set<GdiObject*>* live = new std::unordered_set<GdiObject*>;
+    return *live;
 }
 
 int& PendingCount() {

@@ -28,9 +28,11 @@ struct ScreenState {
     std::unordered_map<HWND, WindowPixels> windows;
 };
 
+// Never destroyed: windows may still draw while the process exits, and its
+// surfaces stay reachable for leak checkers.
 ScreenState& Screen() {
-    static ScreenState screen;
-    return screen;
+    static ScreenState* screen = new ScreenState;
+    return *screen;
 }
 
 RECT Intersect(const RECT& a, const RECT& b) {
