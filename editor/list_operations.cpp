@@ -33,16 +33,6 @@ void AfterEditDialog(HWND editor) {
     ClearShortcutClipboard();
 }
 
-void AppendShortcutRow(HWND list, const ShortcutItem& item) {
-    int row = AppendRow(list, item.Name, 0);
-    WCHAR number[16];
-    wsprintfW(number, u"%d", item.IconIndex);
-    SetCellText(list, row, COL_FILE_PATH, item.FilePath);
-    SetCellText(list, row, COL_COMMAND_LINE, item.CommandLine);
-    SetCellText(list, row, COL_ICON_PATH, item.IconPath);
-    SetCellText(list, row, COL_ICON_INDEX, number);
-}
-
 } // namespace
 
 void ClearShortcutClipboard() {

@@ -53,15 +53,8 @@ void SetColumns(HWND list, UINT message) {
 void AppendRecordRows(HWND list) {
     const ShortcutItem* items = LauncherConfig.Items[CurrentGroup];
     int count = LauncherConfig.ItemCount[CurrentGroup];
-    for (int i = 0; i < count; i++) {
-        int row = AppendRow(list, items[i].Name, 0);
-        WCHAR number[16];
-        wsprintfW(number, u"%d", items[i].IconIndex);
-        SetCellText(list, row, COL_FILE_PATH, items[i].FilePath);
-        SetCellText(list, row, COL_COMMAND_LINE, items[i].CommandLine);
-        SetCellText(list, row, COL_ICON_PATH, items[i].IconPath);
-        SetCellText(list, row, COL_ICON_INDEX, number);
-    }
+    for (int i = 0; i < count; i++)
+        AppendShortcutRow(list, items[i]);
 }
 
 void InitMainEditor(HWND editor) {
@@ -145,6 +138,16 @@ void OnMainEditorCommand(HWND editor, int command) {
 }
 
 } // namespace
+
+void AppendShortcutRow(HWND list, const ShortcutItem& item) {
+    int row = AppendRow(list, item.Name, 0);
+    WCHAR number[16];
+    wsprintfW(number, u"%d", item.IconIndex);
+    SetCellText(list, row, COL_FILE_PATH, item.FilePath);
+    SetCellText(list, row, COL_COMMAND_LINE, item.CommandLine);
+    SetCellText(list, row, COL_ICON_PATH, item.IconPath);
+    SetCellText(list, row, COL_ICON_INDEX, number);
+}
 
 void BuildGroupTabs(HWND editor) {
     HWND tabs = GetDlgItem(editor, IDC_GROUP_TABS);
