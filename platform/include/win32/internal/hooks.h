@@ -1,6 +1,9 @@
 // Calls between the platform's parts that are not Win32 functions. Each is
 // weak: a caller tests it for null, so a part can be built and tested
-// before the part that implements the call exists.
+// before the part that implements the call exists. A weak call does not make
+// the linker take its definition out of a static library: the top
+// CMakeLists.txt names each of them for every program (kv_hook_symbols), and
+// tests/app checks that the program gets them all.
 #pragma once
 
 #include "win32/types.h"
@@ -28,11 +31,6 @@ bool InputPanelUp() KV_WEAK;
 // indicator. Called by the window system.
 void CursorChanged() KV_WEAK;
 } // namespace kv::shell
-
-namespace kv::win {
-// Whether the cursor set by SetCursor is the wait cursor (IDC_WAIT).
-bool WaitCursorShown() KV_WEAK;
-} // namespace kv::win
 
 namespace kv::win {
 // Whether the wait cursor is set (SetCursor with LoadCursorW(IDC_WAIT)); the
