@@ -198,7 +198,7 @@ const Pixmap& ComposeScreen() {
     HWND top = desktop ? GetWindow(desktop, GW_CHILD) : nullptr;
     for (HWND w = top ? GetWindow(top, GW_HWNDLAST) : nullptr; w; w = GetWindow(w, GW_HWNDPREV))
         PaintWindow(cr, w, screen);
-    if (kv::win::WaitCursorShown && kv::win::WaitCursorShown())
+    if (kv::win::WaitCursorShown())
         PaintWaitCursor(cr, s.width, s.height, s.dpi);
     cairo_destroy(cr);
     // The screen is opaque, so its premultiplied pixels are the straight ones.

@@ -73,11 +73,5 @@ int main(int argc, char** argv) {
     kv::win::SetMenuBarFailure(options.failMenuBar);
     if (!options.script.empty())
         return RunHeadless(options, instance);
-    int (*interactive)(const kv::host::Options&) = kv::interactive::Run;
-    if (!interactive) {
-        std::fprintf(stderr, "korvane-setup: this build has no interactive front end; "
-                             "run headless with --script FILE\n");
-        return 1;
-    }
-    return interactive(options);
+    return kv::interactive::Run(options);
 }

@@ -5,10 +5,6 @@
 #include "win32/internal/hooks.h"
 #include "win32/shell.h"
 
-namespace kv::gdi {
-HICON IconFromPixmap(const Pixmap& image) KV_WEAK;
-}
-
 namespace kv::shell {
 
 // The system's icon size for a pair of metrics, 32 or 16 before the window
@@ -21,8 +17,6 @@ SIZE SystemIconSize(bool small) {
 }
 
 HICON IconOfGroup(const IconSource& source, size_t position, SIZE size) {
-    if (!kv::gdi::IconFromPixmap)
-        return nullptr;
     std::optional<Pixmap> image = source.GroupImage(position, size.cx, size.cy);
     return image ? kv::gdi::IconFromPixmap(*image) : nullptr;
 }

@@ -5,12 +5,8 @@
 #include "win32/internal/hooks.h"
 #include "win32/shell.h"
 
-namespace kv::gdi {
-HBITMAP BitmapFromPixmap(const Pixmap& image, int bitsPerPixel) KV_WEAK;
-}
-
 HBITMAP SHLoadDIBitmap(LPCWSTR file) {
-    if (file == nullptr || !kv::gdi::BitmapFromPixmap)
+    if (file == nullptr)
         return nullptr;
     std::optional<std::vector<uint8_t>> bytes =
         kv::shell::ReadDeviceFile(file, kv::shell::kMaxPictureFileBytes);

@@ -16,11 +16,6 @@
 #include "win32/resource.h"
 #include "win32/shell.h"
 
-namespace kv::win {
-// The window system's own failure switch, when it keeps one.
-bool MenuBarFailureSet() __attribute__((weak));
-} // namespace kv::win
-
 namespace kv::shell {
 
 const WCHAR kMenuBarClass[] = u"KvMenuBar";
@@ -32,8 +27,6 @@ constexpr DWORD kDeviceMenuBarInfoSize = 36;
 constexpr uint16_t kStateHidden = 0x08;
 constexpr int kNoItem = -1;
 constexpr int kInputPanelItem = -2;
-
-bool failureInjected = false;
 
 struct MenuBarButton {
     UINT command = 0;
@@ -67,7 +60,7 @@ MenuBar* FindBar(HWND hwnd) {
 }
 
 bool FailureInjected() {
-    return failureInjected || (kv::win::MenuBarFailureSet && kv::win::MenuBarFailureSet());
+    return kv::win::MenuBarFailureSet();
 }
 
 // The bar on screen for the active window: the newest bar of the nearest
@@ -218,7 +211,8 @@ bool LoadButtons(HINSTANCE instance, UINT id, std::vector<MenuBarButton>* out) {
     const void* data = LockResource(LoadResource(instance, found));
     DWORD size = SizeofResource(instance, found);
     MenuBarLayout layout;
-    if (!data || !ParseMenuBarResource({static_cast<const uint8_t*>(data), size_t(size)}, &layout)) {
+    if (!data ||
+        !ParseMenuBarResource({static_cast<const uint8_t*>(data), size_t(size)}, &layout)) {
         SetLastError(ERROR_INVALID_DATA);
         return false;
     }
@@ -369,13 +363,6 @@ void InvalidateMenuBars() {
 }
 
 } // namespace kv::shell
-
-namespace kv::win {
-// The window system may keep this switch itself; this one serves otherwise.
-__attribute__((weak)) void SetMenuBarFailure(bool fail) {
-    kv::shell::failureInjected = fail;
-}
-} // namespace kv::win
 
 using namespace kv::shell;
 

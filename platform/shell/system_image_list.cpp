@@ -12,10 +12,6 @@
 #include "win32/internal/gdi_bridge.h"
 #include "win32/internal/hooks.h"
 
-namespace kv::gdi {
-HICON IconFromPixmap(const Pixmap& image) KV_WEAK;
-}
-
 namespace kv::shell {
 namespace {
 
@@ -67,8 +63,6 @@ bool ReadyLists() {
     if (lists.small && small.cx == lists.smallSize.cx && small.cy == lists.smallSize.cy &&
         large.cx == lists.largeSize.cx && large.cy == lists.largeSize.cy)
         return true;
-    if (!kv::gdi::IconFromPixmap)
-        return false;
     SystemLists made;
     made.smallSize = small;
     made.largeSize = large;

@@ -85,7 +85,7 @@ void PlaceWaitIndicator(const ChromeMetrics& m) {
 void RefreshWaitIndicator() {
     if (!indicator)
         return;
-    bool wait = kv::win::WaitCursorShown && kv::win::WaitCursorShown();
+    bool wait = kv::win::WaitCursorShown();
     bool visible = IsWindowVisible(indicator) != FALSE;
     if (wait && !visible)
         SetWindowPos(indicator, HWND_TOPMOST, 0, 0, 0, 0,

@@ -38,7 +38,7 @@ static LRESULT SetText(HWND hwnd, Window& w, LPCWSTR text) {
     if (IsTopLevel(w)) {
         UnpublishWindow(hwnd);
         PublishWindow(hwnd);
-        if (S().active == hwnd && kv::shell::ActiveWindowChanged)
+        if (S().active == hwnd)
             kv::shell::ActiveWindowChanged(hwnd);
     }
     InvalidateWhole(hwnd, true);

@@ -41,8 +41,7 @@ void Activate(HWND hwnd, WORD how) {
     // A newly active window that took no focus of its own loses the old one.
     if (!s.restoringFocus && s.focus && TopLevelOf(s.focus) != s.active)
         SetFocus(nullptr);
-    if (kv::shell::ActiveWindowChanged)
-        kv::shell::ActiveWindowChanged(s.active);
+    kv::shell::ActiveWindowChanged(s.active);
 }
 
 void ActivateNext(HWND leaving) {

@@ -167,7 +167,7 @@ HCURSOR LoadCursorW(HINSTANCE instance, LPCWSTR name) {
 HCURSOR SetCursor(HCURSOR cursor) {
     HCURSOR old = S().cursor;
     S().cursor = cursor;
-    if (old != cursor && kv::shell::CursorChanged)
+    if (old != cursor)
         kv::shell::CursorChanged();
     return old;
 }

@@ -79,10 +79,8 @@ static void SendNcDestroyAndFree(HWND hwnd) {
         s.stylusTarget = nullptr;
     KillTimersOf(hwnd);
     PurgeMessagesFor(hwnd);
-    if (kv::gdi::ForgetWindow)
-        kv::gdi::ForgetWindow(hwnd);
-    if (kv::shell::WindowDestroyed)
-        kv::shell::WindowDestroyed(hwnd);
+    kv::gdi::ForgetWindow(hwnd);
+    kv::shell::WindowDestroyed(hwnd);
     Unlink(hwnd);
     for (auto& [h, other] : s.windows)
         if (other->owner == hwnd)

@@ -149,8 +149,7 @@ BOOL SetWindowPos(HWND hwnd, HWND insertAfter, int x, int y, int width, int heig
     if (!(w = Find(hwnd)))
         return TRUE;
     if (sized || (flags & SWP_FRAMECHANGED)) {
-        if (kv::gdi::ForgetWindow)
-            kv::gdi::ForgetWindow(hwnd);
+        kv::gdi::ForgetWindow(hwnd);
         w->frameDirty = FrameWidth(*w) > 0;
         InvalidateWhole(hwnd, true);
     }

@@ -31,12 +31,9 @@ void EnsurePlatform() {
     s.platformRegistered = true; // before the hooks: they register classes
     RegisterDialogClass();
     RegisterMessageBoxClasses();
-    if (kv::controls::RegisterBasicControls)
-        kv::controls::RegisterBasicControls();
-    if (kv::controls::RegisterCommonControls)
-        kv::controls::RegisterCommonControls();
-    if (kv::shell::RegisterShellWindows)
-        kv::shell::RegisterShellWindows();
+    kv::controls::RegisterBasicControls();
+    kv::controls::RegisterCommonControls();
+    kv::shell::RegisterShellWindows();
 }
 
 bool SameClassName(const std::u16string& a, LPCWSTR b) {
@@ -173,8 +170,7 @@ void BringToTop(HWND hwnd) {
 }
 
 void ScreenChanged() {
-    if (kv::gdi::MarkScreenChanged)
-        kv::gdi::MarkScreenChanged();
+    kv::gdi::MarkScreenChanged();
 }
 
 } // namespace kv::win

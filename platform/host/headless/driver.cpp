@@ -10,11 +10,6 @@
 #include "win32/internal/window_host.h"
 #include "win32/window.h"
 
-namespace kv::gdi {
-// Screenshots need GDI; a build without it reports the step as failing.
-bool WriteScreenPng(const char* path) __attribute__((weak));
-} // namespace kv::gdi
-
 namespace kv::headless {
 
 namespace {
@@ -207,8 +202,6 @@ bool Perform(const Step& step) {
         WriteText(step, OutputPath(step.name), kv::win::DumpWindowTree() + "\n");
         return false;
     case StepKind::Shot:
-        if (!kv::gdi::WriteScreenPng)
-            Fail(step, "screenshots are not available in this build");
         if (!kv::gdi::WriteScreenPng(OutputPath(step.name).c_str()))
             Fail(step, "cannot write " + OutputPath(step.name));
         return false;

@@ -11,7 +11,7 @@ using Entry = int(WINAPI*)(HINSTANCE instance, HINSTANCE previous, LPWSTR comman
 
 // Runs the program (WinMain) in a window; returns its exit value, or 1 with a
 // message on stderr when no display is available.
-int Run(const kv::host::Options& options) __attribute__((weak));
+int Run(const kv::host::Options& options);
 // The same with another entry in place of WinMain (tests).
 int Run(const kv::host::Options& options, Entry entry);
 

@@ -60,8 +60,7 @@ int NoDisplay(const char* detail) {
 void Present(FrontEnd& fe) {
     if (fe.closing)
         return;
-    if (kv::shell::CursorChanged)
-        kv::shell::CursorChanged(); // the wait indicator follows the cursor
+    kv::shell::CursorChanged(); // the wait indicator follows the cursor
     if (!kv::gdi::ScreenChanged() && !fe.exposed)
         return;
     fe.exposed = false;

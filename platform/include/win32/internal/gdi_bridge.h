@@ -35,9 +35,9 @@ void SetScreen(int width, int height, int dpi);
 const Pixmap& ComposeScreen();
 // True when something was drawn or a window moved since the last compose.
 bool ScreenChanged();
-void MarkScreenChanged() __attribute__((weak));
+void MarkScreenChanged();
 // Called by the window system when a window is destroyed or resized.
-void ForgetWindow(HWND hwnd) __attribute__((weak));
+void ForgetWindow(HWND hwnd);
 // Writes the composed screen as PNG; false on failure.
 bool WriteScreenPng(const char* path);
 
