@@ -120,7 +120,10 @@ void DrawCellText(HDC dc, const std::u16string& text, RECT r, UINT align) {
 void DrawArrow(HDC dc, const RECT& r, int direction, COLORREF color) {
     int w = r.right - r.left;
     int h = r.bottom - r.top;
-    int half = (w < h ? w : h) / 4;
+    // A triangle flat along the long side of a wide (or tall) button.
+    bool vertical = direction == VK_UP || direction == VK_DOWN;
+    int across = vertical ? (w < 2 * h ? w : 2 * h) : (h < 2 * w ? h : 2 * w);
+    int half = across / 4;
     if (half < 2) {
         half = 2;
     }

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "platform/controls/basic_controls.h"
+#include "platform/controls/common_controls.h"
 #include "win32/internal/dump.h"
 
 namespace kv::controls {
@@ -436,24 +437,8 @@ void DrawScrollBar(HDC dc, HWND hwnd, const Edit& e) {
     FillRect(dc, &whole, GetSysColorBrush(COLOR_WINDOW));
     for (const RECT* r : {&parts.up, &parts.track, &parts.down})
         FrameRect(dc, r, frame);
-    for (int direction : {VK_UP, VK_DOWN}) {
-        const RECT& r = direction == VK_UP ? parts.up : parts.down;
-        int cx = int(r.left + r.right) / 2, cy = int(r.top + r.bottom) / 2;
-        int half = std::max(2, int(r.right - r.left) / 4);
-        int dy = direction == VK_UP ? -1 : 1;
-        POINT points[3] = {{cx - half, cy - dy * half / 2},
-                           {cx + half, cy - dy * half / 2},
-                           {cx, cy + dy * half / 2 + dy}};
-        HBRUSH fill = CreateSolidBrush(ink);
-        HPEN pen = CreatePen(PS_SOLID, 1, ink);
-        HGDIOBJ oldBrush = SelectObject(dc, fill);
-        HGDIOBJ oldPen = SelectObject(dc, pen);
-        Polygon(dc, points, 3);
-        SelectObject(dc, oldBrush);
-        SelectObject(dc, oldPen);
-        DeleteObject(fill);
-        DeleteObject(pen);
-    }
+    DrawArrow(dc, parts.up, VK_UP, ink);
+    DrawArrow(dc, parts.down, VK_DOWN, ink);
     if (parts.canScroll) {
         FillRect(dc, &parts.thumb, GetSysColorBrush(COLOR_BTNFACE));
         FrameRect(dc, &parts.thumb, frame);

@@ -10,6 +10,7 @@
 #include <string>
 
 #include "platform/controls/basic_controls.h"
+#include "platform/controls/common_controls.h"
 #include "win32/crt.h"
 #include "win32/internal/dump.h"
 
@@ -228,22 +229,7 @@ void DrawHalf(HDC dc, RECT r, bool up, bool pressed, bool enabled) {
     FrameRect(dc, &r, frame);
     DeleteObject(frame);
     COLORREF arrow = pressed ? GetSysColor(COLOR_WINDOW) : ink;
-    int w = int(r.right - r.left), h = int(r.bottom - r.top);
-    int half = std::max(2, std::min(w, h * 2) / 4);
-    int cx = int(r.left) + w / 2, cy = int(r.top) + h / 2;
-    int dy = up ? -1 : 1;
-    POINT points[3] = {{cx - half, cy - dy * half / 2},
-                       {cx + half, cy - dy * half / 2},
-                       {cx, cy + dy * (half / 2 + 1)}};
-    HBRUSH fill = CreateSolidBrush(arrow);
-    HPEN pen = CreatePen(PS_SOLID, 1, arrow);
-    HGDIOBJ oldBrush = SelectObject(dc, fill);
-    HGDIOBJ oldPen = SelectObject(dc, pen);
-    Polygon(dc, points, 3);
-    SelectObject(dc, oldBrush);
-    SelectObject(dc, oldPen);
-    DeleteObject(fill);
-    DeleteObject(pen);
+    DrawArrow(dc, r, up ? VK_UP : VK_DOWN, arrow);
 }
 
 void Paint(HWND hwnd, const UpDown& u) {
