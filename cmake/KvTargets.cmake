@@ -38,13 +38,33 @@ function(kv_test name)
                        PROPERTIES ENVIRONMENT "KV_SOURCE_DIR=${CMAKE_SOURCE_DIR}")
 endfunction()
 
-# kv_fuzz(name source LIBS libs...): a libFuzzer target.
+# kv_fuzz(name source DICT file [CORPUS dir] LIBS libs...): a fuzz target over
+# the calling folder's corpus/ (or corpus/dir), with the libFuzzer dictionary
+# file of that folder; scripts/fuzz.sh finds both in fuzz-targets.tsv. With KV_FUZZ it is a libFuzzer program; otherwise a plain program
+# that replays the corpus through the same entry point. Either way ctest
+# replays the corpus, so an input that once crashed stays a test.
 function(kv_fuzz name source)
-  cmake_parse_arguments(F "" "" "LIBS" ${ARGN})
+  cmake_parse_arguments(F "" "CORPUS;DICT" "LIBS" ${ARGN})
+  set(dict ${CMAKE_CURRENT_SOURCE_DIR}/${F_DICT})
+  if(NOT F_DICT OR NOT EXISTS ${dict})
+    message(FATAL_ERROR "fuzz target ${name}: DICT names no file of ${CMAKE_CURRENT_SOURCE_DIR}")
+  endif()
   add_executable(${name} ${source})
-  target_compile_options(${name} PRIVATE -fsanitize=fuzzer)
-  target_link_options(${name} PRIVATE -fsanitize=fuzzer)
   target_link_libraries(${name} PRIVATE ${F_LIBS})
+  set(corpus ${CMAKE_CURRENT_SOURCE_DIR}/corpus/${F_CORPUS})
+  if(KV_FUZZ)
+    target_link_options(${name} PRIVATE -fsanitize=fuzzer)
+    set(replay_args -runs=0 ${corpus})
+  else()
+    target_sources(${name} PRIVATE ${CMAKE_SOURCE_DIR}/fuzz/support/replay_main.cpp)
+    set(replay_args ${corpus})
+  endif()
+  file(APPEND ${CMAKE_BINARY_DIR}/fuzz-targets.tsv
+       "${name}\t${CMAKE_CURRENT_BINARY_DIR}/${name}\t${corpus}\t${dict}\n")
+  if(KV_TESTS)
+    add_test(NAME ${name}.corpus COMMAND ${name} ${replay_args})
+    set_tests_properties(${name}.corpus PROPERTIES TIMEOUT 120)
+  endif()
 endfunction()
 
 # kv_add_subfolders(root): adds every folder under root that has a CMakeLists.txt.
