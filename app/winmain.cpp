@@ -4,14 +4,6 @@
 
 #include "resources/resource_ids.h"
 
-HINSTANCE AppInstance = nullptr;
-HWND MainWindow = nullptr;
-HWND MainMenuBar = nullptr;
-HWND NotifyWindow = nullptr;
-
-const WCHAR MainWindowClass[] = u"KvSetupWin";
-const WCHAR NotifyWindowClass[] = u"KvSetup";
-
 namespace {
 
 const int RunSequenceCommand = 6;

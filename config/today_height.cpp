@@ -5,6 +5,14 @@
 
 void (*StoreMainPageGroupChecks)() = nullptr;
 
+#define POINTS_PER_INCH 72
+
+int FontPixelHeight(int dpi, int points) {
+    int product = (int)(unsigned)((long long)dpi * points);
+    int height = product / POINTS_PER_INCH;
+    return height < 0 ? -height : height;
+}
+
 int MinimumTodayHeight() {
     if (StoreMainPageGroupChecks != nullptr)
         StoreMainPageGroupChecks();

@@ -11,3 +11,9 @@ extern void (*StoreMainPageGroupChecks)();
 int MinimumTodayHeight();
 // Raises LauncherHeight to MinimumTodayHeight(); never lowers it.
 void RaiseLauncherHeight();
+
+// The launcher's menu bar is this much taller than its font.
+#define MENU_BAR_PADDING 7
+// Pixel height of a font size in points at dpi, in the device's 32-bit
+// arithmetic (FontHeight); the menu bar is MENU_BAR_PADDING taller.
+int FontPixelHeight(int dpi, int points);

@@ -1,6 +1,7 @@
 // The Options dialog's Language page: interface language, ClearType and the
 // launcher's font face and size.
 #include "app/texts/ui_text.h"
+#include "config/today_height.h"
 #include "settings/pages.h"
 
 namespace {
@@ -21,9 +22,6 @@ const int LanguageRadios[] = {1058, 1059, 1060, 1061, 1062, 1063, 1066};
 #define LARGEST_FONT_SIZE 20
 // Capacity of a combo box text read back (GetWindowText with this limit).
 #define COMBO_READ_CAPACITY 79
-#define POINTS_PER_INCH 72
-// The launcher's menu bar is this much taller than its font.
-#define MENU_BAR_PADDING 7
 
 // The font families of the page's display, in enumeration order.
 struct FontTable {
@@ -72,13 +70,6 @@ void InitLanguagePage(HWND page) {
         CheckDlgButton(page, IDC_CLEARTYPE, BST_CHECKED);
     FillFontFaces(page);
     FillFontSizes(page);
-}
-
-// Pixel height of a font size at dpi, in the device's 32-bit arithmetic.
-int FontPixelHeight(int dpi, int points) {
-    int product = (int)(unsigned)((long long)dpi * points);
-    int height = product / POINTS_PER_INCH;
-    return height < 0 ? -height : height;
 }
 
 } // namespace
