@@ -87,7 +87,9 @@ std::string DefaultDeviceDir() {
     return base + "/korvane-setup/device";
 }
 
-bool PrepareDefaultDevice(const std::string& dir, const std::string& sampleDir) {
+bool PrepareDefaultDevice(const std::string& dir, const std::string& sampleDir, bool* created) {
+    if (created)
+        *created = false;
     struct stat st;
     if (stat(dir.c_str(), &st) == 0)
         return S_ISDIR(st.st_mode);
@@ -117,6 +119,8 @@ bool PrepareDefaultDevice(const std::string& dir, const std::string& sampleDir) 
     }
     if (!ok)
         std::filesystem::remove_all(temp, ec);
+    if (ok && created)
+        *created = true;
     return ok;
 }
 

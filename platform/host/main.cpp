@@ -1,7 +1,11 @@
 // korvane-setup: mounts the device, registers the program's resources,
 // sets up the screen and runs the program headless (--script) or in a
-// window.
+// window. In a window the device is prepared only once the window is open,
+// so that a display that is not there leaves no device behind.
+#include <unistd.h>
+
 #include <cstdio>
+#include <filesystem>
 #include <fstream>
 #include <sstream>
 
@@ -16,7 +20,51 @@
 
 namespace {
 
-int RunHeadless(const kv::host::Options& options, HINSTANCE instance) {
+// The sample device: installed beside the program (PREFIX/bin and
+// PREFIX/share/korvane-setup/sample-device), else the source tree's.
+std::string SampleDeviceDir() {
+    std::error_code ec;
+    std::filesystem::path exe = std::filesystem::read_symlink("/proc/self/exe", ec);
+    if (!ec) {
+        std::filesystem::path installed = exe.parent_path() / KV_INSTALLED_SAMPLE_DEVICE_DIR;
+        if (std::filesystem::is_directory(installed, ec))
+            return installed.lexically_normal().string();
+    }
+    return KV_SAMPLE_DEVICE_DIR;
+}
+
+// Mounts the device (the default one made from the sample on first use)
+// and registers the program; 0, or the exit value with a message.
+int StartProgram(const kv::host::Options& options) {
+    std::string device = options.deviceDir;
+    if (device.empty()) {
+        device = kv::device::DefaultDeviceDir();
+        std::string sample = SampleDeviceDir();
+        bool created = false;
+        if (!kv::device::PrepareDefaultDevice(device, sample, &created)) {
+            std::fprintf(stderr, "korvane-setup: cannot prepare the device %s\n", device.c_str());
+            return 1;
+        }
+        if (created)
+            std::fprintf(stderr, "korvane-setup: made the default device %s from %s\n",
+                         device.c_str(), sample.c_str());
+    }
+    if (!kv::device::Mount(device)) {
+        std::fprintf(stderr, "korvane-setup: cannot mount the device %s\n", device.c_str());
+        return 1;
+    }
+    HINSTANCE instance = kv::res::RegisterModule(kv::ProgramResourceBytes());
+    if (!instance) {
+        std::fprintf(stderr, "korvane-setup: the program's resources are damaged\n");
+        return 1;
+    }
+    kv::res::SetProgramInstance(instance);
+    kv::win::SetScreen(options.screenWidth, options.screenHeight, kv::host::ScreenDpi(options));
+    kv::win::SetMenuBarFailure(options.failMenuBar);
+    return 0;
+}
+
+int RunHeadless(const kv::host::Options& options) {
     std::ifstream in(options.script, std::ios::binary);
     if (!in) {
         std::fprintf(stderr, "korvane-setup: cannot read the script %s\n", options.script.c_str());
@@ -31,9 +79,11 @@ int RunHeadless(const kv::host::Options& options, HINSTANCE instance) {
                      error.message.c_str());
         return 2;
     }
+    if (int result = StartProgram(options))
+        return result;
     kv::headless::DriverConfig config;
     config.scriptName = options.script;
-    config.instance = instance;
+    config.instance = kv::res::ProgramInstance();
     return kv::headless::RunScript(steps, WinMain, config);
 }
 
@@ -44,34 +94,15 @@ int main(int argc, char** argv) {
     bool help = false;
     std::string error;
     if (!kv::host::ParseOptions(argc, argv, options, help, error)) {
-        std::fprintf(stderr, "korvane-setup: %s\n%s", error.c_str(), kv::host::kUsage);
+        std::fprintf(stderr, "korvane-setup: %s\n%s", error.c_str(),
+                     kv::host::Usage(kv::device::DefaultDeviceDir()).c_str());
         return 2;
     }
     if (help) {
-        std::fputs(kv::host::kUsage, stdout);
+        std::fputs(kv::host::Usage(kv::device::DefaultDeviceDir()).c_str(), stdout);
         return 0;
     }
-    std::string device = options.deviceDir;
-    if (device.empty()) {
-        device = kv::device::DefaultDeviceDir();
-        if (!kv::device::PrepareDefaultDevice(device, KV_SAMPLE_DEVICE_DIR)) {
-            std::fprintf(stderr, "korvane-setup: cannot prepare the device %s\n", device.c_str());
-            return 1;
-        }
-    }
-    if (!kv::device::Mount(device)) {
-        std::fprintf(stderr, "korvane-setup: cannot mount the device %s\n", device.c_str());
-        return 1;
-    }
-    HINSTANCE instance = kv::res::RegisterModule(kv::ProgramResourceBytes());
-    if (!instance) {
-        std::fprintf(stderr, "korvane-setup: the program's resources are damaged\n");
-        return 1;
-    }
-    kv::res::SetProgramInstance(instance);
-    kv::win::SetScreen(options.screenWidth, options.screenHeight, kv::host::ScreenDpi(options));
-    kv::win::SetMenuBarFailure(options.failMenuBar);
     if (!options.script.empty())
-        return RunHeadless(options, instance);
-    return kv::interactive::Run(options);
+        return RunHeadless(options);
+    return kv::interactive::Run(options, WinMain, StartProgram);
 }

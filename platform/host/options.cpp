@@ -6,17 +6,36 @@
 
 namespace kv::host {
 
-const char kUsage[] =
-    "usage: korvane-setup [--device DIR] [--screen WxH] [--zoom N] [--script FILE]\n"
-    "                     [--fail-menubar]\n"
-    "  --device DIR    the device folder (default: the user's own device)\n"
-    "  --screen WxH    240x320 (96 dpi) or 480x640 (192 dpi, the default)\n"
-    "  --zoom N        shows the screen N times larger (1 to 8)\n"
-    "  --script FILE   runs headless, driven by the steps of FILE\n"
-    "  --fail-menubar  makes the creation of menu bars fail\n";
+std::string Usage(const std::string& defaultDevice) {
+    return "usage: korvane-setup [--device DIR] [--screen WxH] [--zoom N] [--script FILE]\n"
+           "  --device DIR    the device folder: DIR/root its files, DIR/registry.reg its\n"
+           "                  registry (default: " +
+           defaultDevice +
+           ",\n"
+           "                  that is $XDG_DATA_HOME/korvane-setup/device, or\n"
+           "                  ~/.local/share/korvane-setup/device when XDG_DATA_HOME is\n"
+           "                  not set; made from the sample device on first use)\n"
+           "  --screen WxH    480x640 (192 dpi, the default) or 240x320 (96 dpi)\n"
+           "  --zoom N        shows the screen N times larger, 1 to 8 (default: the\n"
+           "                  largest that fits the display)\n"
+           "  --script FILE   runs headless, driven by the steps of FILE\n";
+}
+
+namespace {
+
+struct Screen {
+    const char* name;
+    int width, height, dpi;
+};
+const Screen kScreens[] = {{"480x640", 480, 640, 192}, {"240x320", 240, 320, 96}};
+
+} // namespace
 
 int ScreenDpi(const Options& options) {
-    return options.screenWidth >= 480 ? 192 : 96;
+    for (const Screen& s : kScreens)
+        if (s.width == options.screenWidth && s.height == options.screenHeight)
+            return s.dpi;
+    return 192;
 }
 
 namespace {
@@ -30,17 +49,15 @@ bool Integer(const char* text, long low, long high, long* out) {
     return true;
 }
 
-bool Screen(const char* text, Options& out) {
-    const char* x = std::strchr(text, 'x');
-    if (!x)
-        return false;
-    std::string width(text, size_t(x - text));
-    long w = 0, h = 0;
-    if (!Integer(width.c_str(), 120, 4096, &w) || !Integer(x + 1, 120, 4096, &h))
-        return false;
-    out.screenWidth = int(w);
-    out.screenHeight = int(h);
-    return true;
+bool ScreenOf(const char* text, Options& out) {
+    for (const Screen& s : kScreens) {
+        if (std::strcmp(text, s.name) == 0) {
+            out.screenWidth = s.width;
+            out.screenHeight = s.height;
+            return true;
+        }
+    }
+    return false;
 }
 
 } // namespace
@@ -72,8 +89,8 @@ bool ParseOptions(int argc, const char* const* argv, Options& out, bool& help, s
                 return false;
             }
         } else if (arg == "--screen") {
-            if (!Screen(argv[++i], out)) {
-                error = std::string("--screen takes WIDTHxHEIGHT, not \"") + argv[i] + "\"";
+            if (!ScreenOf(argv[++i], out)) {
+                error = std::string("--screen takes 480x640 or 240x320, not \"") + argv[i] + "\"";
                 return false;
             }
         } else if (arg == "--zoom") {

@@ -9,18 +9,21 @@ struct Options {
     std::string deviceDir; // empty: the default device
     int screenWidth = 480;
     int screenHeight = 640;
-    int zoom = 1;
+    int zoom = 0;       // 0: the largest that fits the display
     std::string script; // headless when set
     bool failMenuBar = false;
 };
 
-// The screen's dots per inch: 192 for screens 480 pixels wide or wider
-// (480 x 640), else 96 (240 x 320).
+// The screen's dots per inch: 192 for the 480 x 640 screen, 96 for the
+// 240 x 320 one.
 int ScreenDpi(const Options& options);
 
 // Parses the command line (--device DIR, --screen WxH, --zoom N,
-// --script FILE, --fail-menubar, --help). False with a message on errors.
+// --script FILE, --help, and the tests' --fail-menubar). False with a
+// message on errors.
 bool ParseOptions(int argc, const char* const* argv, Options& out, bool& help, std::string& error);
-extern const char kUsage[];
+
+// The user's help; defaultDevice is where the default device lives.
+std::string Usage(const std::string& defaultDevice);
 
 } // namespace kv::host

@@ -23,6 +23,7 @@ TEST(Options, DefaultsAreTheHighResolutionScreenOnTheDefaultDevice) {
     EXPECT_EQ(o.screenHeight, 640);
     EXPECT_EQ(kv::host::ScreenDpi(o), 192);
     EXPECT_TRUE(o.script.empty());
+    EXPECT_EQ(o.zoom, 0); // the largest that fits
 }
 
 TEST(Options, EveryOptionIsTaken) {
@@ -46,8 +47,12 @@ TEST(Options, EveryOptionIsTaken) {
 
 TEST(Options, MistakesAreReported) {
     const std::vector<std::vector<const char*>> bad = {
-        {"--screen", "240"}, {"--screen", "240x"}, {"--screen", "ax320"}, {"--zoom", "0"},
-        {"--zoom", "9"},     {"--device"},         {"--script", ""},      {"--colour"},
+        {"--screen", "240"},      {"--screen", "240x"},
+        {"--screen", "ax320"},    {"--screen", "320x240"},
+        {"--screen", "640x480"},  {"--screen", "800x480"},
+        {"--screen", "480x640 "}, {"--zoom", "0"},
+        {"--zoom", "9"},          {"--device"},
+        {"--script", ""},         {"--colour"},
     };
     for (const auto& args : bad) {
         Options o;

@@ -183,7 +183,9 @@ TEST_F(InteractiveTest, TapAndKeyReachTheRightControlAtAnyZoom) {
     for (int z : {1, 2}) {
         seen = Seen{};
         zoom = z;
-        kv::host::Options options;
+        kv::host::Options options; // 240 x 320 fits SDL's offscreen display twice
+        options.screenWidth = 240;
+        options.screenHeight = 320;
         options.zoom = z;
         EXPECT_EQ(kv::interactive::Run(options, TapAndTypeEntry), 0);
         EXPECT_EQ(seen.events,
@@ -215,16 +217,84 @@ TEST_F(InteractiveTest, TimersRunOnTheRealClock) {
     EXPECT_GE(std::chrono::steady_clock::now() - start, std::chrono::milliseconds(60));
 }
 
-TEST_F(InteractiveTest, WithoutADisplayItNamesTheHeadlessOptions) {
-    unsetenv("SDL_VIDEODRIVER");
-    unsetenv("DISPLAY");
-    unsetenv("WAYLAND_DISPLAY");
-    testing::internal::CaptureStderr();
-    EXPECT_EQ(kv::interactive::Run(kv::host::Options{}, TimerEntry), 1);
-    std::string message = testing::internal::GetCapturedStderr();
-    EXPECT_NE(message.find("no display"), std::string::npos) << message;
-    EXPECT_NE(message.find("--script FILE"), std::string::npos) << message;
+int prepared = 0;
+int CountPrepare(const kv::host::Options&) {
+    ++prepared;
+    return 0;
+}
+int RefusePrepare(const kv::host::Options&) {
+    ++prepared;
+    return 5;
+}
+
+TEST_F(InteractiveTest, WithoutADisplayItSaysWhichAndPreparesNothing) {
+    struct Case {
+        const char* display; // nullptr: unset
+        const char* line;
+    };
+    const Case cases[] = {
+        {":97", "korvane-setup: cannot open display :97\n"},
+        {nullptr, "korvane-setup: no display: neither DISPLAY nor WAYLAND_DISPLAY is set (run "
+                  "headless with --script FILE, see --help)\n"},
+    };
+    for (const Case& c : cases) {
+        unsetenv("SDL_VIDEODRIVER"); // SDL may not fall back to its offscreen driver
+        unsetenv("WAYLAND_DISPLAY");
+        if (c.display)
+            setenv("DISPLAY", c.display, 1);
+        else
+            unsetenv("DISPLAY");
+        prepared = 0;
+        testing::internal::CaptureStderr();
+        EXPECT_EQ(kv::interactive::Run(kv::host::Options{}, TimerEntry, CountPrepare), 1);
+        EXPECT_EQ(testing::internal::GetCapturedStderr(), c.line);
+        EXPECT_EQ(prepared, 0);
+        EXPECT_TRUE(seen.events.empty());
+    }
+}
+
+TEST_F(InteractiveTest, PrepareRunsOnceTheWindowIsOpenAndCanRefuse) {
+    prepared = 0;
+    EXPECT_EQ(kv::interactive::Run(kv::host::Options{}, TimerEntry, CountPrepare), 0);
+    EXPECT_EQ(prepared, 1);
+    EXPECT_EQ(seen.events, std::vector<std::string>{"main:timer"});
+    seen = Seen{};
+    EXPECT_EQ(kv::interactive::Run(kv::host::Options{}, TimerEntry, RefusePrepare), 5);
+    EXPECT_EQ(prepared, 2);
     EXPECT_TRUE(seen.events.empty());
+}
+
+TEST(Zoom, TheLargestThatFitsTheArea) {
+    struct Case {
+        int width, height, areaWidth, areaHeight, zoom;
+    };
+    const Case cases[] = {
+        {480, 640, 1280, 1024 - 40, 1}, {480, 640, 1920, 1280, 2}, {480, 640, 400, 500, 1},
+        {240, 320, 1280, 1024 - 40, 3}, {240, 320, 1920, 1280, 4}, {240, 320, 8000, 8000, 8},
+        {240, 320, 480, 640, 2},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(
+            kv::interactive::LargestZoomThatFits(c.width, c.height, c.areaWidth, c.areaHeight),
+            c.zoom)
+            << c.width << "x" << c.height << " in " << c.areaWidth << "x" << c.areaHeight;
+}
+
+TEST_F(InteractiveTest, AZoomThatDoesNotFitIsLoweredAndSaysSo) {
+    // SDL's offscreen display is 1024 x 768: 240 x 320 fits twice.
+    kv::host::Options options;
+    options.screenWidth = 240;
+    options.screenHeight = 320;
+    options.zoom = 3;
+    testing::internal::CaptureStderr();
+    EXPECT_EQ(kv::interactive::Run(options, TimerEntry), 0);
+    std::string said = testing::internal::GetCapturedStderr();
+    EXPECT_NE(said.find("--zoom 3 does not fit"), std::string::npos) << said;
+    EXPECT_NE(said.find("using --zoom 2"), std::string::npos) << said;
+    options.zoom = 2;
+    testing::internal::CaptureStderr();
+    EXPECT_EQ(kv::interactive::Run(options, TimerEntry), 0);
+    EXPECT_EQ(testing::internal::GetCapturedStderr(), "");
 }
 
 } // namespace

@@ -37,24 +37,70 @@ struct FrontEnd {
     int closeAttempts = 0;
 };
 
-bool Set(const char* name) {
+const char* Env(const char* name) {
     const char* value = std::getenv(name);
-    return value && *value;
+    return value && *value ? value : nullptr;
 }
 
-bool HaveDisplay() {
-    const char* driver = std::getenv("SDL_VIDEODRIVER");
-    if (driver && (std::strcmp(driver, "offscreen") == 0 || std::strcmp(driver, "dummy") == 0))
-        return true;
-    return Set("DISPLAY") || Set("WAYLAND_DISPLAY");
+void CannotOpen(const std::string& what) {
+    std::fprintf(stderr, "korvane-setup: %s\n", what.c_str());
 }
 
-int NoDisplay(const char* detail) {
-    std::fprintf(stderr,
-                 "korvane-setup: there is no display to open a window on (%s).\n"
-                 "Run it headless instead with --script FILE (see --help).\n",
-                 detail);
-    return 1;
+// Starts SDL's video on a display that is really there: the driver the
+// caller named in SDL_VIDEODRIVER, else x11 on DISPLAY, else wayland on
+// WAYLAND_DISPLAY. SDL's own fallbacks (offscreen, dummy) are never taken
+// on its own, or the program would run unseen. False with one line on
+// stderr.
+bool OpenDisplay() {
+    if (const char* asked = Env("SDL_VIDEODRIVER")) {
+        if (SDL_InitSubSystem(SDL_INIT_VIDEO) == 0)
+            return true;
+        CannotOpen(std::string("cannot start the video driver ") + asked + ": " + SDL_GetError());
+        SDL_Quit();
+        return false;
+    }
+    struct Candidate {
+        const char* driver;
+        const char* variable;
+        const char* kind;
+    };
+    const Candidate candidates[] = {{"x11", "DISPLAY", "display"},
+                                    {"wayland", "WAYLAND_DISPLAY", "Wayland display"}};
+    std::string failed;
+    for (const Candidate& c : candidates) {
+        const char* display = Env(c.variable);
+        if (!display)
+            continue;
+        SDL_SetHint(SDL_HINT_VIDEODRIVER, c.driver);
+        if (SDL_InitSubSystem(SDL_INIT_VIDEO) == 0)
+            return true;
+        if (failed.empty())
+            failed = std::string("cannot open ") + c.kind + " " + display;
+        SDL_ResetHint(SDL_HINT_VIDEODRIVER);
+    }
+    if (failed.empty())
+        failed = "no display: neither DISPLAY nor WAYLAND_DISPLAY is set (run headless "
+                 "with --script FILE, see --help)";
+    CannotOpen(failed);
+    SDL_Quit();
+    return false;
+}
+
+// The zoom the window is shown at: the one asked, lowered (and said so)
+// when it does not fit the display's usable area; the largest that fits
+// when none was asked.
+int ChooseZoom(int asked, int width, int height, const SDL_Rect& area) {
+    int fits = LargestZoomThatFits(width, height, area.w, area.h);
+    if (asked == 0)
+        return fits;
+    if (asked > fits) {
+        std::fprintf(stderr,
+                     "korvane-setup: --zoom %d does not fit the display's usable area of %dx%d; "
+                     "using --zoom %d\n",
+                     asked, area.w, area.h, fits);
+        return fits;
+    }
+    return asked;
 }
 
 void Present(FrontEnd& fe) {
@@ -224,23 +270,38 @@ void Close(FrontEnd& fe) {
         SDL_DestroyRenderer(fe.renderer);
     if (fe.window)
         SDL_DestroyWindow(fe.window);
+    SDL_QuitSubSystem(SDL_INIT_VIDEO);
     SDL_Quit();
 }
 
 } // namespace
 
-int Run(const kv::host::Options& options, Entry entry) {
-    if (!HaveDisplay())
-        return NoDisplay("neither DISPLAY nor WAYLAND_DISPLAY is set");
-    if (SDL_Init(SDL_INIT_VIDEO) != 0)
-        return NoDisplay(SDL_GetError());
+int LargestZoomThatFits(int screenWidth, int screenHeight, int areaWidth, int areaHeight) {
+    const int kLargest = 8;
+    int zoom = 1;
+    while (zoom < kLargest && screenWidth * (zoom + 1) <= areaWidth &&
+           screenHeight * (zoom + 1) <= areaHeight)
+        ++zoom;
+    return zoom;
+}
+
+int Run(const kv::host::Options& options, Entry entry, Prepare prepare) {
+    if (!OpenDisplay())
+        return 1;
     FrontEnd fe;
     fe.width = options.screenWidth;
     fe.height = options.screenHeight;
-    fe.zoom = std::max(1, options.zoom);
+    SDL_Rect area{0, 0, fe.width, fe.height};
+    if (SDL_GetDisplayUsableBounds(0, &area) != 0 || area.w <= 0 || area.h <= 0)
+        area = SDL_Rect{0, 0, fe.width * std::max(1, options.zoom),
+                        fe.height * std::max(1, options.zoom)};
+    fe.zoom = ChooseZoom(options.zoom, fe.width, fe.height, area);
+    int w = fe.width * fe.zoom, h = fe.height * fe.zoom;
     SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "nearest");
-    fe.window = SDL_CreateWindow("Korvane Setup", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
-                                 fe.width * fe.zoom, fe.height * fe.zoom, SDL_WINDOW_SHOWN);
+    // Placed inside the usable area (SDL's own centring uses the whole
+    // display, panels included).
+    fe.window = SDL_CreateWindow("Korvane Setup", area.x + std::max(0, (area.w - w) / 2),
+                                 area.y + std::max(0, (area.h - h) / 2), w, h, SDL_WINDOW_SHOWN);
     if (fe.window) {
         fe.renderer = SDL_CreateRenderer(fe.window, -1, 0);
         if (!fe.renderer)
@@ -249,11 +310,18 @@ int Run(const kv::host::Options& options, Entry entry) {
     if (!fe.window || !fe.renderer) {
         std::string detail = SDL_GetError();
         Close(fe);
-        return NoDisplay(detail.c_str());
+        CannotOpen("cannot open a window: " + detail);
+        return 1;
+    }
+    if (prepare) {
+        if (int result = prepare(options)) {
+            Close(fe);
+            return result;
+        }
     }
     SDL_StartTextInput();
 
-    kv::win::SetScreen(fe.width, fe.height, fe.width >= 480 ? 192 : 96);
+    kv::win::SetScreen(fe.width, fe.height, kv::host::ScreenDpi(options));
     kv::win::HostLoop loop;
     loop.context = &fe;
     loop.idle = Idle;
