@@ -44,18 +44,52 @@ LONG _wtol(LPCWSTR s) {
     return wcstol16(s, nullptr);
 }
 
-UINT ParseDlgUnsigned(LPCWSTR s, BOOL* ok) {
+namespace {
+
+// Leading blanks, an optional sign where allowed, then decimal digits up to
+// the first other unit. The magnitude must not pass limit; *negative tells
+// whether a minus came. False when there are no digits or the number is out
+// of range.
+bool ParseDlgMagnitude(LPCWSTR s, bool allowSign, uint64_t limit, uint64_t* magnitude,
+                       bool* negative) {
     while (*s == u' ' || *s == u'\t')
         ++s;
-    if (!IsDigit(*s)) {
-        if (ok != nullptr)
-            *ok = FALSE;
-        return 0;
+    *negative = false;
+    if (allowSign && (*s == u'+' || *s == u'-'))
+        *negative = *s++ == u'-';
+    if (!IsDigit(*s))
+        return false;
+    uint64_t value = 0;
+    for (; IsDigit(*s); ++s) {
+        value = value * 10u + static_cast<uint64_t>(*s - u'0');
+        if (value > limit)
+            return false;
     }
-    uint32_t value = 0;
-    for (; IsDigit(*s); ++s)
-        value = value * 10u + static_cast<uint32_t>(*s - u'0');
+    *magnitude = value;
+    return true;
+}
+
+} // namespace
+
+UINT ParseDlgUnsigned(LPCWSTR s, BOOL* ok) {
+    uint64_t magnitude = 0;
+    bool negative = false;
+    bool parsed = ParseDlgMagnitude(s, false, UINT32_MAX, &magnitude, &negative);
     if (ok != nullptr)
-        *ok = TRUE;
-    return value;
+        *ok = parsed ? TRUE : FALSE;
+    return parsed ? static_cast<UINT>(magnitude) : 0;
+}
+
+UINT ParseDlgSigned(LPCWSTR s, BOOL* ok) {
+    uint64_t magnitude = 0;
+    bool negative = false;
+    // The limit of a minus number is one more than that of a plus number.
+    bool parsed = ParseDlgMagnitude(s, true, uint64_t(INT32_MAX) + 1, &magnitude, &negative) &&
+                  (negative || magnitude <= uint64_t(INT32_MAX));
+    if (ok != nullptr)
+        *ok = parsed ? TRUE : FALSE;
+    if (!parsed)
+        return 0;
+    return negative ? static_cast<UINT>(0u - static_cast<uint32_t>(magnitude))
+                    : static_cast<UINT>(magnitude);
 }

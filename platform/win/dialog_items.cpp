@@ -1,4 +1,6 @@
 // Operations on a dialog's controls by id.
+#include <string>
+
 #include "platform/win/window_state.h"
 #include "win32/controls.h"
 #include "win32/crt.h"
@@ -24,36 +26,17 @@ BOOL SetDlgItemInt(HWND dialog, int id, UINT value, BOOL isSigned) {
     return SetDlgItemTextW(dialog, id, text);
 }
 
-static UINT ParseSigned(LPCWSTR text, BOOL* ok) {
-    while (*text == ' ' || *text == '\t')
-        ++text;
-    bool negative = *text == '-';
-    if (*text == '-' || *text == '+')
-        ++text;
-    BOOL digits = FALSE;
-    UINT magnitude = ParseDlgUnsigned(text, &digits);
-    if (ok)
-        *ok = digits;
-    if (!digits)
-        return 0;
-    return negative ? UINT(0u - magnitude) : magnitude;
-}
-
 UINT GetDlgItemInt(HWND dialog, int id, BOOL* ok, BOOL isSigned) {
     if (ok)
         *ok = FALSE;
     HWND control = GetDlgItem(dialog, id);
     if (!control)
         return 0;
-    WCHAR text[64];
-    GetWindowTextW(control, text, 64);
-    if (isSigned)
-        return ParseSigned(text, ok);
-    BOOL parsed = FALSE;
-    UINT value = ParseDlgUnsigned(text, &parsed);
-    if (ok)
-        *ok = parsed;
-    return parsed ? value : 0;
+    // The whole text, so leading zeros of any number do not cut the digits.
+    int length = GetWindowTextLengthW(control);
+    std::u16string text(size_t(length > 0 ? length : 0) + 1, u'\0');
+    GetWindowTextW(control, text.data(), int(text.size()));
+    return isSigned ? ParseDlgSigned(text.c_str(), ok) : ParseDlgUnsigned(text.c_str(), ok);
 }
 
 LRESULT SendDlgItemMessageW(HWND dialog, int id, UINT msg, WPARAM wParam, LPARAM lParam) {

@@ -93,6 +93,35 @@ TEST_F(IconChooserTest, NoSearchBeyondTheLastNumber) {
     }
 }
 
+TEST_F(IconChooserTest, ANumberBeyondThirtyTwoBitsReadsAsZero) {
+    // The box does not translate: Check and OK read 0, Next searches from 0.
+    struct {
+        const char* typed;
+        const char* button;
+        const char* box;
+        int iconIndex;
+    } cases[] = {
+        {"99999999999", "1039", "99999999999", 0},
+        {"4294967296", "1039", "4294967296", 0},
+        {"4294967296", "1036", "100", 100},
+        {"4294967295", "1039", "4294967295", -1},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::string(c.typed) + " " + c.button);
+        auto run = RunChoosers("I",
+                               std::string("tap 1015\nkey End\n") +
+                                   "key Backspace\nkey Backspace\nkey Backspace\ntype " + c.typed +
+                                   "\ntap " + c.button + "\ndump after\n" + TapDone(),
+                               {"\\icons.exe", "", 101});
+        ASSERT_EQ(run.exitCode, 0) << run.output;
+        EXPECT_EQ(NumberBox(run, "after"), c.box);
+        auto results = Results(run);
+        ASSERT_EQ(results.size(), 1u) << run.output;
+        EXPECT_EQ(results[0].iconIndex, c.iconIndex);
+        EXPECT_EQ(results[0].iconIndexText, std::to_string(c.iconIndex));
+    }
+}
+
 TEST_F(IconChooserTest, ABitmapPathLeavesTheNumberButtonsWithoutEffect) {
     auto run = RunChoosers(
         "I", "tap 1036\ntap 1037\ntap 1038\ntap 1039\ndump after\nshot aftershot\n" + TapDone(),

@@ -25,9 +25,12 @@ LONG _wtol(LPCWSTR s);
 // wcstol with base 10 and the same saturation; *end (if given) points after
 // the digits, or at s when there were none.
 LONG wcstol16(LPCWSTR s, LPCWSTR* end);
-// The unsigned read of GetDlgItemInt: leading blanks, then decimal digits;
-// *ok is FALSE when there are none. Wraps modulo 2^32 like the device.
+// The reads of GetDlgItemInt: leading blanks, then decimal digits up to the
+// first other character (the signed read takes an optional sign first). A
+// text without digits, or a number beyond 0..4294967295 (unsigned) or
+// -2147483648..2147483647 (signed), gives 0 with *ok FALSE.
 UINT ParseDlgUnsigned(LPCWSTR s, BOOL* ok);
+UINT ParseDlgSigned(LPCWSTR s, BOOL* ok);
 
 int lstrcmpW(LPCWSTR a, LPCWSTR b);
 int lstrcmpiW(LPCWSTR a, LPCWSTR b);

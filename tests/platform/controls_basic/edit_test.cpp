@@ -68,6 +68,32 @@ TEST_F(EditTest, NumberStyleRefusesNonDigits) {
     EXPECT_EQ(GetDlgItemInt(parent, 1013, nullptr, FALSE), 1235u);
 }
 
+TEST_F(EditTest, GetDlgItemIntFailsBeyondTheRange) {
+    HWND e = Create(WC_EDITW, u"", ES_AUTOHSCROLL, 0, 0, 100, 20, 1013);
+    struct {
+        const char16_t* text;
+        BOOL isSigned;
+        UINT value;
+        BOOL ok;
+    } cases[] = {
+        {u"4294967295", FALSE, 4294967295u, TRUE}, {u"4294967296", FALSE, 0, FALSE},
+        {u"99999999999", FALSE, 0, FALSE},         {u"2147483647", TRUE, 2147483647u, TRUE},
+        {u"2147483648", TRUE, 0, FALSE},           {u"-2147483649", TRUE, 0, FALSE},
+        {u"-12", TRUE, UINT(-12), TRUE},           {u"abc", FALSE, 0, FALSE},
+    };
+    for (const auto& c : cases) {
+        SetWindowTextW(e, c.text);
+        BOOL ok = 2;
+        EXPECT_EQ(GetDlgItemInt(parent, 1013, &ok, c.isSigned), c.value);
+        EXPECT_EQ(ok, c.ok);
+    }
+    // Leading zeros beyond any fixed buffer still give the number.
+    SetWindowTextW(e, (std::u16string(100, u'0') + u"7").c_str());
+    BOOL ok = FALSE;
+    EXPECT_EQ(GetDlgItemInt(parent, 1013, &ok, FALSE), 7u);
+    EXPECT_TRUE(ok);
+}
+
 TEST_F(EditTest, CaretKeysEditAtTheCaret) {
     HWND e = Create(WC_EDITW, u"", ES_AUTOHSCROLL, 0, 0, 150, 20, 1);
     SetFocus(e);

@@ -64,26 +64,48 @@ TEST(Numbers, WcstolAcceptsNullEnd) {
     EXPECT_EQ(wcstol16(u"-8", nullptr), -8);
 }
 
-TEST(Numbers, ParseDlgUnsignedReadsLeadingDigitsAndWraps) {
+TEST(Numbers, DlgReadsTakeLeadingDigitsAndFailBeyondTheRange) {
     struct Case {
         const char16_t* text;
-        UINT value;
-        BOOL ok;
+        UINT unsignedValue;
+        BOOL unsignedOk;
+        UINT signedValue;
+        BOOL signedOk;
     };
     const Case cases[] = {
-        {u"0", 0, TRUE},          {u"240", 240, TRUE},      {u"  17", 17, TRUE},
-        {u"\t9", 9, TRUE},        {u"12abc", 12, TRUE},     {u"4294967295", 4294967295u, TRUE},
-        {u"4294967296", 0, TRUE}, {u"4294967301", 5, TRUE}, {u"", 0, FALSE},
-        {u"   ", 0, FALSE},       {u"-5", 0, FALSE},        {u"+5", 0, FALSE},
-        {u"x1", 0, FALSE},
+        {u"0", 0, TRUE, 0, TRUE},
+        {u"240", 240, TRUE, 240, TRUE},
+        {u"  17", 17, TRUE, 17, TRUE},
+        {u"\t9", 9, TRUE, 9, TRUE},
+        {u"12abc", 12, TRUE, 12, TRUE},
+        {u"000000000000000000000042", 42, TRUE, 42, TRUE},
+        {u"2147483647", 2147483647u, TRUE, 2147483647u, TRUE},
+        {u"2147483648", 2147483648u, TRUE, 0, FALSE},
+        {u"4294967295", 4294967295u, TRUE, 0, FALSE},
+        {u"4294967296", 0, FALSE, 0, FALSE},
+        {u"4294967301", 0, FALSE, 0, FALSE},
+        {u"99999999999", 0, FALSE, 0, FALSE},
+        {u"99999999999999999999999999", 0, FALSE, 0, FALSE},
+        {u"-5", 0, FALSE, UINT(-5), TRUE},
+        {u"+5", 0, FALSE, 5, TRUE},
+        {u"-2147483648", 0, FALSE, UINT(INT32_MIN), TRUE},
+        {u"-2147483649", 0, FALSE, 0, FALSE},
+        {u"-", 0, FALSE, 0, FALSE},
+        {u"", 0, FALSE, 0, FALSE},
+        {u"   ", 0, FALSE, 0, FALSE},
+        {u"x1", 0, FALSE, 0, FALSE},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(Narrow(c.text));
         BOOL ok = 2;
-        EXPECT_EQ(ParseDlgUnsigned(c.text, &ok), c.value);
-        EXPECT_EQ(ok, c.ok);
+        EXPECT_EQ(ParseDlgUnsigned(c.text, &ok), c.unsignedValue);
+        EXPECT_EQ(ok, c.unsignedOk);
+        ok = 2;
+        EXPECT_EQ(ParseDlgSigned(c.text, &ok), c.signedValue);
+        EXPECT_EQ(ok, c.signedOk);
     }
     EXPECT_EQ(ParseDlgUnsigned(u"33", nullptr), 33u);
+    EXPECT_EQ(ParseDlgSigned(u"99999999999", nullptr), 0u);
 }
 
 } // namespace
