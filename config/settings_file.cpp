@@ -5,6 +5,7 @@
 // file that did not load cleanly is kept as the backup before it is replaced.
 #include "config/settings_file.h"
 
+#include <cerrno>
 #include <cstdio>
 #include <cstring>
 
@@ -245,7 +246,7 @@ int LoadSettingsFile() {
 }
 
 int SaveSettingsFile() {
-    FILE* f = _wfopen(SETTINGS_TEMP_PATH, u"wb");
+    FILE* f = OpenReplacement(SETTINGS_FILE_PATH);
     if (f == nullptr)
         return 0;
     std::setvbuf(f, streamBuffer, _IOFBF, sizeof streamBuffer);
@@ -253,16 +254,14 @@ int SaveSettingsFile() {
     writer.file = f;
     writer.ok = true;
     WriteSettings(writer);
-    bool ok = writer.ok && _commit_file(f) == 0;
-    ok = std::fclose(f) == 0 && ok;
+    bool written = writer.ok;
     bool targetExists = GetFileAttributesW(SETTINGS_FILE_PATH) != INVALID_FILE_ATTRIBUTES;
-    if (ok && keepOnNextSave && targetExists)
-        ok = CopyFileW(SETTINGS_FILE_PATH, SETTINGS_BACKUP_PATH, FALSE) != FALSE;
-    if (ok)
-        ok = MoveFileExW(SETTINGS_TEMP_PATH, SETTINGS_FILE_PATH,
-                         MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH) != FALSE;
-    if (!ok) {
-        DeleteFileW(SETTINGS_TEMP_PATH);
+    if (written && keepOnNextSave && targetExists)
+        written = CopyFileW(SETTINGS_FILE_PATH, SETTINGS_BACKUP_PATH, FALSE) != FALSE;
+    int error = errno;
+    if (!CloseReplacement(f, written ? TRUE : FALSE) || !written) {
+        if (!written)
+            errno = error;
         return 0;
     }
     keepOnNextSave = false;

@@ -5,8 +5,6 @@
 #include "win32/types.h"
 
 #define SETTINGS_FILE_PATH u"\\Windows\\Korvane.dat"
-// Written first and renamed over the settings file once complete.
-#define SETTINGS_TEMP_PATH u"\\Windows\\Korvane.dat.tmp"
 // A settings file that did not load cleanly is kept here before a save
 // replaces it.
 #define SETTINGS_BACKUP_PATH u"\\Windows\\Korvane.dat.bak"
@@ -17,7 +15,7 @@
 int LoadSettingsFile();
 // Writes the whole LauncherConfig in the version-1205 format. 1 when the new
 // file is in place; 0 when it could not be written, the old file then being
-// left as it was.
+// left as it was and errno giving the reason.
 int SaveSettingsFile();
 // Drops a trailing LF and a CR before the last character, in place.
 void TrimLineEnd(LPWSTR line);

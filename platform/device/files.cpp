@@ -5,12 +5,15 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <cstdio>
 #include <string>
+#include <vector>
 
 #include "platform/device/device_state.h"
 #include "win32/crt.h"
 #include "win32/device.h"
 #include "win32/internal/device_host.h"
+#include "win32/internal/replace_file.h"
 
 using namespace kv::device;
 
@@ -44,7 +47,7 @@ bool RefusesReplace(const struct stat& st) {
     return S_ISDIR(st.st_mode) || IsReadOnlyMode(st.st_mode);
 }
 
-bool CopyContents(int in, int out) {
+bool CopyContents(int in, Replacement* out) {
     char buffer[65536];
     for (;;) {
         ssize_t n = read(in, buffer, sizeof buffer);
@@ -55,16 +58,32 @@ bool CopyContents(int in, int out) {
                 continue;
             return false;
         }
-        for (ssize_t done = 0; done < n;) {
-            ssize_t w = write(out, buffer + done, static_cast<size_t>(n - done));
-            if (w < 0) {
-                if (errno == EINTR)
-                    continue;
-                return false;
-            }
-            done += w;
-        }
+        if (WriteReplacement(out, buffer, static_cast<size_t>(n)) != 0)
+            return false;
     }
+}
+
+// Streams of OpenReplacement and the replacements behind them.
+struct ReplacementStream {
+    FILE* stream;
+    Replacement* file;
+};
+std::vector<ReplacementStream>& ReplacementStreams() {
+    static std::vector<ReplacementStream> streams;
+    return streams;
+}
+
+ssize_t WriteToReplacement(void* cookie, const char* data, size_t size) {
+    return WriteReplacement(static_cast<Replacement*>(cookie), data, size) == 0
+               ? static_cast<ssize_t>(size)
+               : -1;
+}
+
+int CloseReplacementCookie(void* cookie) {
+    auto* file = static_cast<Replacement*>(cookie);
+    AbandonReplacement(file);
+    delete file;
+    return 0;
 }
 
 } // namespace
@@ -96,6 +115,66 @@ FILE* _wfopen(LPCWSTR devicePath, LPCWSTR mode) {
     if (f == nullptr)
         FailFromErrno(errno, host);
     return f;
+}
+
+FILE* OpenReplacement(LPCWSTR devicePath) {
+    std::string host;
+    if (!MapPath(devicePath, &host)) {
+        errno = ENOENT;
+        return nullptr;
+    }
+    struct stat st;
+    if (stat(host.c_str(), &st) == 0 && RefusesReplace(st)) {
+        errno = EACCES;
+        SetLastError(ERROR_ACCESS_DENIED);
+        return nullptr;
+    }
+    auto* file = new Replacement;
+    int error = BeginReplacement(host, file);
+    if (error != 0) {
+        delete file;
+        FailFromErrno(error, host);
+        errno = error;
+        return nullptr;
+    }
+    cookie_io_functions_t functions = {nullptr, WriteToReplacement, nullptr,
+                                       CloseReplacementCookie};
+    FILE* stream = fopencookie(file, "wb", functions);
+    if (stream == nullptr) {
+        error = errno;
+        CloseReplacementCookie(file);
+        FailFromErrno(error, host);
+        errno = error;
+        return nullptr;
+    }
+    ReplacementStreams().push_back({stream, file});
+    return stream;
+}
+
+BOOL CloseReplacement(FILE* stream, BOOL commit) {
+    std::vector<ReplacementStream>& streams = ReplacementStreams();
+    size_t i = 0;
+    while (i < streams.size() && streams[i].stream != stream)
+        ++i;
+    if (i == streams.size()) {
+        errno = EBADF;
+        SetLastError(ERROR_INVALID_PARAMETER);
+        return FALSE;
+    }
+    Replacement* file = streams[i].file;
+    streams.erase(streams.begin() + static_cast<long>(i));
+    int error = 0;
+    if (commit) {
+        std::fflush(stream); // a failed write is kept in file->error
+        error = CommitReplacement(file);
+    }
+    std::fclose(stream); // abandons what was not committed, frees file
+    if (error != 0) {
+        SetLastError(ErrorFromErrno(error));
+        errno = error;
+        return FALSE;
+    }
+    return TRUE;
 }
 
 BOOL DeleteFileW(LPCWSTR path) {
@@ -165,36 +244,35 @@ BOOL CopyFileW(LPCWSTR from, LPCWSTR to, BOOL failIfExists) {
     }
     // Written beside the target and renamed over it, so that a failed copy
     // never leaves a partial target.
-    std::string temp = target + ".kv-copy-" + std::to_string(getpid());
-    int out = open(temp.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
-    if (out < 0) {
-        FailFromErrno(errno, target);
+    Replacement out;
+    int error = BeginReplacement(target, &out);
+    if (error != 0) {
+        FailFromErrno(error, target);
         close(in);
         return FALSE;
     }
-    bool ok = CopyContents(in, out);
-    int error = errno;
-    struct timespec times[2] = {st.st_atim, st.st_mtim};
-    ok = ok && fsync(out) == 0 && futimens(out, times) == 0 && fchmod(out, st.st_mode & 0777) == 0;
-    if (!ok)
-        error = errno;
+    bool ok = CopyContents(in, &out);
+    error = out.error != 0 ? out.error : errno;
     close(in);
-    close(out);
-    DWORD bits = ReadDosBits(source);
-    if (ok && bits != 0 && !WriteDosBits(temp, bits)) {
-        unlink(temp.c_str());
-        return FALSE;
-    }
-    if (ok && rename(temp.c_str(), target.c_str()) != 0) {
+    struct timespec times[2] = {st.st_atim, st.st_mtim};
+    if (ok && (futimens(out.fd, times) != 0 || fchmod(out.fd, st.st_mode & 0777) != 0)) {
         ok = false;
         error = errno;
     }
+    DWORD bits = ReadDosBits(source);
+    if (ok && bits != 0 && !WriteDosBits(out.temp, bits)) {
+        AbandonReplacement(&out);
+        return FALSE;
+    }
+    if (ok) {
+        error = CommitReplacement(&out);
+        ok = error == 0;
+    }
     if (!ok) {
-        unlink(temp.c_str());
+        AbandonReplacement(&out);
         FailFromErrno(error, target);
         return FALSE;
     }
-    SyncFolder(ParentOf(target));
     return TRUE;
 }
 

@@ -45,6 +45,17 @@ LPCWSTR wcsrchr16(LPCWSTR s, WCHAR c);
 // Device files, by device path ("\Windows\Korvane.dat"), opened in binary
 // mode on the host file behind that path. Mode as fopen ("rb", "wb", "ab").
 FILE* _wfopen(LPCWSTR devicePath, LPCWSTR mode);
+// A binary output stream whose contents replace the device file devicePath
+// whole when CloseReplacement commits it; until then, and whenever the
+// replacement fails, the file keeps its old contents. It writes to a new
+// file of its own beside the target (never an existing name), which it
+// syncs and renames over the target. Null when it cannot be created (a
+// missing folder, a read-only target), with errno and the last error set.
+FILE* OpenReplacement(LPCWSTR devicePath);
+// Closes a stream of OpenReplacement: commit TRUE replaces the target, FALSE
+// drops the new contents. FALSE when committing failed (a write, the sync or
+// the rename), with errno (strerror gives the reason) and the last error set.
+BOOL CloseReplacement(FILE* stream, BOOL commit);
 // Reads one line of UTF-16LE units up to and including LF, at most count-1
 // units, and terminates it. Returns out, or nullptr at end of file before
 // any unit was read.

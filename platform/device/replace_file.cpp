@@ -1,0 +1,204 @@
+// Replacing a host file whole through a temporary file of the writer's own.
+//
+// The lock on a temporary file tells a live writer from a dead one: its
+// writer takes it right after creating the file and holds it until the file
+// is renamed or removed; a later writer removes a leftover only while it
+// holds that lock itself. A writer that finds its freshly created file gone
+// once it holds the lock (a cleaner came between creation and lock) starts
+// again under a new name.
+#include "win32/internal/replace_file.h"
+
+#include <dirent.h>
+#include <fcntl.h>
+#include <stdio.h>
+#include <sys/file.h>
+#include <sys/random.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cinttypes>
+#include <ctime>
+
+#include "win32/internal/file_faults.h"
+
+namespace kv::device {
+
+namespace {
+
+const char kTempInfix[] = ".tmp-";
+
+std::string FolderOf(const std::string& path) {
+    size_t slash = path.rfind('/');
+    if (slash == std::string::npos)
+        return ".";
+    return slash == 0 ? "/" : path.substr(0, slash);
+}
+
+std::string NameOf(const std::string& path) {
+    size_t slash = path.rfind('/');
+    return slash == std::string::npos ? path : path.substr(slash + 1);
+}
+
+std::string TempNameFor(const std::string& target) {
+    uint64_t token = 0;
+    if (getrandom(&token, sizeof token, GRND_NONBLOCK) != sizeof token) {
+        timespec now;
+        clock_gettime(CLOCK_MONOTONIC, &now);
+        token = static_cast<uint64_t>(now.tv_nsec) ^ (static_cast<uint64_t>(now.tv_sec) << 30) ^
+                reinterpret_cast<uintptr_t>(&now);
+    }
+    char suffix[64];
+    std::snprintf(suffix, sizeof suffix, "%s%d-%016" PRIx64, kTempInfix, static_cast<int>(getpid()),
+                  token);
+    return target + suffix;
+}
+
+bool SameFile(const struct stat& a, const struct stat& b) {
+    return a.st_dev == b.st_dev && a.st_ino == b.st_ino;
+}
+
+// Removes the leftovers of dead writers of target: regular files of the
+// temporary names whose lock no one holds. Links of those names are removed
+// as names only; nothing is ever opened for writing.
+void RemoveLeftovers(const std::string& target) {
+    std::string folder = FolderOf(target);
+    std::string targetName = NameOf(target);
+    DIR* dir = opendir(folder.c_str());
+    if (dir == nullptr)
+        return;
+    int dirFd = dirfd(dir);
+    while (dirent* entry = readdir(dir)) {
+        if (!IsReplacementTempName(entry->d_name, targetName))
+            continue;
+        int fd =
+            openat(dirFd, entry->d_name, O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
+        if (fd < 0)
+            continue;
+        struct stat held, named;
+        if (fstat(fd, &held) == 0 && S_ISREG(held.st_mode) && flock(fd, LOCK_EX | LOCK_NB) == 0 &&
+            fstatat(dirFd, entry->d_name, &named, AT_SYMLINK_NOFOLLOW) == 0 &&
+            SameFile(held, named))
+            unlinkat(dirFd, entry->d_name, 0);
+        close(fd);
+    }
+    closedir(dir);
+}
+
+void SyncFolderOf(const std::string& path, int* error) {
+    int fd = open(FolderOf(path).c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (fd < 0) {
+        *error = errno;
+        return;
+    }
+    if (SeamSync(fd) != 0)
+        *error = errno;
+    close(fd);
+}
+
+// Returns error, also left in errno for callers that report it.
+int Failed(int error) {
+    if (error != 0)
+        errno = error;
+    return error;
+}
+
+void Discard(Replacement* file) {
+    if (file->fd >= 0) {
+        unlink(file->temp.c_str());
+        close(file->fd);
+    }
+    file->fd = -1;
+}
+
+} // namespace
+
+bool IsReplacementTempName(const std::string& name, const std::string& targetName) {
+    size_t prefix = targetName.size() + sizeof kTempInfix - 1;
+    return name.size() > prefix && name.compare(0, targetName.size(), targetName) == 0 &&
+           name.compare(targetName.size(), sizeof kTempInfix - 1, kTempInfix) == 0;
+}
+
+int BeginReplacement(const std::string& hostTarget, Replacement* file) {
+    *file = Replacement();
+    file->target = hostTarget;
+    RemoveLeftovers(hostTarget);
+    for (int attempt = 0; attempt < 16; ++attempt) {
+        file->temp = TempNameFor(hostTarget);
+        int fd =
+            open(file->temp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0666);
+        if (fd < 0) {
+            if (errno == EEXIST)
+                continue;
+            return Failed(errno);
+        }
+        struct stat held, named;
+        if (flock(fd, LOCK_EX) != 0) {
+            int error = errno;
+            unlink(file->temp.c_str());
+            close(fd);
+            return Failed(error);
+        }
+        if (fstat(fd, &held) == 0 && lstat(file->temp.c_str(), &named) == 0 &&
+            SameFile(held, named)) {
+            file->fd = fd;
+            return 0;
+        }
+        close(fd); // removed by a cleaner before the lock was ours
+    }
+    return Failed(EEXIST);
+}
+
+int WriteReplacement(Replacement* file, const void* data, size_t size) {
+    if (file->error != 0)
+        return Failed(file->error);
+    if (file->fd < 0)
+        return Failed(file->error = EBADF);
+    const char* bytes = static_cast<const char*>(data);
+    for (size_t done = 0; done < size;) {
+        ssize_t n = SeamWrite(file->fd, bytes + done, size - done);
+        if (n < 0) {
+            if (errno == EINTR)
+                continue;
+            return Failed(file->error = errno);
+        }
+        done += static_cast<size_t>(n);
+    }
+    return 0;
+}
+
+int CommitReplacement(Replacement* file) {
+    if (file->fd < 0)
+        return Failed(file->error != 0 ? file->error : EBADF);
+    int error = file->error;
+    if (error == 0 && SeamSync(file->fd) != 0)
+        error = errno;
+    if (error == 0 && SeamRename(file->temp.c_str(), file->target.c_str()) != 0)
+        error = errno;
+    if (error != 0) {
+        Discard(file);
+        return Failed(file->error = error);
+    }
+    // Renamed: the lock goes with the descriptor, the name is the target's.
+    close(file->fd);
+    file->fd = -1;
+    SyncFolderOf(file->target, &error);
+    return Failed(file->error = error);
+}
+
+void AbandonReplacement(Replacement* file) {
+    Discard(file);
+}
+
+int ReplaceFileContents(const std::string& hostTarget, const void* data, size_t size) {
+    Replacement file;
+    int error = BeginReplacement(hostTarget, &file);
+    if (error == 0)
+        error = WriteReplacement(&file, data, size);
+    if (error == 0)
+        return CommitReplacement(&file);
+    AbandonReplacement(&file);
+    return Failed(error);
+}
+
+} // namespace kv::device

@@ -1,0 +1,52 @@
+// Replacing a host file whole, so that a reader finds exactly the old or the
+// new contents, never a mixture or a part, whatever happens to the writer.
+//
+// The new contents go to a temporary file of the writer's own beside the
+// target: a name no one else uses (the target's name, ".tmp-", the writer's
+// pid and a random token), created new (O_CREAT | O_EXCL | O_NOFOLLOW, so a
+// name that is taken, a link included, is never opened), locked by its
+// writer for as long as it exists, written, synced, renamed over the target,
+// and the folder synced. Temporary files of the same target that a killed
+// writer left are removed by the next writer, once no one holds their lock.
+//
+// Used for the device's files (the settings file, copies), its registry file
+// and the host tools' outputs. Writes, syncs and renames go through the file
+// layer's fault seam (file_faults.h).
+#pragma once
+
+#include <cstddef>
+#include <string>
+
+namespace kv::device {
+
+// A replacement being written. Plain data; only the functions below touch it.
+struct Replacement {
+    int fd = -1;
+    std::string target; // host path
+    std::string temp;   // host path of the temporary file
+    int error = 0;      // the first failure, as an errno value
+};
+
+// Starts replacing hostTarget (its folder must exist). 0, or the errno of the
+// failure with nothing left behind.
+int BeginReplacement(const std::string& hostTarget, Replacement* file);
+// Appends size bytes. 0, or the errno of the failure (also kept in
+// file->error, which then fails the commit).
+int WriteReplacement(Replacement* file, const void* data, size_t size);
+// Syncs the temporary file, renames it over the target and syncs the folder.
+// 0, or the errno of the first failure of this replacement; then the target
+// keeps its old contents (unless only the folder sync failed, after the
+// rename) and the temporary file is gone. Ends the replacement either way.
+int CommitReplacement(Replacement* file);
+// Ends the replacement without touching the target.
+void AbandonReplacement(Replacement* file);
+
+// The whole replacement in one call: hostTarget receives size bytes of data.
+// 0, or the errno of the failure (the target then unchanged).
+int ReplaceFileContents(const std::string& hostTarget, const void* data, size_t size);
+
+// Whether name (a file name without folder) is one of the temporary files
+// that replacing a file called targetName uses.
+bool IsReplacementTempName(const std::string& name, const std::string& targetName);
+
+} // namespace kv::device

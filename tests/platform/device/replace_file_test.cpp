@@ -1,0 +1,235 @@
+// Replacing a file whole: the new contents or the old ones, never a mixture;
+// taken names and links are never written through; leftovers of dead writers
+// go, those of live ones stay; the fault seam fails the chosen step.
+#include <gtest/gtest.h>
+
+#include <fcntl.h>
+#include <sys/file.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstring>
+#include <filesystem>
+#include <set>
+#include <string>
+#include <vector>
+
+#include "tests/support/temp_device.h"
+#include "win32/crt.h"
+#include "win32/device.h"
+#include "win32/internal/file_faults.h"
+#include "win32/internal/replace_file.h"
+
+using kv::device::FileStep;
+using kv::test::TempDevice;
+
+namespace {
+
+std::string Read(const std::string& path) {
+    std::ifstream in(path, std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+}
+
+void Write(const std::string& path, const std::string& bytes) {
+    std::ofstream out(path, std::ios::binary | std::ios::trunc);
+    out << bytes;
+}
+
+// Names in folder other than keep.
+std::set<std::string> Names(const std::string& folder) {
+    std::set<std::string> names;
+    for (const auto& entry : std::filesystem::directory_iterator(folder))
+        names.insert(entry.path().filename().string());
+    return names;
+}
+
+class ReplaceFileTest : public ::testing::Test {
+  protected:
+    void SetUp() override {
+        kv::device::ClearFileFaults();
+        folder = device.Dir() + "/root/Windows";
+        std::filesystem::create_directories(folder);
+        target = folder + "/Korvane.dat";
+        outside = device.Dir() + "/outside.txt";
+        Write(outside, "outside");
+    }
+    void TearDown() override { kv::device::ClearFileFaults(); }
+
+    TempDevice device;
+    std::string folder, target, outside;
+};
+
+TEST_F(ReplaceFileTest, ReplacesTheWholeFileAndLeavesNothingBeside) {
+    Write(target, "old contents that are longer than the new");
+    ASSERT_EQ(kv::device::ReplaceFileContents(target, "new", 3), 0);
+    EXPECT_EQ(Read(target), "new");
+    EXPECT_EQ(Names(folder), std::set<std::string>{"Korvane.dat"});
+    // A missing target is created.
+    ASSERT_EQ(kv::device::ReplaceFileContents(folder + "/fresh", "x", 1), 0);
+    EXPECT_EQ(Read(folder + "/fresh"), "x");
+}
+
+TEST_F(ReplaceFileTest, LinksOfTakenNamesAreNeverWrittenThrough) {
+    Write(target, "old");
+    std::string symlinked = target + ".tmp-1-00000000000000aa";
+    std::string hardLinked = target + ".tmp-2-00000000000000bb";
+    ASSERT_EQ(symlink(outside.c_str(), symlinked.c_str()), 0);
+    ASSERT_EQ(link(outside.c_str(), hardLinked.c_str()), 0);
+    // The fixed names older writers used, as links out of the device.
+    ASSERT_EQ(link(outside.c_str(), (target + ".tmp").c_str()), 0);
+    ASSERT_EQ(symlink(outside.c_str(), (device.Dir() + "/registry.reg.tmp").c_str()), 0);
+
+    ASSERT_EQ(kv::device::ReplaceFileContents(target, "new", 3), 0);
+    ASSERT_EQ(kv::device::ReplaceFileContents(device.Dir() + "/registry.reg", "reg", 3), 0);
+    EXPECT_EQ(Read(target), "new");
+    EXPECT_EQ(Read(device.Dir() + "/registry.reg"), "reg");
+    EXPECT_EQ(Read(outside), "outside");
+    // The hard link of a temporary name was a dead writer's leftover: its
+    // name is gone, the file it shared is not.
+    EXPECT_FALSE(std::filesystem::exists(std::filesystem::symlink_status(hardLinked)));
+    EXPECT_TRUE(std::filesystem::exists(outside));
+}
+
+TEST_F(ReplaceFileTest, LeftoversGoOnceTheirWriterIsGone) {
+    std::string live = target + ".tmp-77-0000000000000001";
+    std::string dead = target + ".tmp-78-0000000000000002";
+    std::string otherFile = folder + "/Other.dat.tmp-79-0000000000000003";
+    Write(live, "being written");
+    Write(dead, "left by a killed writer");
+    Write(otherFile, "another target's");
+    int holder = open(live.c_str(), O_RDONLY);
+    ASSERT_GE(holder, 0);
+    ASSERT_EQ(flock(holder, LOCK_EX), 0);
+
+    ASSERT_EQ(kv::device::ReplaceFileContents(target, "new", 3), 0);
+    EXPECT_EQ(Read(live), "being written");
+    EXPECT_FALSE(std::filesystem::exists(dead));
+    EXPECT_TRUE(std::filesystem::exists(otherFile));
+
+    close(holder);
+    ASSERT_EQ(kv::device::ReplaceFileContents(target, "newer", 5), 0);
+    EXPECT_FALSE(std::filesystem::exists(live));
+    EXPECT_EQ(Names(folder),
+              (std::set<std::string>{"Korvane.dat", "Other.dat.tmp-79-0000000000000003"}));
+}
+
+TEST_F(ReplaceFileTest, AFaultOfAnyStepLeavesTheOldFileByteForByte) {
+    struct Case {
+        const char* fault;
+        int error;
+    };
+    const Case cases[] = {
+        {"write:1:ENOSPC", ENOSPC}, {"write:3:EIO", EIO},     {"sync:1:EIO", EIO},
+        {"rename:1:EROFS", EROFS},  {"write:2:EFBIG", EFBIG}, {"write:1:122", EDQUOT},
+    };
+    std::string old(200000, 'o');
+    Write(target, old);
+    std::string fresh(300000, 'n');
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.fault);
+        ASSERT_TRUE(kv::device::InjectFileFault(c.fault));
+        kv::device::Replacement file;
+        ASSERT_EQ(kv::device::BeginReplacement(target, &file), 0);
+        int error = 0;
+        for (size_t at = 0; at < fresh.size() && error == 0; at += 100000)
+            error = kv::device::WriteReplacement(&file, fresh.data() + at, 100000);
+        if (error == 0)
+            error = kv::device::CommitReplacement(&file);
+        else
+            kv::device::AbandonReplacement(&file);
+        EXPECT_EQ(error, c.error);
+        EXPECT_EQ(Read(target), old);
+        EXPECT_EQ(Names(folder), std::set<std::string>{"Korvane.dat"});
+        kv::device::ClearFileFaults();
+    }
+    // The fault fired once: the next replacement goes through.
+    ASSERT_EQ(kv::device::ReplaceFileContents(target, fresh.data(), fresh.size()), 0);
+    EXPECT_EQ(Read(target), fresh);
+}
+
+TEST(FileFaultText, BadTextsAreRefused) {
+    for (const char* text : {"", "write", "write:1", "write:0:EIO", "write:x:EIO", "flush:1:EIO",
+                             "write:1:ENOTANERROR", "write:1:", "write:-2:EIO", "write:1:0"}) {
+        EXPECT_FALSE(kv::device::InjectFileFault(std::string(text))) << text;
+    }
+    kv::device::ClearFileFaults();
+}
+
+TEST_F(ReplaceFileTest, DeviceStreamsReplaceOnCommitOnly) {
+    device.WriteFile("\\Windows\\Korvane.dat", "old");
+    FILE* f = OpenReplacement(u"\\windows\\KORVANE.DAT");
+    ASSERT_NE(f, nullptr);
+    std::fputs("dropped", f);
+    EXPECT_TRUE(CloseReplacement(f, FALSE));
+    EXPECT_EQ(Read(target), "old");
+
+    f = OpenReplacement(u"\\Windows\\Korvane.dat");
+    ASSERT_NE(f, nullptr);
+    std::fputs("kept", f);
+    EXPECT_TRUE(CloseReplacement(f, TRUE));
+    EXPECT_EQ(Read(target), "kept");
+    EXPECT_EQ(Names(folder), std::set<std::string>{"Korvane.dat"});
+
+    // A failing write is reported by the commit, with its reason.
+    ASSERT_TRUE(kv::device::InjectFileFault("write:1:ENOSPC"));
+    f = OpenReplacement(u"\\Windows\\Korvane.dat");
+    ASSERT_NE(f, nullptr);
+    std::fputs("lost", f);
+    EXPECT_FALSE(CloseReplacement(f, TRUE));
+    EXPECT_EQ(errno, ENOSPC);
+    EXPECT_EQ(GetLastError(), static_cast<DWORD>(ERROR_DISK_FULL));
+    EXPECT_EQ(Read(target), "kept");
+
+    // No folder, or a read-only target: nothing to write to.
+    EXPECT_EQ(OpenReplacement(u"\\Missing\\file"), nullptr);
+    EXPECT_EQ(GetLastError(), static_cast<DWORD>(ERROR_PATH_NOT_FOUND));
+    chmod(target.c_str(), 0444);
+    EXPECT_EQ(OpenReplacement(u"\\Windows\\Korvane.dat"), nullptr);
+    EXPECT_EQ(errno, EACCES);
+    EXPECT_EQ(Names(folder), std::set<std::string>{"Korvane.dat"});
+}
+
+// Writers in processes of their own replace one file over and over while a
+// reader watches it: every read is one writer's whole file.
+TEST_F(ReplaceFileTest, WritersAtOnceLeaveExactlyOneWritersFile) {
+    const int kWriters = 4;
+    const int kRounds = 40;
+    std::vector<std::string> contents;
+    for (int w = 0; w < kWriters; ++w)
+        contents.push_back(std::string(64 * 1024 + w * 999, static_cast<char>('a' + w)));
+    Write(target, contents[0]);
+    std::vector<pid_t> children;
+    for (int w = 0; w < kWriters; ++w) {
+        pid_t child = fork();
+        ASSERT_GE(child, 0);
+        if (child == 0) {
+            for (int r = 0; r < kRounds; ++r) {
+                if (kv::device::ReplaceFileContents(target, contents[w].data(),
+                                                    contents[w].size()) != 0)
+                    _exit(1);
+            }
+            _exit(0);
+        }
+        children.push_back(child);
+    }
+    int reads = 0, mixed = 0, failed = 0;
+    for (size_t left = children.size(); left > 0; ++reads) {
+        std::string seen = Read(target);
+        if (std::find(contents.begin(), contents.end(), seen) == contents.end())
+            ++mixed;
+        int status = 0;
+        while (left > 0 && waitpid(-1, &status, WNOHANG) > 0) {
+            --left;
+            if (!WIFEXITED(status) || WEXITSTATUS(status) != 0)
+                ++failed;
+        }
+    }
+    EXPECT_EQ(failed, 0);
+    EXPECT_EQ(mixed, 0) << reads << " reads";
+    EXPECT_NE(std::find(contents.begin(), contents.end(), Read(target)), contents.end());
+    EXPECT_EQ(Names(folder), std::set<std::string>{"Korvane.dat"});
+}
+
+} // namespace
