@@ -6,6 +6,7 @@
 #include "win32/crt.h"
 #include "win32/device.h"
 #include "win32/gdi.h"
+#include "win32/process.h"
 #include "win32/resource.h"
 #include "win32/shell.h"
 #include "win32/types.h"

@@ -1,0 +1,181 @@
+#include "today/today_screen.h"
+
+#include <string>
+
+#include "app/app_state.h"
+#include "config/launcher_config.h"
+#include "config/settings_file.h"
+#include "today/launcher_item.h"
+#include "today/today_text.h"
+#include "win32/internal/dump.h"
+
+HWND TodayWindow = nullptr;
+const WCHAR TodayWindowClass[] = u"KvTodayWin";
+const WCHAR EditorProgramPath[] = u"\\Windows\\korvane-setup.exe";
+const WCHAR TodayItemKey[] = u"Software\\Microsoft\\Today\\Items\\Korvane";
+
+namespace {
+
+// The owner's name as the device keeps it.
+const WCHAR OwnerKey[] = u"ControlPanel\\Owner";
+const WCHAR OwnerValue[] = u"Name";
+
+struct TodayState {
+    HWND date, launcher, owner, notRegistered;
+    HFONT dateFont;
+    bool registered;
+    int loadResult; // of the last LoadSettingsFile
+    int reloads;    // broadcasts that reloaded the file
+};
+TodayState today = {};
+
+bool Registered() {
+    HKEY key = nullptr;
+    if (RegOpenKeyExW(HKEY_LOCAL_MACHINE, TodayItemKey, 0, 0, &key) != ERROR_SUCCESS)
+        return false;
+    RegCloseKey(key);
+    return true;
+}
+
+void OwnerText(WCHAR* out, int capacity) {
+    out[0] = 0;
+    HKEY key = nullptr;
+    if (RegOpenKeyExW(HKEY_CURRENT_USER, OwnerKey, 0, 0, &key) == ERROR_SUCCESS) {
+        DWORD type = 0, size = DWORD((capacity - 1) * sizeof(WCHAR));
+        if (RegQueryValueExW(key, OwnerValue, nullptr, &type, (BYTE*)out, &size) != ERROR_SUCCESS ||
+            type != REG_SZ)
+            out[0] = 0;
+        out[capacity - 1] = 0;
+        RegCloseKey(key);
+    }
+    if (out[0] == 0)
+        lstrcpynW(out, TodayText(LauncherConfig.Language, TT_OWNER_UNSET), capacity);
+}
+
+// One text line of the screen, in the dialog font's height at this dpi.
+int LineHeight(HWND hwnd) {
+    HDC dc = GetDC(hwnd);
+    int dpi = GetDeviceCaps(dc, LOGPIXELSY);
+    ReleaseDC(hwnd, dc);
+    return 20 * dpi / 96;
+}
+
+HWND Child(HWND parent, LPCWSTR cls, int id) {
+    return CreateWindowExW(0, cls, u"", WS_CHILD | WS_VISIBLE, 0, 0, 0, 0, parent,
+                           (HMENU)(intptr_t)id, AppInstance, nullptr);
+}
+
+// Texts and places of the children from the configuration just loaded.
+void Arrange(HWND hwnd) {
+    int language = LauncherConfig.Language;
+    SetWindowTextW(hwnd, TodayText(language, TT_TITLE));
+    WCHAR text[256];
+    if (GetDateFormatW(0, 0, nullptr, TodayText(language, TT_DATE_PICTURE), text, 256) == 0)
+        text[0] = 0;
+    SetWindowTextW(today.date, text);
+    OwnerText(text, 256);
+    SetWindowTextW(today.owner, text);
+    SetWindowTextW(today.notRegistered, TodayText(language, TT_NOT_REGISTERED));
+
+    RECT client;
+    GetClientRect(hwnd, &client);
+    int line = LineHeight(hwnd);
+    int pad = line / 5;
+    int y = 0;
+    MoveWindow(today.date, pad, y, client.right - 2 * pad, line, TRUE);
+    y += line;
+    // The item keeps its height from the file; the screen shows what fits.
+    int room = client.bottom - y - line;
+    int height = LauncherConfig.LauncherHeight;
+    if (height > room)
+        height = room;
+    if (height < 0)
+        height = 0;
+    ShowWindow(today.launcher, today.registered ? SW_SHOW : SW_HIDE);
+    ShowWindow(today.notRegistered, today.registered ? SW_HIDE : SW_SHOW);
+    if (today.registered) {
+        MoveWindow(today.launcher, 0, y, client.right, height, TRUE);
+        y += height;
+    } else {
+        MoveWindow(today.notRegistered, pad, y, client.right - 2 * pad, line, TRUE);
+        y += line;
+    }
+    MoveWindow(today.owner, pad, y, client.right - 2 * pad, line, TRUE);
+    InvalidateRect(hwnd, nullptr, TRUE);
+}
+
+// Reads the file as the editor does on a fresh start: what the file does
+// not hold keeps its default.
+void Load(HWND hwnd) {
+    ResetLauncherConfig();
+    today.loadResult = LoadSettingsFile();
+    today.registered = Registered();
+    ForgetLauncherDrawing();
+    Arrange(hwnd);
+}
+
+void Create(HWND hwnd) {
+    TodayWindow = hwnd;
+    today.date = Child(hwnd, u"STATIC", IDC_TODAY_DATE);
+    today.launcher = Child(hwnd, LauncherItemClass, IDC_TODAY_LAUNCHER);
+    today.owner = Child(hwnd, u"STATIC", IDC_TODAY_OWNER);
+    today.notRegistered = Child(hwnd, u"STATIC", IDC_TODAY_NOT_REGISTERED);
+    LauncherItem.view = LauncherView{0, 0};
+
+    SHINITDLGINFO init = {};
+    init.dwMask = SHIDIM_FLAGS;
+    init.hDlg = hwnd;
+    init.dwFlags = SHIDIF_SIZEDLGFULLSCREEN;
+    SHInitDialog(&init);
+    SHMENUBARINFO bar = {};
+    bar.cbSize = sizeof(bar);
+    bar.hwndParent = hwnd;
+    bar.dwFlags = SHCMBF_EMPTYBAR;
+    bar.hInstRes = AppInstance;
+    SHCreateMenuBar(&bar);
+    Load(hwnd);
+}
+
+void Dump(kv::DumpFields* fields) {
+    fields->add("registered", today.registered ? "true" : "false");
+    fields->add("loadResult", std::to_string(today.loadResult));
+    fields->add("reloads", std::to_string(today.reloads));
+}
+
+} // namespace
+
+void RegisterTodayClasses(HINSTANCE instance) {
+    WNDCLASSW wc = {};
+    wc.style = CS_HREDRAW | CS_VREDRAW;
+    wc.lpfnWndProc = TodayWindowProc;
+    wc.hInstance = instance;
+    wc.hbrBackground = (HBRUSH)GetStockObject(WHITE_BRUSH);
+    wc.lpszClassName = TodayWindowClass;
+    RegisterClassW(&wc);
+    RegisterLauncherItemClass(instance);
+}
+
+LRESULT CALLBACK TodayWindowProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
+    switch (msg) {
+    case WM_CREATE: Create(hwnd); return 0;
+    case WM_WININICHANGE:
+        if (wParam == TODAY_RELOAD) {
+            today.reloads++;
+            Load(hwnd);
+        }
+        return 0;
+    case WM_COMMAND:
+        if (LOWORD(wParam) == IDCANCEL || LOWORD(wParam) == IDOK) {
+            DestroyWindow(hwnd);
+            return 0;
+        }
+        break;
+    case WM_CLOSE: DestroyWindow(hwnd); return 0;
+    case WM_KV_DUMP: Dump(reinterpret_cast<kv::DumpFields*>(lParam)); return 1;
+    case WM_DESTROY:
+        TodayWindow = nullptr;
+        PostQuitMessage(0);
+        return 0;
+    }
+    return DefWindowProcW(hwnd, msg, wParam, lParam);
+}

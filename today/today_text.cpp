@@ -1,0 +1,34 @@
+#include "today/today_text.h"
+
+namespace {
+
+// The device's own name of the Today screen is "Today" in both languages
+// (the Japanese interface texts call it so as well).
+const LPCWSTR Texts[2][TT_COUNT] = {
+    {
+        u"Today",
+        u"dddd, MMMM d, yyyy",
+        u"Tap here to set owner information",
+        u"The launcher is not registered as a Today item on this device.",
+        u"Start",
+        u"File: %s\r\nCommand line: %s\r\n(programs are not run on this host)",
+        u"The settings program could not be started.",
+    },
+    {
+        u"Today",
+        u"yyyy'年'M'月'd'日'",
+        u"ここをタップして所有者情報を設定",
+        u"ランチャーはこのデバイスの Today アイテムに登録されていません。",
+        u"起動",
+        u"ファイル: %s\r\nコマンドライン: %s\r\n(このホストではプログラムを実行しません)",
+        u"設定プログラムを起動できませんでした。",
+    },
+};
+
+} // namespace
+
+LPCWSTR TodayText(int language, TodayTextId id) {
+    if (id < 0 || id >= TT_COUNT)
+        return u"";
+    return Texts[language == 1 ? 1 : 0][id];
+}

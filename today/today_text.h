@@ -1,0 +1,18 @@
+// The Today screen's own texts, in English (language 0) and Japanese (1).
+#pragma once
+
+#include "win32/types.h"
+
+enum TodayTextId {
+    TT_TITLE,          // navigation bar title
+    TT_DATE_PICTURE,   // GetDateFormatW picture of the date line
+    TT_OWNER_UNSET,    // owner line when no owner is set
+    TT_NOT_REGISTERED, // in place of the launcher when its Today item is not registered
+    TT_START_CAPTION,  // caption of the notice naming what a tap would start
+    TT_START_TEXT,     // "%s" file, "%s" command line
+    TT_NO_EDITOR,      // the editor cannot be started
+    TT_COUNT
+};
+
+// Text of id in language; a language other than 0 and 1 gives English.
+LPCWSTR TodayText(int language, TodayTextId id);
