@@ -9,6 +9,7 @@
 #include <fstream>
 #include <sstream>
 
+#include "platform/host/device_programs.h"
 #include "platform/host/headless/driver.h"
 #include "platform/host/interactive/interactive.h"
 #include "platform/host/options.h"
@@ -61,6 +62,7 @@ int StartProgram(const kv::host::Options& options) {
     kv::res::SetProgramInstance(instance);
     kv::win::SetScreen(options.screenWidth, options.screenHeight, kv::host::ScreenDpi(options));
     kv::win::SetMenuBarFailure(options.failMenuBar);
+    kv::host::InstallDevicePrograms(device, options);
     return 0;
 }
 
@@ -84,6 +86,7 @@ int RunHeadless(const kv::host::Options& options) {
     kv::headless::DriverConfig config;
     config.scriptName = options.script;
     config.instance = kv::res::ProgramInstance();
+    config.closeWhenDone = KV_CLOSE_WHEN_SCRIPT_ENDS;
     return kv::headless::RunScript(steps, WinMain, config);
 }
 

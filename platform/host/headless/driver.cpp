@@ -23,6 +23,7 @@ struct Driver {
     uint32_t waitUntil = 0;
     bool finished = false; // every step was carried out
     uint32_t finishedAt = 0;
+    bool closed = false; // closeWhenDone: WM_CLOSE was sent
 };
 
 // How long pending timers may still run once the steps are done.
@@ -245,6 +246,13 @@ bool Idle(void*, uint32_t msUntilTimer) {
         driver.clock + msUntilTimer - driver.finishedAt <= kTimeAfterLastStep) {
         driver.clock += msUntilTimer;
         return true;
+    }
+    if (driver.config->closeWhenDone && !driver.closed && msUntilTimer == UINT32_MAX) {
+        driver.closed = true;
+        if (HWND active = GetActiveWindow()) {
+            PostMessageW(active, WM_CLOSE, 0, 0);
+            return true;
+        }
     }
     std::fflush(stdout);
     int line = steps.empty() ? 0 : steps.back().line;
