@@ -137,6 +137,7 @@ void PublishWindow(HWND hwnd) {
     if (!cleanupRegistered) {
         cleanupRegistered = true;
         std::atexit(RemoveOwnEntries);
+        ForgetStaleBroadcasts();
     }
     static const std::string ownStart = StartTime(long(getpid()));
     std::string text = kv::device::ToUtf8(w->cls->name.c_str()) + "\n" +
@@ -233,6 +234,45 @@ void PollForeignRequests() {
         if (Find(hwnd))
             SetForegroundWindow(hwnd);
     }
+}
+
+std::string LiveWindowsDir() {
+    return LiveDir();
+}
+
+std::vector<long> OtherDeviceProcesses() {
+    std::vector<long> pids;
+    std::string dir = LiveDir();
+    DIR* d = dir.empty() ? nullptr : opendir(dir.c_str());
+    if (!d)
+        return pids;
+    long self = long(getpid());
+    while (dirent* e = readdir(d)) {
+        long pid = 0;
+        unsigned long handle = 0;
+        char rest = 0;
+        if (std::sscanf(e->d_name, "%ld-%lx%c", &pid, &handle, &rest) != 2 || pid == self)
+            continue;
+        bool known = false;
+        for (long p : pids)
+            known = known || p == pid;
+        if (known)
+            continue;
+        std::string text;
+        if (!ReadFile(dir + "/" + e->d_name, text))
+            continue;
+        size_t second = text.find('\n');
+        size_t third = second == std::string::npos ? second : text.find('\n', second + 1);
+        std::string start;
+        if (third != std::string::npos) {
+            size_t end = text.find('\n', third + 1);
+            start = text.substr(third + 1, end == std::string::npos ? end : end - third - 1);
+        }
+        if (ProcessAlive(pid, start))
+            pids.push_back(pid);
+    }
+    closedir(d);
+    return pids;
 }
 
 } // namespace kv::win

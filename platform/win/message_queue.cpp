@@ -75,6 +75,7 @@ static bool NextMessage(MSG* out, HWND filter, UINT first, UINT last, bool remov
         if (!wait)
             return false;
         PollForeignRequests();
+        PollForeignBroadcasts();
         if (!s.posted.empty() || !s.input.empty())
             continue;
         uint32_t untilTimer = MsUntilNextTimer();
@@ -100,6 +101,8 @@ LRESULT SendMessageW(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
         for (HWND t : tops)
             if (Window* w = Find(t); w && !w->destroying)
                 SendMessageW(t, msg, wParam, lParam);
+        if (lParam == 0)
+            SendForeignBroadcast(msg, wParam);
         return TRUE;
     }
     Window* w = Find(hwnd);
@@ -117,6 +120,11 @@ BOOL PostMessageW(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
         s.broadcasts.push_back(BroadcastRecord{msg, wParam, lParam});
         for (HWND t : s.topLevels)
             s.posted.push_back(MSG{t, msg, wParam, lParam, Now(), POINT{0, 0}});
+        if (lParam == 0) {
+            s.broadcastIsPosted = true;
+            SendForeignBroadcast(msg, wParam);
+            s.broadcastIsPosted = false;
+        }
         return TRUE;
     }
     if (hwnd && !Find(hwnd)) {

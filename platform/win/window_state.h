@@ -124,6 +124,7 @@ struct State {
     HCURSOR cursor = nullptr;
 
     std::vector<BroadcastRecord> broadcasts;
+    bool broadcastIsPosted = false;             // the broadcast being forwarded is posted
     std::vector<MessageBoxRecord> messageBoxes; // open ones, innermost last
     bool menuBarFailure = false;
 };
@@ -180,6 +181,15 @@ HWND FindForeignWindow(LPCWSTR className, LPCWSTR title);
 bool IsForeignWindow(HWND hwnd);
 bool BringForeignToFront(HWND hwnd);
 void PollForeignRequests();
+// The live-windows folder of the device ("" without a device), and the other
+// live processes that have windows there.
+std::string LiveWindowsDir();
+std::vector<long> OtherDeviceProcesses();
+// Broadcasts between the programs of the device (foreign_broadcasts.cpp).
+void SendForeignBroadcast(UINT msg, WPARAM wParam);
+void PollForeignBroadcasts();
+// Drops requests left for an ended process that had this one's id.
+void ForgetStaleBroadcasts();
 
 // Case-insensitive comparison of class names (ASCII folding, as Windows
 // compares class names).

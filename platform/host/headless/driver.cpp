@@ -1,8 +1,10 @@
 #include "platform/host/headless/driver.h"
 
 #include <algorithm>
+#include <chrono>
 #include <cstdio>
 #include <cstdlib>
+#include <thread>
 
 #include "win32/internal/device_host.h"
 #include "win32/internal/gdi_bridge.h"
@@ -23,7 +25,8 @@ struct Driver {
     uint32_t waitUntil = 0;
     bool finished = false; // every step was carried out
     uint32_t finishedAt = 0;
-    bool closed = false; // closeWhenDone: WM_CLOSE was sent
+    bool closed = false;    // closeWhenDone: WM_CLOSE was sent
+    int broadcastsSeen = 0; // foreign broadcasts counted by await-broadcast
 };
 
 // How long pending timers may still run once the steps are done.
@@ -181,6 +184,24 @@ void WriteText(const Step& step, const std::string& path, const std::string& tex
         Fail(step, "cannot write " + path);
 }
 
+// Waits in real time until a broadcast of another program has been handled
+// since the last such step (one that came meanwhile counts).
+void AwaitBroadcast(const Step& step) {
+    using namespace std::chrono;
+    auto deadline = steady_clock::now() + milliseconds(step.ms);
+    for (;;) {
+        kv::win::TakeForeignBroadcasts();
+        int handled = kv::win::ForeignBroadcastsHandled();
+        if (handled > driver.broadcastsSeen) {
+            driver.broadcastsSeen = handled;
+            return;
+        }
+        if (steady_clock::now() >= deadline)
+            Fail(step, "no broadcast");
+        std::this_thread::sleep_for(milliseconds(10));
+    }
+}
+
 // Carries out one step; true when it gave the program something to do.
 bool Perform(const Step& step) {
     switch (step.kind) {
@@ -206,6 +227,7 @@ bool Perform(const Step& step) {
         if (!kv::gdi::WriteScreenPng(OutputPath(step.name).c_str()))
             Fail(step, "cannot write " + OutputPath(step.name));
         return false;
+    case StepKind::AwaitBroadcast: AwaitBroadcast(step); return true;
     case StepKind::Check: {
         auto it = driver.config->checks.find(step.name);
         if (it == driver.config->checks.end())

@@ -136,6 +136,11 @@ std::string ParseStep(const std::string& line, Step& step) {
             return "wait takes milliseconds";
         step.kind = StepKind::Wait;
         step.ms = uint32_t(a);
+    } else if (verb == "await-broadcast") {
+        if (args.size() != 1 || !Number(args[0], 1, 3600, &a))
+            return "await-broadcast takes seconds (1 to 3600)";
+        step.kind = StepKind::AwaitBroadcast;
+        step.ms = uint32_t(a) * 1000;
     } else if (verb == "dump" || verb == "shot" || verb == "check") {
         if (args.size() != 1)
             return verb + " takes one name";

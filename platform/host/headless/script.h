@@ -14,6 +14,9 @@
 //   dump FILE         writes the window tree as JSON
 //   shot FILE         writes the screen as PNG
 //   check NAME        runs a check a test registered under NAME
+//   await-broadcast SECONDS  waits in real time, at most SECONDS, until a
+//                     broadcast sent by another program of the device has
+//                     been handled since the start or the last such step
 #pragma once
 
 #include <cstdint>
@@ -24,7 +27,7 @@
 
 namespace kv::headless {
 
-enum class StepKind { Tap, TapAt, Type, Key, Answer, Wait, Dump, Shot, Check };
+enum class StepKind { Tap, TapAt, Type, Key, Answer, Wait, Dump, Shot, Check, AwaitBroadcast };
 enum class KeyMode { Press, Down, Up };
 
 struct Step {
@@ -35,7 +38,7 @@ struct Step {
     std::u16string text; // type
     UINT vk = 0;         // key
     KeyMode keyMode = KeyMode::Press;
-    uint32_t ms = 0;  // wait
+    uint32_t ms = 0;  // wait; await-broadcast: the longest real wait
     std::string name; // dump, shot: the file; check: the check's name
 };
 

@@ -25,6 +25,10 @@ bool WaitCursorShown();
 // (stdio flushed, this process's live-window entries removed; no exit
 // handlers, no leak report of the windows still open).
 [[noreturn]] void EndProgram(int code);
+// Broadcasts sent by other programs of the device and handled here so far,
+// and a take-up of those waiting now (done whenever the message loop waits).
+int ForeignBroadcastsHandled();
+void TakeForeignBroadcasts();
 // For tests: destroys every window and forgets the queue, timers, input,
 // key state, broadcasts and the host loop. Classes stay registered.
 void ResetWindowSystem();
