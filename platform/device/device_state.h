@@ -33,6 +33,14 @@ inline FILETIME FileTimeOf(const timespec& t) {
 WCHAR FoldCase(WCHAR c);
 bool EqualNoCase(const std::u16string& a, const std::u16string& b);
 
+// Device names (device_names.cpp): whether one unit may stand in a name;
+// whether a name is one the device can have; and the device name of a host
+// name, false when the host name is none the device can have (not UTF-8,
+// too long, or holding a unit no device name holds).
+bool IsDeviceNameUnit(WCHAR c);
+bool IsDeviceName(const std::u16string& name);
+bool DeviceNameOf(const std::string& hostName, std::u16string* name);
+
 // Loads the registry file into memory (registry.cpp).
 void LoadRegistry(const std::string& file);
 

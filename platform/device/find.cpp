@@ -3,8 +3,8 @@
 // one, "*.*" every name (dotted or not); a last component without wildcards
 // finds that one entry. Entries are reported in the order of their names
 // compared ignoring case; "." and ".." never. Entries the device cannot
-// reach (names that are not UTF-8, longer than MAX_PATH - 1 units, symbolic
-// links leading out of the root or nowhere) are passed over.
+// reach (names no device can have, see device_names.cpp; symbolic links
+// leading out of the root or nowhere) are passed over.
 #include <dirent.h>
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -110,12 +110,6 @@ bool Describe(const Search& search, const std::string& name, const std::u16strin
     return true;
 }
 
-// The device name of a host name, or false when it does not convert exactly.
-bool DeviceName(const std::string& name, std::u16string* wide) {
-    *wide = FromUtf8(name);
-    return wide->size() < MAX_PATH && ToUtf8(wide->c_str()) == name;
-}
-
 bool NextEntry(Search* search, WIN32_FIND_DATAW* data) {
     while (search->next < search->entries.size()) {
         const Entry& entry = search->entries[search->next++];
@@ -164,7 +158,7 @@ HANDLE FindFirstFileW(LPCWSTR pattern, WIN32_FIND_DATAW* data) {
         search.folder = host.substr(0, host.rfind('/'));
         Entry entry;
         entry.name = host.substr(host.rfind('/') + 1);
-        if (DeviceName(entry.name, &entry.wide))
+        if (DeviceNameOf(entry.name, &entry.wide))
             search.entries.push_back(std::move(entry));
     } else {
         DIR* dir = opendir(folder.c_str());
@@ -178,7 +172,7 @@ HANDLE FindFirstFileW(LPCWSTR pattern, WIN32_FIND_DATAW* data) {
                 continue;
             Entry entry;
             entry.name = e->d_name;
-            if (!DeviceName(entry.name, &entry.wide))
+            if (!DeviceNameOf(entry.name, &entry.wide))
                 continue;
             if (!all && !Matches(last.c_str(), entry.wide.c_str()))
                 continue;

@@ -1,7 +1,8 @@
 // Device paths onto host paths: "\" rooted ("/" also separates), each
 // component matched case-insensitively (an exact match first, else the
 // first matching name in byte order), "." and ".." resolved by name, and the
-// result confined to the device's root, symbolic links included.
+// result confined to the device's root, symbolic links included. A path with
+// a component no device name can be (see device_names.cpp) maps nowhere.
 #include <dirent.h>
 #include <sys/stat.h>
 
@@ -22,7 +23,8 @@ bool IsSeparator(WCHAR c) {
     return c == u'\\' || c == u'/';
 }
 
-// Splits and resolves "." and ".."; false when ".." climbs above the root.
+// Splits and resolves "." and ".."; false when ".." climbs above the root or
+// a component is no name a device can have.
 bool SplitComponents(LPCWSTR path, std::vector<std::u16string>* out) {
     std::u16string part;
     for (size_t i = 0;; ++i) {
@@ -36,6 +38,8 @@ bool SplitComponents(LPCWSTR path, std::vector<std::u16string>* out) {
                 return false;
             out->pop_back();
         } else if (!part.empty() && part != u".") {
+            if (!IsDeviceName(part))
+                return false;
             out->push_back(part);
         }
         part.clear();
@@ -52,9 +56,10 @@ std::string FindNoCase(const std::string& dir, const std::u16string& name) {
     std::string best;
     while (dirent* e = readdir(d)) {
         std::string entry = e->d_name;
-        if (entry == "." || entry == "..")
+        std::u16string wide;
+        if (entry == "." || entry == ".." || !DeviceNameOf(entry, &wide))
             continue;
-        if (EqualNoCase(FromUtf8(entry), name) && (best.empty() || entry < best))
+        if (EqualNoCase(wide, name) && (best.empty() || entry < best))
             best = entry;
     }
     closedir(d);

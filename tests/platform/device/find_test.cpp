@@ -155,3 +155,24 @@ TEST(FindFiles, PassOverLinksLeavingTheRoot) {
     EXPECT_EQ(Names("\\L\\*"), (List{"inside.txt", "link.txt"}));
     EXPECT_EQ(Names("\\L\\etc"), List{});
 }
+
+TEST(FindFiles, PassOverHostNamesNoDeviceCanHave) {
+    TempDevice device;
+    device.WriteFile("\\B\\ok.txt", "");
+    device.WriteFile("\\B\\\xef\xbd\xb1.txt", ""); // valid UTF-8, kept
+    const char* foreign[] = {"bad\xff.txt", "a:b",   "st*r",    "q?",    "quo\"te", "lt<",
+                             "gt>",         "pi|pe", "ctl\x01", "tab\t", "p\\q"};
+    for (const char* name : foreign)
+        ASSERT_EQ(mkdir((device.Host("\\B\\") + name).c_str(), 0755), 0) << name;
+    device.WriteFile("\\B\\a:b\\inside.txt", "");
+    EXPECT_EQ(Names("\\B\\*"), (List{"ok.txt", "\xef\xbd\xb1.txt"}));
+    EXPECT_EQ(Names("\\B\\*.*"), (List{"ok.txt", "\xef\xbd\xb1.txt"}));
+    // Asked for by name, through a wildcard or as a folder on the way.
+    for (const char* pattern :
+         {"\\B\\a:b", "\\B\\a:b\\*", "\\B\\a:b\\inside.txt", "\\B\\quo\"te", "\\B\\st*r", "\\B\\q?",
+          "\\B\\pi|pe", "\\B\\bad\xef\xbf\xbd.txt", "\\B\\p\\q"}) {
+        SCOPED_TRACE(pattern);
+        EXPECT_EQ(Names(pattern), List{});
+        EXPECT_EQ(GetFileAttributesW(U16(pattern).c_str()), INVALID_FILE_ATTRIBUTES);
+    }
+}
