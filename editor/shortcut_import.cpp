@@ -1,5 +1,7 @@
 #include "editor/shortcut_import.h"
 
+#include <cstring>
+
 #include "app/texts/ui_text.h"
 #include "config/launcher_config.h"
 #include "editor/editor_controls.h"
@@ -8,6 +10,7 @@
 
 int ImportCount = 0;
 BOOL ImportStop = FALSE;
+ImportedFolders ImportSeen = {nullptr, 0, 0};
 
 namespace {
 
@@ -19,6 +22,64 @@ const int ImportBatch = 200;
 bool JoinPath(LPWSTR out, LPCWSTR folder, LPCWSTR separator, LPCWSTR tail) {
     int length = swprintf16(out, PathCapacity, u"%s%s%s", folder, separator, tail);
     return length >= 0;
+}
+
+int CompareIdentities(const FILE_IDENTITY& a, const FILE_IDENTITY& b) {
+    if (a.volume != b.volume)
+        return a.volume < b.volume ? -1 : 1;
+    if (a.index != b.index)
+        return a.index < b.index ? -1 : 1;
+    return 0;
+}
+
+bool GrowSeen() {
+    int capacity = ImportSeen.Capacity > 0 ? ImportSeen.Capacity * 2 : 64;
+    FILE_IDENTITY* block =
+        (FILE_IDENTITY*)LocalAlloc(LMEM_FIXED, (size_t)capacity * sizeof(FILE_IDENTITY));
+    if (!block)
+        return false;
+    if (ImportSeen.Count > 0)
+        memcpy(block, ImportSeen.Seen, (size_t)ImportSeen.Count * sizeof(FILE_IDENTITY));
+    if (ImportSeen.Seen)
+        LocalFree(ImportSeen.Seen);
+    ImportSeen.Seen = block;
+    ImportSeen.Capacity = capacity;
+    return true;
+}
+
+// Records the folder as entered. False when it was entered before, or when
+// it cannot be told apart from the others (then it is not walked).
+bool EnterFolderOnce(LPCWSTR folder) {
+    FILE_IDENTITY identity;
+    if (!GetFileIdentityW(folder, &identity))
+        return false;
+    int low = 0;
+    int high = ImportSeen.Count;
+    while (low < high) {
+        int middle = low + (high - low) / 2;
+        int order = CompareIdentities(ImportSeen.Seen[middle], identity);
+        if (order == 0)
+            return false;
+        if (order < 0)
+            low = middle + 1;
+        else
+            high = middle;
+    }
+    if (ImportSeen.Count == ImportSeen.Capacity && !GrowSeen())
+        return false;
+    memmove(ImportSeen.Seen + low + 1, ImportSeen.Seen + low,
+            (size_t)(ImportSeen.Count - low) * sizeof(FILE_IDENTITY));
+    ImportSeen.Seen[low] = identity;
+    ImportSeen.Count++;
+    return true;
+}
+
+void ForgetSeenFolders() {
+    if (ImportSeen.Seen)
+        LocalFree(ImportSeen.Seen);
+    ImportSeen.Seen = nullptr;
+    ImportSeen.Count = 0;
+    ImportSeen.Capacity = 0;
 }
 
 } // namespace
@@ -33,6 +94,8 @@ void AddImportedRow(HWND list, LPCWSTR name, LPCWSTR fullPath) {
 }
 
 void ImportFolder(HWND editor, LPCWSTR folder) {
+    if (!EnterFolderOnce(folder))
+        return;
     WCHAR pattern[PathCapacity];
     if (!JoinPath(pattern, folder, u"\\", u"*.*"))
         return;
@@ -87,6 +150,8 @@ void ImportShortcuts(HWND editor) {
         return;
     ImportCount = 0;
     ImportStop = FALSE;
+    ForgetSeenFolders();
     ImportFolder(editor, LauncherConfig.Groups[CurrentGroup].ImportPath);
+    ForgetSeenFolders();
     RefreshShortcutIcons(editor, GetDlgItem(editor, IDC_SHORTCUT_LIST));
 }

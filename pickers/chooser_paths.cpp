@@ -42,24 +42,55 @@ int IsSubfolder(LPCWSTR name) {
     return (found.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) ? 1 : 0;
 }
 
+namespace {
+
+// Cuts the last component of path ("\A\B" gives "\A", "\A" the root).
+void CutLastComponent(LPWSTR path) {
+    for (int i = lstrlenW(path) - 1; i >= 1; i--) {
+        if (path[i] == u'\\') {
+            path[i] = 0;
+            return;
+        }
+    }
+    path[0] = 0;
+}
+
+bool SameIdentity(const FILE_IDENTITY& a, const FILE_IDENTITY& b) {
+    return a.volume == b.volume && a.index == b.index;
+}
+
+// The folder on the way to the current one (itself included) that path
+// leads to, copied into out; false when path leads to none of them.
+bool FolderOnTheWay(LPCWSTR path, LPWSTR out) {
+    FILE_IDENTITY target;
+    if (!GetFileIdentityW(path, &target))
+        return false;
+    lstrcpyW(out, ChooserState.CurrentFolder);
+    for (;;) {
+        FILE_IDENTITY here;
+        if (GetFileIdentityW(out, &here) && SameIdentity(here, target))
+            return true;
+        if (out[0] == 0)
+            return false;
+        CutLastComponent(out);
+    }
+}
+
+} // namespace
+
 int EnterSubfolder(LPCWSTR name) {
     WCHAR path[ChooserTextSize];
     if (!IsSubfolder(name) || !JoinPath(ChooserState.CurrentFolder, name, path))
         return 0;
-    lstrcpyW(ChooserState.CurrentFolder, path);
+    // A link back to the current folder or an ancestor goes to that folder's
+    // own path, so no way down the links enters a folder twice.
+    WCHAR onTheWay[ChooserTextSize];
+    lstrcpyW(ChooserState.CurrentFolder, FolderOnTheWay(path, onTheWay) ? onTheWay : path);
     return 1;
 }
 
 void GoUp() {
-    LPWSTR folder = ChooserState.CurrentFolder;
-    int length = lstrlenW(folder);
-    for (int i = length - 1; i >= 1; i--) {
-        if (folder[i] == u'\\') {
-            folder[i] = 0;
-            return;
-        }
-    }
-    folder[0] = 0;
+    CutLastComponent(ChooserState.CurrentFolder);
 }
 
 void FillPathCombo(HWND combo, LPCWSTR path) {

@@ -2,6 +2,8 @@
 // chooser.
 #include "tests/pickers/picker_fixture.h"
 
+#include <unistd.h>
+
 namespace kv::test {
 namespace {
 
@@ -39,6 +41,26 @@ TEST_F(FolderChooserTest, OkReturnsTheOpenFolderAndTheRootAsEmpty) {
     EXPECT_THAT(Column(temp, 0), ElementsAre("Sub"));
     EXPECT_THAT(Column(temp, 2), ElementsAre(""));
     EXPECT_THAT(Control(temp, 1014)["items"], ElementsAre("\\", "Temp"));
+}
+
+TEST_F(FolderChooserTest, ALinkBackToAFolderOnTheWayGoesToThatFolder) {
+    ASSERT_EQ(symlink(".", device_.Host("\\Temp\\again").c_str()), 0);
+    ASSERT_EQ(symlink("..", device_.Host("\\Temp\\Sub\\up").c_str()), 0);
+    ASSERT_EQ(symlink("../../Windows", device_.Host("\\Temp\\Sub\\win").c_str()), 0);
+    // Temp lists "again", "Sub"; Sub lists "up", "win".
+    auto run = RunChoosers("DD", TapRow('D', TempRow) + TapRow('D', 0) + "dump again\n" +
+                                     TapRow('D', 1) + TapRow('D', 0) + "dump up\ntap 1\n" +
+                                     TapRow('D', 1) + TapRow('D', 1) + "dump across\ntap 1\n");
+    ASSERT_EQ(run.exitCode, 0) << run.output;
+    EXPECT_THAT(Control(Dump(run, "again"), 1014)["items"], ElementsAre("\\", "Temp"));
+    EXPECT_THAT(Control(Dump(run, "up"), 1014)["items"], ElementsAre("\\", "Temp"));
+    // A link to a folder off the way is entered as usual.
+    EXPECT_THAT(Control(Dump(run, "across"), 1014)["items"],
+                ElementsAre("\\", "Temp", "Sub", "win"));
+    auto results = Results(run);
+    ASSERT_EQ(results.size(), 2u) << run.output;
+    EXPECT_EQ(results[0].path, "\\Temp");
+    EXPECT_EQ(results[1].path, "\\Temp\\Sub\\win");
 }
 
 TEST_F(FolderChooserTest, AFolderSelectedWithTheKeysIsOpenedByOk) {

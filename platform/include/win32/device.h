@@ -57,6 +57,16 @@ DWORD GetFileAttributesW(LPCWSTR path);
 #define INVALID_FILE_ATTRIBUTES ((DWORD)-1)
 BOOL SetFileAttributesW(LPCWSTR path, DWORD attributes);
 
+// This platform's own: what a path leads to, symbolic links followed. Two
+// paths lead to the same file or folder exactly when their identities are
+// equal, so a walk of folders can tell a folder it has already entered.
+// FALSE with ERROR_PATH_NOT_FOUND when the path leads nowhere.
+struct FILE_IDENTITY {
+    ULONGLONG volume; // the host's device number
+    ULONGLONG index;  // the host's inode number
+};
+BOOL GetFileIdentityW(LPCWSTR path, FILE_IDENTITY* identity);
+
 BOOL FileTimeToSystemTime(const FILETIME* time, SYSTEMTIME* out);
 BOOL SystemTimeToFileTime(const SYSTEMTIME* time, FILETIME* out);
 LONG CompareFileTime(const FILETIME* a, const FILETIME* b);
@@ -120,9 +130,9 @@ LONG RegCloseKey(HKEY key);
 // Windows CE deletes a key together with all its subkeys.
 LONG RegDeleteKeyW(HKEY key, LPCWSTR subKey);
 LONG RegQueryInfoKeyW(HKEY key, LPWSTR keyClass, DWORD* classLength, DWORD* reserved,
-                      DWORD* subKeys, DWORD* maxSubKeyLength, DWORD* maxClassLength,
-                      DWORD* values, DWORD* maxValueNameLength, DWORD* maxValueLength,
-                      DWORD* securityDescriptor, FILETIME* lastWrite);
+                      DWORD* subKeys, DWORD* maxSubKeyLength, DWORD* maxClassLength, DWORD* values,
+                      DWORD* maxValueNameLength, DWORD* maxValueLength, DWORD* securityDescriptor,
+                      FILETIME* lastWrite);
 LONG RegEnumKeyExW(HKEY key, DWORD index, LPWSTR name, DWORD* nameLength, DWORD* reserved,
                    LPWSTR keyClass, DWORD* classLength, FILETIME* lastWrite);
 LONG RegSetValueExW(HKEY key, LPCWSTR name, DWORD reserved, DWORD type, const BYTE* data,

@@ -1,0 +1,76 @@
+// The import's walk of a folder tree: every folder entered once, whatever
+// links lead back into the tree, and only names a device can have.
+#include "tests/settings/settings_fixture.h"
+
+#include <gmock/gmock.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <fstream>
+#include <utility>
+#include <vector>
+
+namespace kv::test {
+namespace {
+
+using Rows = std::vector<std::pair<std::string, std::string>>; // name, file path
+
+class ImportWalkTest : public TabbedDialogTest {
+  protected:
+    void Link(const std::string& target, const std::string& devicePath) {
+        ASSERT_EQ(symlink(target.c_str(), device_.Host(devicePath).c_str()), 0) << devicePath;
+    }
+
+    // Imports \Tree into the first group and returns the rows saved.
+    Rows ImportTree() {
+        WriteSettings();
+        auto run = Run("tap 1099\n" + TapTab(1094, 4) + Replace(1030, "\\Tree") +
+                       "tap 1012\nanswer yes\ntap 1\n");
+        EXPECT_EQ(run.exitCode, 0) << run.output;
+        Rows rows;
+        if (!LoadSaved())
+            return rows;
+        for (int i = 0; i < LauncherConfig.ItemCount[0]; i++)
+            rows.emplace_back(U8(LauncherConfig.Items[0][i].Name.chars),
+                              U8(LauncherConfig.Items[0][i].FilePath.chars));
+        return rows;
+    }
+};
+
+TEST_F(ImportWalkTest, TwoLinksToTheFolderItselfAddNothing) {
+    device_.WriteFile("\\Tree\\x.lnk", "");
+    device_.WriteFile("\\Tree\\Sub\\z.lnk", "");
+    Link(".", "\\Tree\\a");
+    Link(".", "\\Tree\\b");
+    EXPECT_EQ(ImportTree(), (Rows{{"z", "\\Tree\\Sub\\z.lnk"}, {"x", "\\Tree\\x.lnk"}}));
+}
+
+TEST_F(ImportWalkTest, LinksToAnAncestorOrAcrossTheTreeAreWalkedOnce) {
+    device_.WriteFile("\\Tree\\P\\p.lnk", "");
+    device_.WriteFile("\\Tree\\Q\\q.lnk", "");
+    device_.WriteFile("\\Tree\\Q\\Deep\\d.lnk", "");
+    Link("../Q", "\\Tree\\P\\toQ");
+    Link("../P", "\\Tree\\Q\\toP");
+    Link("../..", "\\Tree\\Q\\Deep\\up");
+    // P, then Q through P's link (Deep and its link up to the tree inside),
+    // then nothing more: every folder has been entered.
+    EXPECT_EQ(ImportTree(), (Rows{{"p", "\\Tree\\P\\p.lnk"},
+                                  {"d", "\\Tree\\P\\toQ\\Deep\\d.lnk"},
+                                  {"q", "\\Tree\\P\\toQ\\q.lnk"}}));
+}
+
+TEST_F(ImportWalkTest, NamesNoDeviceCanHaveAreNotImported) {
+    device_.WriteFile("\\Tree\\ok.lnk", "");
+    for (const char* name : {"bad\xff.lnk", "st*r.lnk", "q?.lnk", "pi|pe.lnk", "ctl\x01.lnk"})
+        device_.WriteFile(std::string("\\Tree\\") + name, "");
+    ASSERT_EQ(mkdir(device_.Host("\\Tree\\a:b").c_str(), 0755), 0);
+    device_.WriteFile("\\Tree\\a:b\\inside.lnk", "");
+    // A folder whose host name holds a backslash.
+    std::string backslashed = device_.Host("\\Tree") + "/p\\q";
+    ASSERT_EQ(mkdir(backslashed.c_str(), 0755), 0);
+    std::ofstream(backslashed + "/inner.lnk") << "";
+    EXPECT_EQ(ImportTree(), (Rows{{"ok", "\\Tree\\ok.lnk"}}));
+}
+
+} // namespace
+} // namespace kv::test
