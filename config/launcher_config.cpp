@@ -2,6 +2,7 @@
 #include "config/launcher_config.h"
 
 #include <cstdint>
+#include <new>
 
 #include "win32/device.h"
 
@@ -72,11 +73,48 @@ int HiRes = 1;
 int MenuBarHeight = 20;
 int FontHeight = 26;
 
+namespace {
+
+// The memory behind a group's list: capacity constructed records, of which
+// the first ItemCount are the list while the group has a block.
+struct RecordBlock {
+    ShortcutItem* records = nullptr;
+    int capacity = 0;
+};
+RecordBlock RecordBlocks[GROUP_COUNT];
+
+void FreeRecordBlock(RecordBlock& block) {
+    for (int i = 0; i < block.capacity; ++i)
+        block.records[i].~ShortcutItem();
+    if (block.records != nullptr)
+        LocalFree(block.records);
+    block = RecordBlock{};
+}
+
+// Whether a block of capacity records serves a list of count without
+// holding much more than it needs.
+bool Reusable(const RecordBlock& block, int count) {
+    return block.capacity >= count && block.capacity / 2 <= count;
+}
+
+bool CreateRecordBlock(RecordBlock& block, int count) {
+    if (static_cast<uint64_t>(count) > SIZE_MAX / sizeof(ShortcutItem))
+        return false;
+    void* memory = LocalAlloc(LMEM_FIXED, static_cast<size_t>(count) * sizeof(ShortcutItem));
+    if (memory == nullptr)
+        return false;
+    block.records = static_cast<ShortcutItem*>(memory);
+    for (int i = 0; i < count; ++i)
+        new (&block.records[i]) ShortcutItem();
+    block.capacity = count;
+    return true;
+}
+
+} // namespace
+
 void ReleaseShortcutList(int group) {
     if (group < 0 || group >= GROUP_COUNT)
         return;
-    if (LauncherConfig.Items[group] != nullptr)
-        LocalFree(LauncherConfig.Items[group]);
     LauncherConfig.Items[group] = nullptr;
     LauncherConfig.ItemCount[group] = 0;
 }
@@ -85,21 +123,37 @@ int ReplaceShortcutList(int group, int count) {
     if (group < 0 || group >= GROUP_COUNT)
         return 0;
     ReleaseShortcutList(group);
-    if (count < 0 || static_cast<uint64_t>(count) > SIZE_MAX / sizeof(ShortcutItem))
-        return 0;
-    if (count == 0)
-        return 1;
-    void* block = LocalAlloc(LPTR, static_cast<size_t>(count) * sizeof(ShortcutItem));
-    if (block == nullptr)
-        return 0;
-    LauncherConfig.Items[group] = static_cast<ShortcutItem*>(block);
+    RecordBlock& block = RecordBlocks[group];
+    if (count <= 0) {
+        FreeRecordBlock(block);
+        return count == 0 ? 1 : 0;
+    }
+    if (Reusable(block, count)) {
+        // The same records, emptied: texts keep their room.
+        for (int i = 0; i < count; ++i) {
+            ShortcutItem& item = block.records[i];
+            item.Name.Clear();
+            item.FilePath.Clear();
+            item.CommandLine.Clear();
+            item.IconPath.Clear();
+            item.IconIndex = 0;
+            item.ListIndex = 0;
+        }
+    } else {
+        FreeRecordBlock(block);
+        if (!CreateRecordBlock(block, count))
+            return 0;
+    }
+    LauncherConfig.Items[group] = block.records;
     LauncherConfig.ItemCount[group] = count;
     return 1;
 }
 
 void ResetLauncherConfig() {
-    for (int g = 0; g < GROUP_COUNT; ++g)
+    for (int g = 0; g < GROUP_COUNT; ++g) {
         ReleaseShortcutList(g);
+        FreeRecordBlock(RecordBlocks[g]);
+    }
     LauncherConfig = DefaultConfiguration();
     CurrentGroup = 0;
     HiRes = 1;

@@ -11,12 +11,12 @@
 
 // One shortcut of a group's list.
 struct ShortcutItem {
-    Text256 Name;        // display name (list column 0)
-    Text256 FilePath;    // file the shortcut starts (column 1)
-    Text256 CommandLine; // arguments (column 2)
-    Text256 IconPath;    // file the icon is taken from (column 3)
-    int IconIndex;       // icon number within IconPath (column 4)
-    int ListIndex;       // position in the list when last stored; not saved, 0 after a load
+    CompactText Name;        // display name (list column 0)
+    CompactText FilePath;    // file the shortcut starts (column 1)
+    CompactText CommandLine; // arguments (column 2)
+    CompactText IconPath;    // file the icon is taken from (column 3)
+    int IconIndex = 0;       // icon number within IconPath (column 4)
+    int ListIndex = 0;       // position in the list when last stored; not saved, 0 after a load
 };
 
 // The settings of one group. The first nineteen keep the names of the
@@ -87,13 +87,15 @@ extern int HiRes;         // 1 for screens wider than 320 pixels; 1
 extern int MenuBarHeight; // the launcher's menu bar, pixels; 20
 extern int FontHeight;    // character height from FontSize, pixels; 26
 
-// Releases group g's block: no block, ItemCount 0.
+// Releases group g's block: no block, ItemCount 0. The records' memory is
+// kept for the group's next replacement.
 void ReleaseShortcutList(int group);
 // Replaces group g's list as a whole: releases the old block, then creates a
-// zero-filled block of count records. Returns 1 with ItemCount count (the
-// caller fills the records; count 0 gives an empty list and no block), or 0
-// when the block cannot be created (count negative or too large), the group
-// then having no block and ItemCount 0.
+// block of count empty records. Returns 1 with ItemCount count (the caller
+// fills the records; count 0 gives an empty list and no block), or 0 when the
+// block cannot be created (count negative or too large), the group then
+// having no block and ItemCount 0. The memory of the group's last block is
+// reused when it fits, so that loading the same file again allocates little.
 int ReplaceShortcutList(int group, int count);
 
 // Restores every default and releases every list (process start state). The

@@ -5,9 +5,11 @@
 // file that did not load cleanly is kept as the backup before it is replaced.
 #include "config/settings_file.h"
 
+#include <bit>
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
+#include <utility>
 
 #include "config/config_fields.h"
 #include "config/launcher_config.h"
@@ -30,50 +32,130 @@ static_assert(GROUP_SETTING_COUNT == SETTINGS_PER_GROUP + 1,
 
 namespace {
 
-// Stream buffer of the file being read or written: large enough that a big
-// file takes few system calls.
-#define STREAM_BUFFER_BYTES 65536
-char streamBuffer[STREAM_BUFFER_BYTES];
-
 // Whether the settings file was found but did not load cleanly, so that the
 // next save keeps it as the backup before replacing it.
 bool keepOnNextSave = false;
 
+// The file is read through a window of units in large reads; each line is
+// used in place in the window. The window always holds a whole line when one
+// is left, since a line takes at most LINE_CAPACITY - 1 units.
+#define READ_WINDOW_UNITS 32768
+static_assert(READ_WINDOW_UNITS > 2 * LINE_CAPACITY, "a refill leaves room for a whole line");
+
 struct LineReader {
     FILE* file;
-    long long size; // bytes
-    WCHAR line[LINE_CAPACITY];
-    size_t length; // units of line before its terminator
+    long long size;         // bytes of the file
+    long long windowOffset; // file offset of window[0], in bytes
+    WCHAR window[READ_WINDOW_UNITS];
+    size_t start; // bytes of the window already taken (always whole units)
+    size_t end;   // bytes of the window read
+    bool ended;   // nothing more to read from the file
+    const WCHAR* line;
+    size_t length; // units of line, CR LF included
+    WCHAR number[LINE_CAPACITY];
 };
 
-// TrimLineEnd on a line of known length; returns the new length.
-size_t TrimLine(LPWSTR line, size_t length) {
+LineReader Reader;
+
+unsigned char* WindowBytes(LineReader& r) {
+    return reinterpret_cast<unsigned char*>(r.window);
+}
+
+// Keeps what is not taken yet and reads on behind it.
+void Refill(LineReader& r) {
+    unsigned char* bytes = WindowBytes(r);
+    size_t kept = r.end - r.start;
+    if (r.start > 0) {
+        std::memmove(bytes, bytes + r.start, kept);
+        r.windowOffset += static_cast<long long>(r.start);
+        r.start = 0;
+        r.end = kept;
+    }
+    size_t got = std::fread(bytes + kept, 1, sizeof r.window - kept, r.file);
+    if constexpr (std::endian::native == std::endian::big) {
+        for (size_t i = kept & ~size_t{1}; i + 1 < kept + got; i += 2)
+            std::swap(bytes[i], bytes[i + 1]);
+    }
+    r.end = kept + got;
+    if (got == 0)
+        r.ended = true;
+}
+
+// Units of the line at the window's start: up to and including the first LF,
+// at most limit.
+size_t LineUnits(const WCHAR* units, size_t limit) {
+    if constexpr (std::endian::native == std::endian::little) {
+        // An LF unit is the bytes 0A 00 at an even offset.
+        const auto* bytes = reinterpret_cast<const unsigned char*>(units);
+        const unsigned char* from = bytes;
+        const unsigned char* stop = bytes + 2 * limit;
+        while (from < stop) {
+            const void* hit = std::memchr(from, '\n', static_cast<size_t>(stop - from));
+            if (hit == nullptr)
+                break;
+            size_t offset = static_cast<size_t>(static_cast<const unsigned char*>(hit) - bytes);
+            if (offset % 2 == 0 && bytes[offset + 1] == 0)
+                return offset / 2 + 1;
+            from = static_cast<const unsigned char*>(hit) + 1;
+        }
+        return limit;
+    } else {
+        for (size_t i = 0; i < limit; ++i) {
+            if (units[i] == u'\n')
+                return i + 1;
+        }
+        return limit;
+    }
+}
+
+// Takes the next line; false when the file has ended.
+bool ReadLine(LineReader& r) {
+    if (r.end - r.start < 2 * LINE_CAPACITY && !r.ended)
+        Refill(r);
+    size_t available = (r.end - r.start) / sizeof(WCHAR); // an odd last byte is no unit
+    if (available == 0)
+        return false;
+    size_t limit = available < LINE_CAPACITY - 1 ? available : LINE_CAPACITY - 1;
+    r.line = r.window + r.start / sizeof(WCHAR);
+    r.length = LineUnits(r.line, limit);
+    r.start += r.length * sizeof(WCHAR);
+    return true;
+}
+
+// The length of a line of the given length after TrimLineEnd.
+size_t TrimmedLength(const WCHAR* line, size_t length) {
     size_t trimmed = length;
     if (length >= 1 && line[length - 1] == u'\n')
         trimmed = length - 1;
     if (length >= 2 && line[length - 2] == u'\r')
         trimmed = length - 2;
+    return trimmed;
+}
+
+// TrimLineEnd on a line of known length; returns the new length.
+size_t TrimLine(LPWSTR line, size_t length) {
+    size_t trimmed = TrimmedLength(line, length);
     line[trimmed] = 0;
     return trimmed;
 }
 
-// Reads the next line; false when the file has ended.
-bool ReadLine(LineReader& r) {
-    if (fgetws16(r.line, LINE_CAPACITY, r.file) == nullptr)
-        return false;
-    r.length = wcslen16(r.line);
-    return true;
+// Whether the line taken last is exactly expected, CR LF included.
+bool LineIs(const LineReader& r, LPCWSTR expected) {
+    size_t n = wcslen16(expected);
+    return r.length == n && std::memcmp(r.line, expected, n * sizeof(WCHAR)) == 0;
 }
 
 bool ReadExact(LineReader& r, LPCWSTR expected) {
-    return ReadLine(r) && lstrcmpW(r.line, expected) == 0;
+    return ReadLine(r) && LineIs(r, expected);
 }
 
 bool ReadNumber(LineReader& r, int* value) {
     if (!ReadLine(r))
         return false;
-    TrimLine(r.line, r.length);
-    *value = _wtol(r.line);
+    size_t length = TrimmedLength(r.line, r.length);
+    std::memcpy(r.number, r.line, length * sizeof(WCHAR));
+    r.number[length] = 0;
+    *value = _wtol(r.number);
     return true;
 }
 
@@ -81,14 +163,20 @@ bool ReadNumber(LineReader& r, int* value) {
 bool ReadText(LineReader& r, Text256* text) {
     if (!ReadLine(r))
         return false;
-    size_t length = TrimLine(r.line, r.length);
-    std::memcpy(text->chars, r.line, (length + 1) * sizeof(WCHAR));
+    size_t length = TrimmedLength(r.line, r.length);
+    std::memcpy(text->chars, r.line, length * sizeof(WCHAR));
+    text->chars[length] = 0;
     return true;
+}
+
+// False also when the text's room cannot be had.
+bool ReadText(LineReader& r, CompactText* text) {
+    return ReadLine(r) && text->Assign(r.line, TrimmedLength(r.line, r.length));
 }
 
 // The shortcut entries that the rest of the file can hold at most.
 long long EntriesThatFit(const LineReader& r) {
-    long long position = std::ftell(r.file);
+    long long position = r.windowOffset + static_cast<long long>(r.start);
     if (position < 0 || position > r.size)
         return 0;
     return (r.size - position) / (MIN_ENTRY_UNITS * static_cast<long long>(sizeof(WCHAR)));
@@ -133,8 +221,7 @@ bool ReadGroup(LineReader& r, int version, int group) {
 bool ReadSettings(LineReader& r) {
     if (!ReadLine(r)) // the byte-order mark
         return false;
-    if (!ReadLine(r) ||
-        (lstrcmpW(r.line, u"Korvane\r\n") != 0 && lstrcmpW(r.line, u"Pellart\r\n") != 0))
+    if (!ReadLine(r) || (!LineIs(r, u"Korvane\r\n") && !LineIs(r, u"Pellart\r\n")))
         return false;
     int version = 0;
     if (!ReadNumber(r, &version) || version < OLDEST_VERSION)
@@ -158,35 +245,87 @@ bool ReadSettings(LineReader& r) {
     return true;
 }
 
+// Lines are put together in a buffer of units and written in large writes.
+#define WRITE_BUFFER_UNITS 32768
+
 struct LineWriter {
     FILE* file;
     bool ok;
-    WCHAR line[LINE_CAPACITY];
+    size_t used; // units in buffer
+    WCHAR buffer[WRITE_BUFFER_UNITS];
 };
 
+LineWriter Writer;
+
+void Flush(LineWriter& w) {
+    if (w.used == 0)
+        return;
+    if constexpr (std::endian::native == std::endian::big) {
+        for (size_t i = 0; i < w.used; ++i)
+            w.buffer[i] = static_cast<WCHAR>((w.buffer[i] >> 8) | (w.buffer[i] << 8));
+    }
+    w.ok = w.ok && std::fwrite(w.buffer, sizeof(WCHAR), w.used, w.file) == w.used;
+    w.used = 0;
+}
+
+// Room for one more line of at most LINE_CAPACITY - 1 units.
+WCHAR* LineSpace(LineWriter& w) {
+    if (w.used + LINE_CAPACITY > WRITE_BUFFER_UNITS)
+        Flush(w);
+    return w.buffer + w.used;
+}
+
+void EndLine(LineWriter& w, WCHAR* end) {
+    *end++ = u'\r';
+    *end++ = u'\n';
+    w.used = static_cast<size_t>(end - w.buffer);
+}
+
+// "%d\r\n".
 void WriteNumber(LineWriter& w, int value) {
-    swprintf16(w.line, LINE_CAPACITY, u"%d\r\n", value);
-    w.ok = w.ok && fputws16(w.line, w.file) == 0;
+    WCHAR* out = LineSpace(w);
+    unsigned magnitude = value < 0 ? 0u - static_cast<unsigned>(value) : value;
+    if (value < 0)
+        *out++ = u'-';
+    WCHAR digits[10];
+    int n = 0;
+    do {
+        digits[n++] = static_cast<WCHAR>(u'0' + magnitude % 10);
+        magnitude /= 10;
+    } while (magnitude != 0);
+    while (n > 0)
+        *out++ = digits[--n];
+    EndLine(w, out);
 }
 
 // The text, cut to SAVED_TEXT_LIMIT characters, and CR LF.
-void WriteText(LineWriter& w, const Text256& text) {
-    int n = 0;
-    for (; n < SAVED_TEXT_LIMIT && text.chars[n] != 0; ++n)
-        w.line[n] = text.chars[n];
-    w.line[n++] = u'\r';
-    w.line[n++] = u'\n';
-    w.line[n] = 0;
-    w.ok = w.ok && fputws16(w.line, w.file) == 0;
+void WriteText(LineWriter& w, LPCWSTR text, int length) {
+    if (length > SAVED_TEXT_LIMIT)
+        length = SAVED_TEXT_LIMIT;
+    WCHAR* out = LineSpace(w);
+    std::memcpy(out, text, static_cast<size_t>(length) * sizeof(WCHAR));
+    EndLine(w, out + length);
 }
 
+void WriteText(LineWriter& w, const Text256& text) {
+    WriteText(w, text, TextLength(text));
+}
+
+void WriteText(LineWriter& w, const CompactText& text) {
+    WriteText(w, text, text.Length());
+}
+
+// A line written as it stands (CR LF included).
 void WriteRaw(LineWriter& w, LPCWSTR line) {
-    w.ok = w.ok && fputws16(line, w.file) == 0;
+    WCHAR* out = LineSpace(w);
+    size_t n = wcslen16(line);
+    std::memcpy(out, line, n * sizeof(WCHAR));
+    w.used += n;
 }
 
 void WriteSettings(LineWriter& w) {
-    swprintf16(w.line, LINE_CAPACITY, u"%c\r\n", 0xFEFF);
-    WriteRaw(w, w.line);
+    WCHAR mark[2] = {0xFEFF, 0};
+    WriteText(w, mark, 1);
     WriteRaw(w, u"Korvane\r\n");
     WriteNumber(w, CURRENT_VERSION);
     WriteRaw(w, u"1855\r\n");
@@ -218,6 +357,7 @@ void WriteSettings(LineWriter& w) {
             WriteNumber(w, item.IconIndex);
         }
     }
+    Flush(w);
 }
 
 } // namespace
@@ -226,20 +366,38 @@ void TrimLineEnd(LPWSTR line) {
     TrimLine(line, wcslen16(line));
 }
 
+int LoadSettingsStream(FILE* file) {
+    LineReader& reader = Reader;
+    std::setvbuf(file, nullptr, _IONBF, 0); // the reader reads in large blocks itself
+    reader.file = file;
+    reader.size = 0;
+    if (std::fseek(file, 0, SEEK_END) == 0)
+        reader.size = std::ftell(file);
+    std::rewind(file);
+    reader.windowOffset = 0;
+    reader.start = 0;
+    reader.end = 0;
+    reader.ended = false;
+    return reader.size >= 0 && ReadSettings(reader) ? 1 : 0;
+}
+
+int WriteSettingsStream(FILE* file) {
+    LineWriter& writer = Writer;
+    std::setvbuf(file, nullptr, _IONBF, 0); // the writer writes in large blocks itself
+    writer.file = file;
+    writer.ok = true;
+    writer.used = 0;
+    WriteSettings(writer);
+    return writer.ok ? 1 : 0;
+}
+
 int LoadSettingsFile() {
     FILE* f = _wfopen(SETTINGS_FILE_PATH, u"rb");
     if (f == nullptr) {
         keepOnNextSave = false;
         return 0;
     }
-    std::setvbuf(f, streamBuffer, _IOFBF, sizeof streamBuffer);
-    LineReader reader;
-    reader.file = f;
-    reader.size = 0;
-    if (std::fseek(f, 0, SEEK_END) == 0)
-        reader.size = std::ftell(f);
-    std::rewind(f);
-    bool loaded = reader.size >= 0 && ReadSettings(reader);
+    bool loaded = LoadSettingsStream(f) == 1;
     std::fclose(f);
     keepOnNextSave = !loaded;
     return loaded ? 1 : 0;
@@ -249,12 +407,7 @@ int SaveSettingsFile() {
     FILE* f = OpenReplacement(SETTINGS_FILE_PATH);
     if (f == nullptr)
         return 0;
-    std::setvbuf(f, streamBuffer, _IOFBF, sizeof streamBuffer);
-    LineWriter writer;
-    writer.file = f;
-    writer.ok = true;
-    WriteSettings(writer);
-    bool written = writer.ok;
+    bool written = WriteSettingsStream(f) == 1;
     bool targetExists = GetFileAttributesW(SETTINGS_FILE_PATH) != INVALID_FILE_ATTRIBUTES;
     if (written && keepOnNextSave && targetExists)
         written = CopyFileW(SETTINGS_FILE_PATH, SETTINGS_BACKUP_PATH, FALSE) != FALSE;

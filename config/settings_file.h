@@ -2,6 +2,8 @@
 // lines ending in CR LF, version 1205 written, 1200 and later read.
 #pragma once
 
+#include <cstdio>
+
 #include "win32/types.h"
 
 #define SETTINGS_FILE_PATH u"\\Windows\\Korvane.dat"
@@ -17,5 +19,11 @@ int LoadSettingsFile();
 // file is in place; 0 when it could not be written, the old file then being
 // left as it was and errno giving the reason.
 int SaveSettingsFile();
+// The load of LoadSettingsFile from an open binary stream, read from its
+// start; the stream stays open. Also 0 when a text's room cannot be had.
+int LoadSettingsStream(FILE* file);
+// The contents that SaveSettingsFile writes, to an open binary stream. 1 when
+// every write succeeded.
+int WriteSettingsStream(FILE* file);
 // Drops a trailing LF and a CR before the last character, in place.
 void TrimLineEnd(LPWSTR line);

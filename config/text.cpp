@@ -2,6 +2,8 @@
 #include "config/text.h"
 
 #include <cstdint>
+#include <cstdlib>
+#include <cstring>
 
 void CopyTextBounded(LPWSTR dst, size_t capacity, LPCWSTR src) {
     if (capacity == 0)
@@ -47,4 +49,97 @@ bool TextEquals(const Text256& text, LPCWSTR s) {
             return false;
     }
     return s[n] == 0;
+}
+
+const WCHAR* CompactText::Units() const {
+    if (room_ == 0)
+        return inline_;
+    const WCHAR* block;
+    std::memcpy(&block, inline_, sizeof block);
+    return block;
+}
+
+void CompactText::SetHeap(WCHAR* block, int room) {
+    std::memcpy(inline_, &block, sizeof block);
+    room_ = static_cast<unsigned char>(room);
+}
+
+void CompactText::FreeHeap() {
+    if (room_ != 0)
+        std::free(Units());
+    room_ = 0;
+    length_ = 0;
+    inline_[0] = 0;
+}
+
+bool CompactText::Assign(LPCWSTR s, size_t length) {
+    if (length > TEXT_CAPACITY - 1)
+        length = TEXT_CAPACITY - 1;
+    int room = room_ == 0 ? kInlineUnits - 1 : room_;
+    if (static_cast<int>(length) > room) {
+        // Rounded up to whole eights of units, so that a text that grows a
+        // little keeps its block.
+        int wanted = static_cast<int>((length + 1 + 7) / 8 * 8) - 1;
+        if (wanted > TEXT_CAPACITY - 1)
+            wanted = TEXT_CAPACITY - 1;
+        auto* block = static_cast<WCHAR*>(std::malloc((wanted + 1) * sizeof(WCHAR)));
+        if (block == nullptr) {
+            Clear();
+            return false;
+        }
+        FreeHeap();
+        SetHeap(block, wanted);
+    }
+    WCHAR* units = Units();
+    if (length > 0)
+        std::memmove(units, s, length * sizeof(WCHAR));
+    units[length] = 0;
+    length_ = static_cast<unsigned char>(length);
+    return true;
+}
+
+CompactText& CompactText::operator=(LPCWSTR s) {
+    size_t length = 0;
+    if (s != nullptr) {
+        while (length < TEXT_CAPACITY - 1 && s[length] != 0)
+            ++length;
+    }
+    Assign(s, length);
+    return *this;
+}
+
+CompactText::CompactText(const CompactText& other) {
+    Assign(other, other.length_);
+}
+
+CompactText::CompactText(CompactText&& other) noexcept {
+    std::memcpy(inline_, other.inline_, sizeof inline_);
+    length_ = other.length_;
+    room_ = other.room_;
+    other.room_ = 0;
+    other.length_ = 0;
+    other.inline_[0] = 0;
+}
+
+CompactText& CompactText::operator=(const CompactText& other) {
+    if (this != &other)
+        Assign(other, other.length_);
+    return *this;
+}
+
+CompactText& CompactText::operator=(CompactText&& other) noexcept {
+    if (this != &other) {
+        FreeHeap();
+        std::memcpy(inline_, other.inline_, sizeof inline_);
+        length_ = other.length_;
+        room_ = other.room_;
+        other.room_ = 0;
+        other.length_ = 0;
+        other.inline_[0] = 0;
+    }
+    return *this;
+}
+
+CompactText::~CompactText() {
+    FreeHeap();
 }

@@ -176,14 +176,21 @@ void StoreShortcutList(HWND editor) {
     if (!ReplaceShortcutList(CurrentGroup, rows))
         return;
     ShortcutItem* items = LauncherConfig.Items[CurrentGroup];
+    const int textColumns[] = {COL_NAME, COL_FILE_PATH, COL_COMMAND_LINE, COL_ICON_PATH};
     for (int i = 0; i < rows; i++) {
-        WCHAR number[256];
-        GetCellText(list, i, COL_NAME, items[i].Name.Buffer());
-        GetCellText(list, i, COL_FILE_PATH, items[i].FilePath.Buffer());
-        GetCellText(list, i, COL_COMMAND_LINE, items[i].CommandLine.Buffer());
-        GetCellText(list, i, COL_ICON_PATH, items[i].IconPath.Buffer());
-        GetCellText(list, i, COL_ICON_INDEX, number);
-        items[i].IconIndex = _wtol(number);
+        CompactText* texts[] = {&items[i].Name, &items[i].FilePath, &items[i].CommandLine,
+                                &items[i].IconPath};
+        WCHAR cell[256];
+        for (int t = 0; t < 4; t++) {
+            GetCellText(list, i, textColumns[t], cell);
+            if (!texts[t]->Assign(cell, wcslen16(cell))) {
+                // Like a block that cannot be created: the group has no records.
+                ReleaseShortcutList(CurrentGroup);
+                return;
+            }
+        }
+        GetCellText(list, i, COL_ICON_INDEX, cell);
+        items[i].IconIndex = _wtol(cell);
         items[i].ListIndex = i;
     }
 }

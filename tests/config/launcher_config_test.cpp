@@ -92,15 +92,32 @@ TEST_F(LauncherConfigTest, ListsAreReplacedAsAWhole) {
     ASSERT_NE(LauncherConfig.Items[4], nullptr);
     for (int i = 0; i < 3; ++i) {
         const ShortcutItem& item = LauncherConfig.Items[4][i];
-        EXPECT_EQ(item.Name.chars[0], 0);
-        EXPECT_EQ(item.IconPath.chars[0], 0);
+        EXPECT_EQ(((LPCWSTR)item.Name)[0], 0);
+        EXPECT_EQ(((LPCWSTR)item.IconPath)[0], 0);
         EXPECT_EQ(item.IconIndex, 0);
         EXPECT_EQ(item.ListIndex, 0);
     }
     LauncherConfig.Items[4][2].Name = u"kept?";
     ASSERT_EQ(ReplaceShortcutList(4, 5), 1);
     EXPECT_EQ(LauncherConfig.ItemCount[4], 5);
-    EXPECT_EQ(LauncherConfig.Items[4][2].Name.chars[0], 0); // a fresh zero-filled block
+    EXPECT_EQ(((LPCWSTR)LauncherConfig.Items[4][2].Name)[0], 0); // fresh empty records
+    // A smaller list in the same memory is just as fresh: nothing of the
+    // records before shows through.
+    for (int i = 0; i < 5; ++i) {
+        ShortcutItem& item = LauncherConfig.Items[4][i];
+        item.Name = std::u16string(200, u'n').c_str();
+        item.CommandLine = u"x";
+        item.IconIndex = 7;
+        item.ListIndex = i;
+    }
+    ASSERT_EQ(ReplaceShortcutList(4, 3), 1);
+    for (int i = 0; i < 3; ++i) {
+        const ShortcutItem& item = LauncherConfig.Items[4][i];
+        EXPECT_EQ(item.Name.Length(), 0);
+        EXPECT_EQ(((LPCWSTR)item.CommandLine)[0], 0);
+        EXPECT_EQ(item.IconIndex, 0);
+        EXPECT_EQ(item.ListIndex, 0);
+    }
 
     struct Case {
         int count;

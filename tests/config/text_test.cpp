@@ -2,6 +2,7 @@
 
 #include <cstring>
 #include <string>
+#include <utility>
 
 #include "config/text.h"
 
@@ -63,6 +64,54 @@ TEST(CopyTextBounded, KeepsWithinCapacity) {
     EXPECT_EQ(buffer[0], u'a');
     CopyTextBounded(buffer, 1, u"zz");
     EXPECT_EQ(buffer[0], 0);
+}
+
+TEST(CompactText, CopiesAreBoundedAndTerminated) {
+    struct Case {
+        size_t length;
+        size_t kept;
+    };
+    // Inline, at the inline limit, on the heap, at and past the limit.
+    const Case cases[] = {{0, 0},     {1, 1},     {6, 6},     {7, 7},     {8, 8},
+                          {200, 200}, {255, 255}, {256, 255}, {1000, 255}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.length);
+        std::u16string source(c.length, u'ｱ');
+        CompactText text;
+        text = source.c_str();
+        EXPECT_EQ(text.Length(), static_cast<int>(c.kept));
+        EXPECT_EQ(std::u16string(text), source.substr(0, c.kept));
+        CompactText assigned;
+        ASSERT_TRUE(assigned.Assign(source.data(), source.size()));
+        EXPECT_EQ(std::u16string(assigned), source.substr(0, c.kept));
+        CompactText copy = assigned;
+        CompactText moved = std::move(assigned);
+        EXPECT_EQ(std::u16string(copy), source.substr(0, c.kept));
+        EXPECT_EQ(std::u16string(moved), source.substr(0, c.kept));
+        EXPECT_EQ(std::u16string(assigned), u"");
+    }
+}
+
+TEST(CompactText, GrowsShrinksAndTakesItsOwnSuffix) {
+    CompactText text;
+    EXPECT_EQ(std::u16string(text), u"");
+    const char16_t* steps[] = {u"abc", u"a much longer text on the heap", u"short", u"",
+                               u"another text longer than six"};
+    for (const char16_t* step : steps) {
+        text = step;
+        EXPECT_EQ(std::u16string(text), step);
+    }
+    text = static_cast<LPCWSTR>(text) + 8;
+    EXPECT_EQ(std::u16string(text), u"text longer than six");
+    text.Clear();
+    EXPECT_EQ(text.Length(), 0);
+    EXPECT_EQ(std::u16string(text), u"");
+    CompactText other;
+    other = u"x";
+    text = other;
+    other = nullptr;
+    EXPECT_EQ(std::u16string(text), u"x");
+    EXPECT_EQ(std::u16string(other), u"");
 }
 
 } // namespace

@@ -98,7 +98,7 @@ TEST_F(TabbedDialogTest, ImportStoresItsPathFirstAndImportsIntoTheCurrentGroup) 
         EXPECT_EQ(group.IconSize, 40);
         std::vector<std::string> names;
         for (int i = 0; i < LauncherConfig.ItemCount[2]; i++)
-            names.push_back(U8(LauncherConfig.Items[2][i].Name.chars));
+            names.push_back(U8((LPCWSTR)LauncherConfig.Items[2][i].Name));
         EXPECT_THAT(names, ::testing::UnorderedElementsAreArray(c.names));
         EXPECT_EQ(LauncherConfig.ItemCount[0], 0);
     }
