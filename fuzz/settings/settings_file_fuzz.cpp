@@ -43,6 +43,11 @@ void CheckText(const Text256& text) {
     Check(terminated);
 }
 
+void CheckText(const CompactText& text) {
+    LPCWSTR units = text;
+    Check(text.Length() >= 0 && text.Length() < TEXT_CAPACITY && units[text.Length()] == 0);
+}
+
 void CheckModel(size_t inputSize) {
     const LauncherConfiguration& c = LauncherConfig;
     CheckText(c.SettingsIconPath);
@@ -67,7 +72,7 @@ void CheckModel(size_t inputSize) {
 }
 
 // What a save keeps of a text: at most 253 characters.
-std::u16string Saved(const Text256& text) {
+std::u16string Saved(LPCWSTR text) {
     return std::u16string(text).substr(0, 253);
 }
 
