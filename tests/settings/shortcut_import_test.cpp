@@ -31,8 +31,8 @@ class ImportWalkTest : public TabbedDialogTest {
         if (!LoadSaved())
             return rows;
         for (int i = 0; i < LauncherConfig.ItemCount[0]; i++)
-            rows.emplace_back(U8(LauncherConfig.Items[0][i].Name.chars),
-                              U8(LauncherConfig.Items[0][i].FilePath.chars));
+            rows.emplace_back(U8((LPCWSTR)LauncherConfig.Items[0][i].Name),
+                              U8((LPCWSTR)LauncherConfig.Items[0][i].FilePath));
         return rows;
     }
 };
