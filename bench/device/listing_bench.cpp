@@ -1,18 +1,19 @@
 // Lists a device folder of 20,000 files (FindFirstFileW / FindNextFileW with
-// attributes, sizes and times) and, in the same run, `ls -l` of the host
-// folder behind it; prints the ratio of the two (goal: at most 1.0).
+// attributes, sizes and times) in turn with `ls -l` of the host folder
+// behind it to /dev/null; prints the ratio (goal: at most 1.0).
 //
 // The device is made below the working directory (a disk file system, so
 // that a tenth of the files can carry the hidden attribute).
-#include <benchmark/benchmark.h>
 #include <sys/xattr.h>
 
 #include <cstdio>
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <string>
 
-#include "bench/support/bench_support.h"
+#include "bench/support/interleaved.h"
+#include "bench/support/run_quiet.h"
 #include "win32/device.h"
 #include "win32/internal/device_host.h"
 
@@ -47,52 +48,40 @@ void MakeDevice() {
     }
 }
 
-void FindFilesListing(benchmark::State& state) {
-    kv::device::Mount(DeviceDir());
-    for (auto _ : state) {
-        WIN32_FIND_DATAW data;
-        HANDLE h = FindFirstFileW(u"\\Big\\*.*", &data);
-        uint64_t total = 0;
-        int entries = 0;
-        if (h != INVALID_HANDLE_VALUE) {
-            do {
-                total +=
-                    data.nFileSizeLow + data.dwFileAttributes + data.ftLastWriteTime.dwLowDateTime;
-                ++entries;
-            } while (FindNextFileW(h, &data));
-            FindClose(h);
-        }
-        if (entries != kFiles)
-            state.SkipWithError("the listing missed entries");
-        benchmark::DoNotOptimize(total);
+void FindFilesListing() {
+    WIN32_FIND_DATAW data;
+    HANDLE h = FindFirstFileW(u"\\Big\\*.*", &data);
+    uint64_t total = 0;
+    int entries = 0;
+    if (h != INVALID_HANDLE_VALUE) {
+        do {
+            total += data.nFileSizeLow + data.dwFileAttributes + data.ftLastWriteTime.dwLowDateTime;
+            ++entries;
+        } while (FindNextFileW(h, &data));
+        FindClose(h);
     }
-}
-
-void LsLong(benchmark::State& state) {
-    std::string folder = ListedFolder();
-    for (auto _ : state) {
-        if (!kv::bench::RunQuiet({"ls", "-l", folder})) {
-            state.SkipWithError("ls failed");
-            break;
-        }
+    if (entries != kFiles) {
+        std::fprintf(stderr, "the listing missed entries\n");
+        std::exit(1);
     }
+    kv::bench::Keep(&total);
 }
-
-BENCHMARK(FindFilesListing)->Unit(benchmark::kMillisecond)->UseRealTime()->Repetitions(5);
-BENCHMARK(LsLong)->Unit(benchmark::kMillisecond)->UseRealTime()->Repetitions(5);
 
 } // namespace
 
-int main(int argc, char** argv) {
-    benchmark::Initialize(&argc, argv);
+int main() {
     MakeDevice();
-    kv::bench::MedianReporter reporter;
-    benchmark::RunSpecifiedBenchmarks(&reporter);
-    double device = reporter.Median("FindFilesListing"), ls = reporter.Median("LsLong");
-    if (device > 0 && ls > 0)
-        std::printf("medians, listing %d files: device %.2f ms, ls -l %.2f ms, ratio %.2f "
-                    "(goal <= 1.0)\n",
-                    kFiles, device, ls, device / ls);
-    benchmark::Shutdown();
+    kv::device::Mount(DeviceDir());
+    std::string folder = ListedFolder();
+    kv::bench::Compare("listing " + std::to_string(kFiles) + " files",
+                       {"FindFirstFileW / FindNextFileW", FindFilesListing},
+                       {"ls -l > /dev/null",
+                        [&] {
+                            if (!kv::bench::RunQuiet({"ls", "-l", folder})) {
+                                std::fprintf(stderr, "ls failed\n");
+                                std::exit(1);
+                            }
+                        }},
+                       {}, 1.0);
     return 0;
 }

@@ -1,17 +1,18 @@
 // Rebuilds the icons of a group of 1,000 shortcuts whose icons come from 100
 // programs (RefreshShortcutIcons), and switches between two such groups
-// (store the list, fill it from the other group, icons included); in the
-// same run `wrestool -x -t 14` extracts the icon groups of the same 100
-// programs. Prints the median times and their ratios.
-#include <benchmark/benchmark.h>
-
+// (store the list, fill it from the other group, icons included), cold
+// (every file cache of ours dropped before each run) and warm; in turn with
+// the cold runs `wrestool -x -t 14` writes the icon groups of the same 100
+// programs to /dev/null. Prints the medians and the ratios.
 #include <cstdio>
+#include <cstdlib>
 #include <filesystem>
 #include <string>
 #include <vector>
 
 #include "app/app_state.h"
-#include "bench/support/bench_support.h"
+#include "bench/support/interleaved.h"
+#include "bench/support/run_quiet.h"
 #include "config/launcher_config.h"
 #include "editor/editor_controls.h"
 #include "editor/main_editor.h"
@@ -20,6 +21,7 @@
 #include "tests/support/image_fixtures.h"
 #include "win32.h"
 #include "win32/internal/device_host.h"
+#include "win32/internal/file_caches.h"
 #include "win32/internal/host_loop.h"
 #include "win32/internal/module.h"
 
@@ -96,56 +98,48 @@ Editor& TheEditor() {
     return editor;
 }
 
-void RefreshIcons(benchmark::State& state) {
+void Refresh() {
     Editor& editor = TheEditor();
     HWND list = GetDlgItem(editor.window, IDC_SHORTCUT_LIST);
-    for (auto _ : state)
-        RefreshShortcutIcons(editor.window, list);
+    RefreshShortcutIcons(editor.window, list);
     HIMAGELIST images = (HIMAGELIST)SendMessageW(list, LVM_GETIMAGELIST, LVSIL_SMALL, 0);
-    if (ImageList_GetImageCount(images) != kShortcuts)
-        state.SkipWithError("icons missing");
+    if (ImageList_GetImageCount(images) != kShortcuts) {
+        std::fprintf(stderr, "icons missing\n");
+        std::exit(1);
+    }
 }
 
-void SwitchGroup(benchmark::State& state) {
+void SwitchGroup() {
     Editor& editor = TheEditor();
-    for (auto _ : state) {
-        StoreShortcutList(editor.window);
-        CurrentGroup = 1 - CurrentGroup;
-        FillShortcutList(editor.window);
-    }
+    StoreShortcutList(editor.window);
+    CurrentGroup = 1 - CurrentGroup;
+    FillShortcutList(editor.window);
 }
-
-void Wrestool(benchmark::State& state) {
-    std::string out = DeviceDir() + "/wrestool-out";
-    std::filesystem::create_directories(out);
-    std::vector<std::string> args = {"wrestool", "-x", "-t", "14", "-o", out};
-    for (int i = 0; i < kPrograms; ++i)
-        args.push_back(DeviceDir() + "/root/Programs/" + ProgramName(i));
-    for (auto _ : state) {
-        if (!kv::bench::RunQuiet(args)) {
-            state.SkipWithError("wrestool failed");
-            break;
-        }
-    }
-}
-
-BENCHMARK(RefreshIcons)->Unit(benchmark::kMillisecond)->UseRealTime()->Repetitions(5);
-BENCHMARK(SwitchGroup)->Unit(benchmark::kMillisecond)->UseRealTime()->Repetitions(5);
-BENCHMARK(Wrestool)->Unit(benchmark::kMillisecond)->UseRealTime()->Repetitions(5);
 
 } // namespace
 
-int main(int argc, char** argv) {
-    benchmark::Initialize(&argc, argv);
-    kv::bench::MedianReporter reporter;
-    benchmark::RunSpecifiedBenchmarks(&reporter);
-    double refresh = reporter.Median("RefreshIcons"), switchGroup = reporter.Median("SwitchGroup");
-    double wrestool = reporter.Median("Wrestool");
-    if (wrestool > 0)
-        std::printf("medians: icons of %d shortcuts %.1f ms (%.2f x wrestool), group switch %.1f "
-                    "ms (%.2f x wrestool), wrestool -x -t 14 over %d programs %.1f ms\n",
-                    kShortcuts, refresh, refresh / wrestool, switchGroup, switchGroup / wrestool,
-                    kPrograms, wrestool);
-    benchmark::Shutdown();
+int main() {
+    TheEditor();
+    // The peer: the icon groups of the same 100 programs, written to
+    // /dev/null (wrestool does not decode them; we do, and make 1,000 rows).
+    std::vector<std::string> wrestool = {"wrestool", "-x", "-t", "14"};
+    for (int i = 0; i < kPrograms; ++i)
+        wrestool.push_back(DeviceDir() + "/root/Programs/" + ProgramName(i));
+    kv::bench::Side peer{"wrestool -x -t 14 > /dev/null", [&] {
+                             if (!kv::bench::RunQuiet(wrestool)) {
+                                 std::fprintf(stderr, "wrestool failed\n");
+                                 std::exit(1);
+                             }
+                         }};
+    auto forget = [] { kv::shell::ForgetCachedFiles(); };
+    std::string rows =
+        std::to_string(kShortcuts) + " shortcuts from " + std::to_string(kPrograms) + " programs";
+    kv::bench::Compare("icon refresh of " + rows + ", cold",
+                       {"RefreshShortcutIcons", Refresh, forget}, peer, {}, 1.0);
+    kv::bench::Compare("group switch between two groups of " + rows + ", cold",
+                       {"store + fill", SwitchGroup, forget}, peer, {}, 1.0);
+    const char* noPeer = "wrestool keeps nothing between runs";
+    kv::bench::Alone("icon refresh, our caches kept", {"RefreshShortcutIcons", Refresh}, noPeer);
+    kv::bench::Alone("group switch, our caches kept", {"store + fill", SwitchGroup}, noPeer);
     return 0;
 }

@@ -1,15 +1,14 @@
 // A full repaint of the 480 x 640 screen: a full-screen window with a grid of
-// children, each filled and labelled, then composed; beside it a plain Cairo
-// fill of a 480 x 640 surface and a copy of a window-sized surface onto it.
-// Prints the medians and their ratio.
-#include <benchmark/benchmark.h>
+// 40 children, each filled and labelled, then composed; and the composition
+// alone. In turn with each, a plain Cairo and Pango peer that draws the same
+// fills and labels into surfaces of its own and copies them onto a screen
+// surface. Prints the medians and the ratios.
 #include <cairo.h>
 
-#include <cstdio>
-#include <map>
-#include <string>
 #include <vector>
 
+#include "bench/support/interleaved.h"
+#include "bench/support/pango_peer.h"
 #include "win32/gdi.h"
 #include "win32/internal/gdi_bridge.h"
 #include "win32/window.h"
@@ -65,70 +64,88 @@ void PaintWindow(HWND w, COLORREF color, const WCHAR* label) {
     ReleaseDC(w, dc);
 }
 
-void BM_GdiFullRepaint(benchmark::State& state) {
-    Scene& s = TheScene();
-    for (auto _ : state) {
-        PaintWindow(s.top, 0, nullptr);
-        for (HWND child : s.children)
-            PaintWindow(child, 1, u"Shortcut");
-        benchmark::DoNotOptimize(kv::gdi::ComposeScreen().pixels.data());
-    }
-}
-
-void BM_GdiComposeOnly(benchmark::State& state) {
+void OursFullRepaint() {
     Scene& s = TheScene();
     PaintWindow(s.top, 0, nullptr);
     for (HWND child : s.children)
         PaintWindow(child, 1, u"Shortcut");
-    for (auto _ : state)
-        benchmark::DoNotOptimize(kv::gdi::ComposeScreen().pixels.data());
+    kv::bench::Keep(kv::gdi::ComposeScreen().pixels.data());
 }
 
-void BM_CairoFillAndCopy(benchmark::State& state) {
+void OursComposeOnly() {
+    kv::bench::Keep(kv::gdi::ComposeScreen().pixels.data());
+}
+
+// The peer: the same windows as surfaces of their own, drawn with Cairo
+// (the same fills) and Pango (the same label, font and size, centred), and
+// composed onto the screen surface by copies of the painted surfaces.
+struct Peer {
     cairo_surface_t* screen = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, kWidth, kHeight);
-    cairo_surface_t* window = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, kWidth, kHeight);
-    for (auto _ : state) {
-        cairo_t* cr = cairo_create(screen);
+    cairo_surface_t* top = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, kWidth, kHeight);
+    std::vector<cairo_surface_t*> children;
+    std::vector<RECT> places;
+    Peer() {
+        for (HWND child : TheScene().children) {
+            RECT r{};
+            GetWindowRect(child, &r);
+            places.push_back(r);
+            children.push_back(cairo_image_surface_create(CAIRO_FORMAT_ARGB32, r.right - r.left,
+                                                          r.bottom - r.top));
+        }
+    }
+    void Paint() {
+        cairo_t* cr = cairo_create(top);
         cairo_set_source_rgb(cr, 1, 1, 1);
         cairo_paint(cr);
-        cairo_set_source_surface(cr, window, 0, 0);
+        cairo_destroy(cr);
+        PangoLayout* label = kv::bench::PeerLayout("Shortcut", 21);
+        int textWidth = 0, textHeight = 0;
+        pango_layout_get_pixel_size(label, &textWidth, &textHeight);
+        for (cairo_surface_t* child : children) {
+            int w = cairo_image_surface_get_width(child), h = cairo_image_surface_get_height(child);
+            cr = cairo_create(child);
+            cairo_set_source_rgb(cr, 0.75, 0.75, 0.75);
+            cairo_paint(cr);
+            cairo_set_source_rgb(cr, 0, 0, 0);
+            cairo_move_to(cr, (w - textWidth) / 2, (h - textHeight) / 2);
+            pango_cairo_show_layout(cr, label);
+            cairo_destroy(cr);
+        }
+        g_object_unref(label);
+    }
+    void Compose() {
+        cairo_t* cr = cairo_create(screen);
+        cairo_set_operator(cr, CAIRO_OPERATOR_SOURCE);
+        cairo_set_source_surface(cr, top, 0, 0);
         cairo_paint(cr);
+        for (size_t i = 0; i < children.size(); ++i) {
+            cairo_set_source_surface(cr, children[i], places[i].left, places[i].top);
+            cairo_rectangle(cr, places[i].left, places[i].top, places[i].right - places[i].left,
+                            places[i].bottom - places[i].top);
+            cairo_fill(cr);
+        }
         cairo_destroy(cr);
         cairo_surface_flush(screen);
-        benchmark::DoNotOptimize(cairo_image_surface_get_data(screen));
-    }
-    cairo_surface_destroy(window);
-    cairo_surface_destroy(screen);
-}
-
-BENCHMARK(BM_GdiFullRepaint)->Repetitions(9)->ReportAggregatesOnly(true);
-BENCHMARK(BM_GdiComposeOnly)->Repetitions(9)->ReportAggregatesOnly(true);
-BENCHMARK(BM_CairoFillAndCopy)->Repetitions(9)->ReportAggregatesOnly(true);
-
-// Keeps the median of each benchmark for the ratio line.
-class MedianReporter : public benchmark::ConsoleReporter {
-  public:
-    std::map<std::string, double> medians;
-    void ReportRuns(const std::vector<Run>& runs) override {
-        for (const Run& run : runs)
-            if (run.aggregate_name == "median")
-                medians[run.run_name.function_name] = run.GetAdjustedRealTime();
-        ConsoleReporter::ReportRuns(runs);
+        kv::bench::Keep(cairo_image_surface_get_data(screen));
     }
 };
 
 } // namespace
 
-int main(int argc, char** argv) {
-    benchmark::Initialize(&argc, argv);
-    MedianReporter reporter;
-    benchmark::RunSpecifiedBenchmarks(&reporter);
-    auto& m = reporter.medians;
-    double base = m.count("BM_CairoFillAndCopy") ? m["BM_CairoFillAndCopy"] : 0;
-    for (const char* name : {"BM_GdiFullRepaint", "BM_GdiComposeOnly"})
-        if (base > 0 && m.count(name))
-            std::printf("%s median %.1f us, plain Cairo fill and copy %.1f us: ratio %.2f\n", name,
-                        m[name] / 1000.0, base / 1000.0, m[name] / base);
-    benchmark::Shutdown();
+int main() {
+    Peer peer;
+    kv::bench::Rounds rounds{9, 0.1};
+    kv::bench::Compare("full repaint of the 480 x 640 screen (41 fills, 40 labels, composed)",
+                       {"ours", OursFullRepaint},
+                       {"plain Cairo and Pango",
+                        [&] {
+                            peer.Paint();
+                            peer.Compose();
+                        }},
+                       rounds, 1.5);
+    OursFullRepaint();
+    peer.Paint();
+    kv::bench::Compare("composition alone of the painted windows", {"ours", OursComposeOnly},
+                       {"plain Cairo copies", [&] { peer.Compose(); }}, rounds);
     return 0;
 }

@@ -1,19 +1,19 @@
 // Extracts the first icon (large, at the system size) of each of 1,000
-// programs on a device with ExtractIconExW and, in the same run, lets
-// `wrestool -x -t 14 -n 100` extract the same icon group of the same files
-// (as an .ico file: no decoding); prints the
-// ratio of the two (goal: at most 0.5).
-#include <benchmark/benchmark.h>
-
+// programs on a device with ExtractIconExW, cold, and in turn with it lets
+// `wrestool -x -t 14 -n 100` write the same icon group of the same files to
+// /dev/null; prints the ratio (goal: at most 0.7).
 #include <cstdio>
+#include <cstdlib>
 #include <filesystem>
 #include <string>
 #include <vector>
 
-#include "bench/support/bench_support.h"
+#include "bench/support/interleaved.h"
+#include "bench/support/run_quiet.h"
 #include "tests/support/image_fixtures.h"
 #include "win32/gdi.h"
 #include "win32/internal/device_host.h"
+#include "win32/internal/file_caches.h"
 #include "win32/internal/host_loop.h"
 #include "win32/shell.h"
 
@@ -60,55 +60,52 @@ void MakeDevice() {
     }
 }
 
-void ExtractFirstIcons(benchmark::State& state) {
-    kv::device::Mount(DeviceDir());
-    kv::win::SetScreen(240, 320, 96);
+std::vector<std::u16string> DevicePaths() {
     std::vector<std::u16string> paths;
     for (int i = 0; i < kPrograms; ++i)
         paths.push_back(kv::device::FromUtf8("\\Programs\\" + ProgramName(i)));
-    for (auto _ : state) {
-        int extracted = 0;
-        for (const std::u16string& path : paths) {
-            HICON large = nullptr;
-            extracted += int(ExtractIconExW(path.c_str(), 0, &large, nullptr, 1));
-            if (large)
-                DestroyIcon(large);
-        }
-        if (extracted != kPrograms)
-            state.SkipWithError("icons missing");
-    }
+    return paths;
 }
 
-void Wrestool(benchmark::State& state) {
-    std::string out = DeviceDir() + "/wrestool-out";
-    std::filesystem::create_directories(out);
-    // Only the first group (id 100), the same work as the other side.
-    std::vector<std::string> args = {"wrestool", "-x", "-t", "14", "-n", "100", "-o", out};
-    for (int i = 0; i < kPrograms; ++i)
-        args.push_back(ProgramFolder() + "/" + ProgramName(i));
-    for (auto _ : state) {
-        if (!kv::bench::RunQuiet(args)) {
-            state.SkipWithError("wrestool failed");
-            break;
-        }
+void ExtractFirstIcons(const std::vector<std::u16string>& paths) {
+    int extracted = 0;
+    for (const std::u16string& path : paths) {
+        HICON large = nullptr;
+        extracted += int(ExtractIconExW(path.c_str(), 0, &large, nullptr, 1));
+        if (large)
+            DestroyIcon(large);
+    }
+    if (extracted != kPrograms) {
+        std::fprintf(stderr, "icons missing: %d of %d\n", extracted, kPrograms);
+        std::exit(1);
     }
 }
-
-BENCHMARK(ExtractFirstIcons)->Unit(benchmark::kMillisecond)->UseRealTime()->Repetitions(5);
-BENCHMARK(Wrestool)->Unit(benchmark::kMillisecond)->UseRealTime()->Repetitions(5);
 
 } // namespace
 
-int main(int argc, char** argv) {
-    benchmark::Initialize(&argc, argv);
+int main() {
     MakeDevice();
-    kv::bench::MedianReporter reporter;
-    benchmark::RunSpecifiedBenchmarks(&reporter);
-    double ours = reporter.Median("ExtractFirstIcons"), wrestool = reporter.Median("Wrestool");
-    if (ours > 0 && wrestool > 0)
-        std::printf("medians, first icon of %d programs: ExtractIconExW %.2f ms, wrestool -x -t 14 "
-                    "-n 100 %.2f ms, ratio %.2f (goal <= 0.5)\n",
-                    kPrograms, ours, wrestool, ours / wrestool);
-    benchmark::Shutdown();
+    kv::device::Mount(DeviceDir());
+    kv::win::SetScreen(240, 320, 96);
+    std::vector<std::u16string> paths = DevicePaths();
+    // The peer: the same icon group (id 100) of the same files, written to
+    // /dev/null (wrestool does not decode the images; we do).
+    std::vector<std::string> wrestool = {"wrestool", "-x", "-t", "14", "-n", "100"};
+    for (int i = 0; i < kPrograms; ++i)
+        wrestool.push_back(ProgramFolder() + "/" + ProgramName(i));
+    kv::bench::Side peer{"wrestool -x -t 14 -n 100 > /dev/null", [&] {
+                             if (!kv::bench::RunQuiet(wrestool)) {
+                                 std::fprintf(stderr, "wrestool failed\n");
+                                 std::exit(1);
+                             }
+                         }};
+    // Cold: nothing of ours kept from the last run, as in a fresh process.
+    kv::bench::Side cold{"ExtractIconExW", [&] { ExtractFirstIcons(paths); },
+                         [] { kv::shell::ForgetCachedFiles(); }};
+    kv::bench::Compare("first icon of " + std::to_string(kPrograms) + " programs, cold", cold, peer,
+                       {}, 0.7);
+    kv::bench::Side warm{"ExtractIconExW", [&] { ExtractFirstIcons(paths); }};
+    kv::bench::Alone("the same again, our caches kept", warm,
+                     "wrestool keeps nothing between runs");
     return 0;
 }

@@ -1,17 +1,16 @@
 // The choosers' list at its largest: 20,000 rows whose four cells are asked
 // of the parent. Inserting them, sorting them by the "-1 on equal"
-// comparison, drawing the first screen and scrolling to the end, beside the
-// same 20,000 inserts into a std::vector kept sorted. Prints the medians and
-// their ratios to the vector's.
-#include <benchmark/benchmark.h>
-
+// comparison, drawing the first screen and scrolling to the end, each in
+// turn with a peer doing that one operation plainly: the same rows appended
+// to a std::vector, std::stable_sort through the same callback, Cairo and
+// Pango drawing the same visible cells. Prints the medians and the ratios.
 #include <algorithm>
-#include <cstdio>
-#include <map>
 #include <random>
 #include <string>
 #include <vector>
 
+#include "bench/support/interleaved.h"
+#include "bench/support/pango_peer.h"
 #include "win32/commctrl.h"
 #include "win32/crt.h"
 #include "win32/internal/host_loop.h"
@@ -39,17 +38,21 @@ std::vector<Record>& Records() {
     return records;
 }
 
+// The text of a cell, as the parent answers the list and the peer draws it.
+void CellText(const Record& record, int column, WCHAR* out, int capacity) {
+    if (column == 0) {
+        lstrcpynW(out, record.name, capacity);
+    } else {
+        swprintf16(out, static_cast<size_t>(capacity), u"%d KB", record.key);
+    }
+}
+
 LRESULT CALLBACK ParentProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
     if (msg == WM_NOTIFY && reinterpret_cast<NMHDR*>(lParam)->code == LVN_GETDISPINFOW) {
         auto* info = reinterpret_cast<NMLVDISPINFOW*>(lParam);
         const Record& record = Records()[static_cast<size_t>(info->item.lParam)];
         if (info->item.mask & LVIF_TEXT) {
-            if (info->item.iSubItem == 0) {
-                lstrcpynW(info->item.pszText, record.name, info->item.cchTextMax);
-            } else {
-                swprintf16(info->item.pszText, static_cast<size_t>(info->item.cchTextMax), u"%d KB",
-                           record.key);
-            }
+            CellText(record, info->item.iSubItem, info->item.pszText, info->item.cchTextMax);
         }
         if (info->item.mask & LVIF_IMAGE) {
             info->item.iImage = 0;
@@ -66,6 +69,8 @@ int CALLBACK CompareRecords(LPARAM a, LPARAM b, LPARAM direction) {
     }
     return (e < 0 ? -1 : 1) * (direction > 0 ? 1 : -1);
 }
+
+const int kWidthsOfColumns[] = {150, 150, 100, 100};
 
 struct Scene {
     HWND parent = nullptr;
@@ -87,11 +92,10 @@ Scene& TheScene() {
                                  WS_CHILD | WS_VISIBLE | LVS_REPORT | LVS_SINGLESEL |
                                      LVS_SHOWSELALWAYS | LVS_SHAREIMAGELISTS,
                                  0, 50, 480, 540, s.parent, nullptr, nullptr, nullptr);
-        const int widths[] = {150, 150, 100, 100};
         for (int c = 0; c < 4; ++c) {
             LVCOLUMNW column{};
             column.mask = LVCF_WIDTH | LVCF_TEXT;
-            column.cx = widths[c];
+            column.cx = kWidthsOfColumns[c];
             column.pszText = const_cast<LPWSTR>(u"Column");
             SendMessageW(s.list, LVM_INSERTCOLUMNW, static_cast<WPARAM>(c),
                          reinterpret_cast<LPARAM>(&column));
@@ -122,110 +126,138 @@ void Paint(HWND list) {
     ValidateRect(GetParent(list), nullptr);
 }
 
-void BM_ListInsert(benchmark::State& state) {
-    Scene& s = TheScene();
-    for (auto _ : state) {
-        FillList(s.list);
-    }
-    ValidateRect(s.list, nullptr);
-}
+const int (&kWidths)[4] = kWidthsOfColumns;
 
-void BM_ListSort(benchmark::State& state) {
-    Scene& s = TheScene();
-    FillList(s.list);
-    ValidateRect(s.list, nullptr);
-    LPARAM direction = 1;
-    for (auto _ : state) {
-        SendMessageW(s.list, LVM_SORTITEMS, static_cast<WPARAM>(direction),
-                     reinterpret_cast<LPARAM>(&CompareRecords));
-        direction = -direction; // each run reverses the last one's order
-    }
-    ValidateRect(s.list, nullptr);
-}
+// The peer's rows: what an item of the list holds, appended to a vector.
+struct PeerRow {
+    int image;
+    UINT state;
+    LPARAM param;
+    bool callback;
+};
 
-void BM_ListDrawFirstScreen(benchmark::State& state) {
-    Scene& s = TheScene();
-    FillList(s.list);
-    SendMessageW(s.list, LVM_ENSUREVISIBLE, 0, FALSE);
-    for (auto _ : state) {
-        InvalidateRect(s.list, nullptr, TRUE);
-        Paint(s.list);
+// The peer's drawing: the header and the visible rows' cells of the same
+// widths, texts and font, drawn with Cairo and Pango onto a surface of the
+// list's size; a layout reused for every cell, ellipsized at the cell's end.
+struct PeerPainter {
+    cairo_surface_t* surface = nullptr;
+    PangoLayout* layout = nullptr;
+    int rowHeight = 0, headerHeight = 0, perPage = 0;
+    PeerPainter(HWND list) {
+        RECT client{};
+        GetClientRect(list, &client);
+        surface = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, client.right, client.bottom);
+        layout = kv::bench::PeerLayout("", 21);
+        perPage = int(SendMessageW(list, LVM_GETCOUNTPERPAGE, 0, 0));
+        rowHeight = 32; // 16 dialog pixels at 192 dpi, as the list's
+        headerHeight = 36;
     }
-}
-
-void BM_ListScrollToEnd(benchmark::State& state) {
-    Scene& s = TheScene();
-    FillList(s.list);
-    for (auto _ : state) {
-        state.PauseTiming();
-        SendMessageW(s.list, LVM_ENSUREVISIBLE, 0, FALSE);
-        Paint(s.list);
-        state.ResumeTiming();
-        SendMessageW(s.list, LVM_ENSUREVISIBLE, kRows - 1, FALSE);
-        Paint(s.list);
+    void Text(cairo_t* cr, const char* text, int x, int y, int width) {
+        pango_layout_set_text(layout, text, -1);
+        pango_layout_set_width(layout, (width - 8) * PANGO_SCALE);
+        pango_layout_set_ellipsize(layout, PANGO_ELLIPSIZE_END);
+        int w = 0, h = 0;
+        pango_layout_get_pixel_size(layout, &w, &h);
+        cairo_move_to(cr, x + 4, y + (rowHeight - h) / 2);
+        pango_cairo_show_layout(cr, layout);
     }
-}
-
-// The baseline: the same 20,000 records inserted into a std::vector that
-// is kept in key order.
-void BM_SortedVectorInsert(benchmark::State& state) {
-    const std::vector<Record>& records = Records();
-    for (auto _ : state) {
-        std::vector<int> sorted;
-        sorted.reserve(kRows);
-        for (int i = 0; i < kRows; ++i) {
-            auto at = std::upper_bound(sorted.begin(), sorted.end(), i, [&](int a, int b) {
-                return records[static_cast<size_t>(a)].key < records[static_cast<size_t>(b)].key;
-            });
-            sorted.insert(at, i);
+    void Paint(int top) {
+        cairo_t* cr = cairo_create(surface);
+        cairo_set_source_rgb(cr, 1, 1, 1);
+        cairo_paint(cr);
+        cairo_set_source_rgb(cr, 0.85, 0.85, 0.85);
+        cairo_rectangle(cr, 0, 0, cairo_image_surface_get_width(surface), headerHeight);
+        cairo_fill(cr);
+        cairo_set_source_rgb(cr, 0, 0, 0);
+        int x = 0;
+        for (int width : kWidths) {
+            Text(cr, "Column", x, 2, width);
+            x += width;
         }
-        benchmark::DoNotOptimize(sorted.data());
-    }
-}
-
-BENCHMARK(BM_ListInsert)->Unit(benchmark::kMillisecond)->Repetitions(7)->ReportAggregatesOnly(true);
-BENCHMARK(BM_ListSort)->Unit(benchmark::kMillisecond)->Repetitions(7)->ReportAggregatesOnly(true);
-BENCHMARK(BM_ListDrawFirstScreen)
-    ->Unit(benchmark::kMillisecond)
-    ->Repetitions(7)
-    ->ReportAggregatesOnly(true);
-BENCHMARK(BM_ListScrollToEnd)
-    ->Unit(benchmark::kMillisecond)
-    ->Repetitions(7)
-    ->ReportAggregatesOnly(true);
-BENCHMARK(BM_SortedVectorInsert)
-    ->Unit(benchmark::kMillisecond)
-    ->Repetitions(7)
-    ->ReportAggregatesOnly(true);
-
-class MedianReporter : public benchmark::ConsoleReporter {
-  public:
-    std::map<std::string, double> medians;
-    void ReportRuns(const std::vector<Run>& runs) override {
-        for (const Run& run : runs) {
-            if (run.aggregate_name == "median") {
-                medians[run.run_name.function_name] = run.GetAdjustedRealTime();
+        for (int r = 0; r <= perPage && top + r < kRows; ++r) {
+            const Record& record = Records()[static_cast<size_t>(top + r)];
+            x = 0;
+            for (int c = 0; c < 4; ++c) {
+                WCHAR text[260];
+                CellText(record, c, text, 260);
+                std::string utf8;
+                for (const WCHAR* t = text; *t; ++t)
+                    utf8 += char(*t); // the texts are ASCII
+                Text(cr, utf8.c_str(), x, headerHeight + r * rowHeight, kWidths[c]);
+                x += kWidths[c];
             }
         }
-        ConsoleReporter::ReportRuns(runs);
+        cairo_destroy(cr);
+        cairo_surface_flush(surface);
+        kv::bench::Keep(cairo_image_surface_get_data(surface));
     }
 };
 
+int CALLBACK CompareForPeer(LPARAM a, LPARAM b, LPARAM direction) {
+    return CompareRecords(a, b, direction);
+}
+
 } // namespace
 
-int main(int argc, char** argv) {
-    benchmark::Initialize(&argc, argv);
-    MedianReporter reporter;
-    benchmark::RunSpecifiedBenchmarks(&reporter);
-    auto& m = reporter.medians;
-    double base = m.count("BM_SortedVectorInsert") ? m["BM_SortedVectorInsert"] : 0;
-    for (const char* name :
-         {"BM_ListInsert", "BM_ListSort", "BM_ListDrawFirstScreen", "BM_ListScrollToEnd"}) {
-        if (base > 0 && m.count(name)) {
-            std::printf("%s median %.2f ms, sorted std::vector inserts %.2f ms: ratio %.2f\n", name,
-                        m[name], base, m[name] / base);
-        }
-    }
-    benchmark::Shutdown();
+int main() {
+    Scene& s = TheScene();
+    std::vector<PeerRow> peerRows;
+    kv::bench::Compare("insert " + std::to_string(kRows) + " callback rows",
+                       {"LVM_INSERTITEMW", [&] { FillList(s.list); }},
+                       {"std::vector appends", [&] {
+                            peerRows.clear();
+                            peerRows.reserve(kRows);
+                            for (int i = 0; i < kRows; ++i)
+                                peerRows.push_back({I_IMAGECALLBACK, 0, i, true});
+                            kv::bench::Keep(peerRows.data());
+                        }});
+    ValidateRect(s.list, nullptr);
+
+    // Each run sorts the other way, so every run moves every row.
+    LPARAM direction = 1, peerDirection = 1;
+    std::vector<LPARAM> order(kRows);
+    for (int i = 0; i < kRows; ++i)
+        order[static_cast<size_t>(i)] = i;
+    kv::bench::Compare("sort them through the comparison callback",
+                       {"LVM_SORTITEMS",
+                        [&] {
+                            SendMessageW(s.list, LVM_SORTITEMS, static_cast<WPARAM>(direction),
+                                         reinterpret_cast<LPARAM>(&CompareRecords));
+                            direction = -direction;
+                        }},
+                       {"std::stable_sort", [&] {
+                            // A later row moves before an earlier one only
+                            // when the callback says so, as the list sorts.
+                            std::stable_sort(order.begin(), order.end(), [&](LPARAM x, LPARAM y) {
+                                return CompareForPeer(y, x, peerDirection) > 0;
+                            });
+                            peerDirection = -peerDirection;
+                        }});
+    ValidateRect(s.list, nullptr);
+
+    PeerPainter peer(s.list);
+    FillList(s.list);
+    SendMessageW(s.list, LVM_ENSUREVISIBLE, 0, FALSE);
+    kv::bench::Compare("draw the first screen of them",
+                       {"list view paint",
+                        [&] {
+                            InvalidateRect(s.list, nullptr, TRUE);
+                            Paint(s.list);
+                        }},
+                       {"Cairo and Pango cells", [&] { peer.Paint(0); }});
+
+    int lastTop = kRows - peer.perPage;
+    kv::bench::Compare("scroll from the first screen to the last",
+                       {"LVM_ENSUREVISIBLE + paint",
+                        [&] {
+                            SendMessageW(s.list, LVM_ENSUREVISIBLE, kRows - 1, FALSE);
+                            Paint(s.list);
+                        },
+                        [&] {
+                            SendMessageW(s.list, LVM_ENSUREVISIBLE, 0, FALSE);
+                            Paint(s.list);
+                        }},
+                       {"Cairo and Pango cells of the last screen", [&] { peer.Paint(lastTop); },
+                        [&] { peer.Paint(0); }});
     return 0;
 }

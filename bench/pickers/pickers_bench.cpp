@@ -1,24 +1,27 @@
-// RefreshChooser on a folder of 1,800 files and 200 folders (both search
-// passes, the table, 2,000 callback items and the sort by name), beside the
-// bare search of the same folder that any listing needs; and a header tap
-// on Type, which asks the shell for every type name before it sorts.
-#include <benchmark/benchmark.h>
-
+// The file chooser's first screen: RefreshChooser on a folder of 20,000
+// entries (both search passes, the table, the callback items, the sort by
+// name) and the list's first paint (the type names and icons of the drawn
+// rows), cold, in turn with `ls -l` of the same host folder to /dev/null.
+// Then the growth: the cost per entry at 100, 1,000 and 10,000 entries, and
+// a header tap on Type, which asks the shell for every type name before it
+// sorts (no honest peer: no tool sorts by these type names).
+#include <cstdio>
 #include <filesystem>
 #include <fstream>
 #include <string>
 
+#include "bench/support/interleaved.h"
+#include "bench/support/run_quiet.h"
 #include "pickers/chooser_state.h"
 #include "pickers/dir_listing.h"
 #include "pickers/picker_controls.h"
 #include "win32.h"
 #include "win32/internal/device_host.h"
+#include "win32/internal/file_caches.h"
 #include "win32/internal/host_loop.h"
 
 namespace {
 
-constexpr int kFiles = 1800;
-constexpr int kFolders = 200;
 const char* const kExtensions[] = {".exe", ".bmp", ".txt", ".lnk", ".dat"};
 
 LRESULT CALLBACK HostProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
@@ -28,87 +31,124 @@ LRESULT CALLBACK HostProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
 }
 
 struct Chooser {
+    std::string device;
     HWND host = nullptr;
     HWND list = nullptr;
     HWND combo = nullptr;
 };
 
+// A folder of n entries, a tenth of them folders, the files of five types.
+std::string MakeFolder(const std::string& device, int n) {
+    std::string name = "Big" + std::to_string(n);
+    std::string folder = device + "/root/" + name;
+    int folders = n / 10;
+    std::error_code ec;
+    if (!std::filesystem::exists(folder + "/file-" + std::to_string(n - folders - 1) + ".dat",
+                                 ec)) {
+        std::filesystem::remove_all(folder, ec);
+        std::filesystem::create_directories(folder);
+        for (int i = 0; i < folders; ++i)
+            std::filesystem::create_directories(folder + "/folder-" + std::to_string(i));
+        for (int i = 0; i < n - folders; ++i)
+            std::ofstream(folder + "/file-" + std::to_string(i) + kExtensions[i % 5])
+                << std::string(size_t(i % 97) * 31, 'x');
+    }
+    return name;
+}
+
 Chooser& Setup() {
     static Chooser chooser;
     if (chooser.host)
         return chooser;
-    std::string dir = std::filesystem::current_path().string() + "/bench-device-pickers";
-    std::string folder = dir + "/root/Big";
-    std::error_code ec;
-    if (!std::filesystem::exists(folder + "/folder-" + std::to_string(kFolders - 1), ec)) {
-        std::filesystem::create_directories(folder);
-        for (int i = 0; i < kFolders; ++i)
-            std::filesystem::create_directories(folder + "/folder-" + std::to_string(i));
-        for (int i = 0; i < kFiles; ++i)
-            std::ofstream(folder + "/file-" + std::to_string(i) + kExtensions[i % 5])
-                << std::string(size_t(i % 97) * 31, 'x');
-    }
-    kv::device::Mount(dir);
+    chooser.device = std::filesystem::current_path().string() + "/bench-device-pickers";
+    std::filesystem::create_directories(chooser.device + "/root");
+    kv::device::Mount(chooser.device);
     kv::win::SetScreen(480, 640, 192);
     InitCommonControls();
     WNDCLASSW wc = {};
     wc.lpfnWndProc = HostProc;
     wc.lpszClassName = u"PickerBenchHost";
     RegisterClassW(&wc);
-    chooser.host = CreateWindowExW(0, u"PickerBenchHost", u"", WS_POPUP, 0, 0, 480, 640, nullptr,
-                                   nullptr, nullptr, nullptr);
+    chooser.host = CreateWindowExW(0, u"PickerBenchHost", u"", WS_POPUP | WS_VISIBLE, 0, 0, 480,
+                                   640, nullptr, nullptr, nullptr, nullptr);
     chooser.list = CreateWindowExW(
-        0, WC_LISTVIEWW, u"", WS_CHILD | LVS_REPORT | LVS_SHAREIMAGELISTS, 0, 60, 480, 500,
-        chooser.host, (HMENU)(intptr_t)IDC_CHOOSER_LIST, nullptr, nullptr);
+        0, WC_LISTVIEWW, u"", WS_CHILD | WS_VISIBLE | LVS_REPORT | LVS_SHAREIMAGELISTS, 0, 60, 480,
+        500, chooser.host, (HMENU)(intptr_t)IDC_CHOOSER_LIST, nullptr, nullptr);
     chooser.combo =
-        CreateWindowExW(0, WC_COMBOBOXW, u"", WS_CHILD | CBS_DROPDOWNLIST, 0, 0, 200, 300,
-                        chooser.host, (HMENU)(intptr_t)IDC_CHOOSER_PATHS, nullptr, nullptr);
+        CreateWindowExW(0, WC_COMBOBOXW, u"", WS_CHILD | WS_VISIBLE | CBS_DROPDOWNLIST, 0, 0, 200,
+                        300, chooser.host, (HMENU)(intptr_t)IDC_CHOOSER_PATHS, nullptr, nullptr);
     SetUpEntryList(chooser.list);
-    lstrcpyW(ChooserState.CurrentFolder, u"\\Big");
     return chooser;
 }
 
-void BM_RefreshChooser(benchmark::State& state) {
-    Chooser& c = Setup();
-    for (auto _ : state)
-        RefreshChooser(c.host, c.list, c.combo, FALSE);
-    state.counters["entries"] = ChooserState.EntryCount;
+void Open(const std::string& folder) {
+    std::u16string device = u"\\" + kv::device::FromUtf8(folder);
+    lstrcpynW(ChooserState.CurrentFolder, device.c_str(), ChooserTextSize);
 }
-BENCHMARK(BM_RefreshChooser)->Unit(benchmark::kMillisecond);
 
-void BM_BareSearch(benchmark::State& state) {
-    Setup();
-    for (auto _ : state) {
-        WIN32_FIND_DATAW found;
-        HANDLE search = FindFirstFileW(u"\\Big\\*", &found);
-        int count = 0;
-        if (search != INVALID_HANDLE_VALUE) {
-            do
-                count++;
-            while (FindNextFileW(search, &found));
-            FindClose(search);
-        }
-        benchmark::DoNotOptimize(count);
+// The refresh and the paint of the first screen.
+void FirstScreen(int expected) {
+    Chooser& c = Setup();
+    RefreshChooser(c.host, c.list, c.combo, FALSE);
+    UpdateWindow(c.list);
+    if (ChooserState.EntryCount != expected) {
+        std::fprintf(stderr, "listed %d of %d entries\n", ChooserState.EntryCount, expected);
+        std::exit(1);
     }
 }
-BENCHMARK(BM_BareSearch)->Unit(benchmark::kMillisecond);
 
-void BM_SortByType(benchmark::State& state) {
-    Chooser& c = Setup();
-    HWND header = (HWND)SendMessageW(c.list, LVM_GETHEADER, 0, 0);
-    for (auto _ : state) {
-        state.PauseTiming();
-        RefreshChooser(c.host, c.list, c.combo, FALSE); // type names not yet known
-        state.ResumeTiming();
-        NMHEADERW tap = {};
-        tap.hdr.hwndFrom = header;
-        tap.hdr.code = HDN_ITEMCLICKW;
-        tap.iItem = 1;
-        OnChooserNotify(c.host, &tap.hdr);
-    }
+kv::bench::Side LsLong(const std::string& hostFolder) {
+    return {"ls -l > /dev/null", [hostFolder] {
+                if (!kv::bench::RunQuiet({"ls", "-l", hostFolder})) {
+                    std::fprintf(stderr, "ls failed\n");
+                    std::exit(1);
+                }
+            }};
 }
-BENCHMARK(BM_SortByType)->Unit(benchmark::kMillisecond);
+
+kv::bench::Side Ours(int n) {
+    return {"RefreshChooser + first paint", [n] { FirstScreen(n); },
+            [] {
+                kv::shell::ForgetCachedFiles();
+                InvalidateRect(Setup().list, nullptr, TRUE);
+            }};
+}
 
 } // namespace
 
-BENCHMARK_MAIN();
+int main() {
+    Chooser& c = Setup();
+    const int kLargest = 20000;
+    std::string big = MakeFolder(c.device, kLargest);
+    Open(big);
+    kv::bench::Compare("file chooser's first screen of " + std::to_string(kLargest) +
+                           " entries, cold",
+                       Ours(kLargest), LsLong(c.device + "/root/" + big), {}, 1.0);
+
+    std::printf("growth, per entry:");
+    for (int n : {100, 1000, 10000}) {
+        Open(MakeFolder(c.device, n));
+        kv::bench::Spread t = kv::bench::SpreadOf({});
+        std::vector<double> times;
+        for (int r = 0; r < 5; ++r)
+            times.push_back(kv::bench::SecondsPerRun(Ours(n), 0.05));
+        t = kv::bench::SpreadOf(times);
+        std::printf(" %d: %.2f us", n, t.median * 1e6 / n);
+    }
+    std::printf("\n");
+
+    Open(big);
+    HWND header = (HWND)SendMessageW(c.list, LVM_GETHEADER, 0, 0);
+    kv::bench::Alone("header tap on Type, " + std::to_string(kLargest) + " entries",
+                     {"OnChooserNotify(HDN_ITEMCLICKW)",
+                      [&] {
+                          NMHEADERW tap = {};
+                          tap.hdr.hwndFrom = header;
+                          tap.hdr.code = HDN_ITEMCLICKW;
+                          tap.iItem = 1;
+                          OnChooserNotify(c.host, &tap.hdr);
+                      },
+                      [&] { RefreshChooser(c.host, c.list, c.combo, FALSE); }},
+                     "no other tool sorts by these type names");
+    return 0;
+}

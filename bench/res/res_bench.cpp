@@ -1,25 +1,27 @@
-#include <benchmark/benchmark.h>
+// Registering the program's resources and parsing all its dialog templates,
+// as every start does. No honest peer: no other tool on this machine reads
+// these structures into the same form (windres compiles, it does not load),
+// so only the times are printed.
+#include <span>
+#include <vector>
 
+#include "bench/support/interleaved.h"
 #include "resources/program_resources.h"
 #include "win32/internal/dialog_template.h"
 #include "win32/internal/module.h"
 #include "win32/resource.h"
 
-namespace {
+int main() {
+    const char* noPeer = "no other tool loads these resources into the same form";
+    kv::bench::Alone("register the program's resources",
+                     {"RegisterModule",
+                      [] {
+                          HINSTANCE module = kv::res::RegisterModule(kv::ProgramResourceBytes());
+                          kv::bench::Keep(module);
+                          kv::res::UnregisterModule(module);
+                      }},
+                     noPeer);
 
-void RegisterProgramResources(benchmark::State& state) {
-    for (auto _ : state) {
-        HINSTANCE module = kv::res::RegisterModule(kv::ProgramResourceBytes());
-        benchmark::DoNotOptimize(module);
-        kv::res::UnregisterModule(module);
-    }
-    state.SetBytesProcessed(int64_t(state.iterations()) *
-                            int64_t(kv::ProgramResourceBytes().size()));
-}
-BENCHMARK(RegisterProgramResources);
-
-// Every dialog of the program, found and parsed.
-void ParseEveryDialog(benchmark::State& state) {
     HINSTANCE module = kv::res::RegisterModule(kv::ProgramResourceBytes());
     std::vector<std::span<const uint8_t>> templates;
     for (int id = 1; id < 1000; ++id) {
@@ -29,15 +31,15 @@ void ParseEveryDialog(benchmark::State& state) {
         if (auto bytes = kv::res::ResourceBytesAt(LockResource(LoadResource(module, found))))
             templates.push_back(*bytes);
     }
-    for (auto _ : state) {
-        for (std::span<const uint8_t> bytes : templates)
-            benchmark::DoNotOptimize(kv::res::ParseDialogTemplate(bytes));
-    }
-    state.SetItemsProcessed(int64_t(state.iterations()) * int64_t(templates.size()));
+    kv::bench::Alone("parse every dialog template (" + std::to_string(templates.size()) + ")",
+                     {"ParseDialogTemplate",
+                      [&] {
+                          for (std::span<const uint8_t> bytes : templates) {
+                              auto parsed = kv::res::ParseDialogTemplate(bytes);
+                              kv::bench::Keep(&parsed);
+                          }
+                      }},
+                     noPeer);
     kv::res::UnregisterModule(module);
+    return 0;
 }
-BENCHMARK(ParseEveryDialog);
-
-} // namespace
-
-BENCHMARK_MAIN();

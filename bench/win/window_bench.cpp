@@ -1,12 +1,19 @@
 // The window system's inner loops: a sent message, a posted message through
-// the loop, and a window of many children created, hit-tested and destroyed.
-#include <benchmark/benchmark.h>
+// the loop, and a window of many children created, hit-tested and
+// destroyed. No honest peer: a direct call or a plain container does less
+// than a window system must (the window's class, its procedure, the queue),
+// and no other window system runs in this process, so only the times are
+// printed.
+#include <string>
 
+#include "bench/support/interleaved.h"
 #include "win32/internal/host_loop.h"
 #include "win32/internal/window_host.h"
 #include "win32/window.h"
 
 namespace {
+
+constexpr int kMessages = 10000;
 
 LRESULT CALLBACK Proc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
     if (msg == WM_USER)
@@ -28,48 +35,50 @@ HWND Popup() {
                            nullptr, nullptr, nullptr);
 }
 
-void SendToAWindow(benchmark::State& state) {
-    Setup();
-    HWND w = Popup();
-    WPARAM n = 0;
-    for (auto _ : state)
-        n = WPARAM(SendMessageW(w, WM_USER, n, 0));
-    benchmark::DoNotOptimize(n);
-    kv::win::ResetWindowSystem();
-}
-BENCHMARK(SendToAWindow);
+} // namespace
 
-void PostAndDispatch(benchmark::State& state) {
+int main() {
+    const char* noPeer = "no other window system runs in this process";
     Setup();
     HWND w = Popup();
+    kv::bench::Alone(std::to_string(kMessages) + " messages sent",
+                     {"SendMessageW",
+                      [&] {
+                          WPARAM n = 0;
+                          for (int i = 0; i < kMessages; ++i)
+                              n = WPARAM(SendMessageW(w, WM_USER, n, 0));
+                          kv::bench::Keep(&n);
+                      }},
+                     noPeer);
     MSG msg;
     while (PeekMessageW(&msg, nullptr, 0, 0, PM_REMOVE))
         DispatchMessageW(&msg);
-    for (auto _ : state) {
-        PostMessageW(w, WM_USER, 1, 0);
-        PeekMessageW(&msg, nullptr, 0, 0, PM_REMOVE);
-        DispatchMessageW(&msg);
+    kv::bench::Alone(std::to_string(kMessages) + " messages posted and dispatched",
+                     {"PostMessageW + PeekMessageW + DispatchMessageW",
+                      [&] {
+                          for (int i = 0; i < kMessages; ++i) {
+                              PostMessageW(w, WM_USER, 1, 0);
+                              PeekMessageW(&msg, nullptr, 0, 0, PM_REMOVE);
+                              DispatchMessageW(&msg);
+                          }
+                      }},
+                     noPeer);
+    for (int count : {16, 128}) {
+        kv::bench::Alone(
+            "a window of " + std::to_string(count) + " children made, hit-tested, destroyed",
+            {"CreateWindowExW + WindowFromPoint + DestroyWindow",
+             [&] {
+                 HWND parent = Popup();
+                 for (int i = 0; i < count; ++i)
+                     CreateWindowExW(0, u"KvBench", u"", WS_CHILD | WS_VISIBLE, (i % 8) * 60,
+                                     (i / 8) * 20, 58, 18, parent,
+                                     reinterpret_cast<HMENU>(uintptr_t(i)), nullptr, nullptr);
+                 kv::bench::Keep(WindowFromPoint(POINT{470, 630}));
+                 kv::bench::Keep(GetDlgItem(parent, count - 1));
+                 DestroyWindow(parent);
+             }},
+            noPeer);
     }
     kv::win::ResetWindowSystem();
+    return 0;
 }
-BENCHMARK(PostAndDispatch);
-
-// A dialog-sized window: children created, tapped at, destroyed.
-void ManyChildren(benchmark::State& state) {
-    Setup();
-    int count = int(state.range(0));
-    for (auto _ : state) {
-        HWND parent = Popup();
-        for (int i = 0; i < count; ++i)
-            CreateWindowExW(0, u"KvBench", u"", WS_CHILD | WS_VISIBLE, (i % 8) * 60, (i / 8) * 20,
-                            58, 18, parent, reinterpret_cast<HMENU>(uintptr_t(i)), nullptr,
-                            nullptr);
-        benchmark::DoNotOptimize(WindowFromPoint(POINT{470, 630}));
-        benchmark::DoNotOptimize(GetDlgItem(parent, count - 1));
-        DestroyWindow(parent);
-    }
-    kv::win::ResetWindowSystem();
-}
-BENCHMARK(ManyChildren)->Arg(16)->Arg(128);
-
-} // namespace

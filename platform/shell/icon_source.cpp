@@ -57,6 +57,10 @@ std::optional<std::span<const uint8_t>> ImageBytes(const IconSource& source,
 
 } // namespace
 
+void ForgetKeptSources() {
+    KeptSources().clear();
+}
+
 bool FindEntry(LPCWSTR path, WIN32_FIND_DATAW* found) {
     if (path == nullptr || path[0] == 0 || wcschr16(path, u'*') || wcschr16(path, u'?'))
         return false;

@@ -44,6 +44,8 @@ struct IconSource {
 // write time stay the same, so that repeated extraction from one file (the
 // icon chooser's search) reads it once.
 std::shared_ptr<const IconSource> OpenIconSource(LPCWSTR path);
+// Forgets the files kept by OpenIconSource.
+void ForgetKeptSources();
 
 // The system's large or small icon size (GetSystemMetrics; 32 or 16 before
 // the window system knows its screen).

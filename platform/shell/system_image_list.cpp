@@ -9,6 +9,7 @@
 #include "win32/device.h"
 #include "win32/gdi.h"
 #include "win32/internal/device_host.h"
+#include "win32/internal/file_caches.h"
 #include "win32/internal/gdi_bridge.h"
 #include "win32/internal/hooks.h"
 
@@ -123,6 +124,16 @@ int OwnIconIndex(LPCWSTR path) {
     }
     lists.ownIcons[key] = index;
     return index;
+}
+
+void ForgetCachedFiles() {
+    ForgetKeptSources();
+    SystemLists& lists = Lists();
+    lists.ownIcons.clear();
+    for (HIMAGELIST list : {lists.small, lists.large})
+        if (list)
+            for (int i = ImageList_GetImageCount(list) - 1; i >= int(BuiltinIcon::Count); --i)
+                ImageList_Remove(list, i);
 }
 
 } // namespace kv::shell

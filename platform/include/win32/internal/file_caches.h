@@ -1,0 +1,13 @@
+// What the platform keeps of the device's files between calls: icon files
+// read and decoded, the own icons of files in the system image lists, and
+// device paths resolved to host paths. Every entry is checked against its
+// file (size, write time, inode) or folder before it is used, so a changed
+// file is read again; dropping them all makes the next calls cold, as in a
+// fresh process (benchmarks and tests).
+#pragma once
+
+namespace kv::shell {
+// Drops the icon files read, the icons decoded and the files' own icons
+// in the system image lists (the lists keep their built-in pictures).
+void ForgetCachedFiles();
+} // namespace kv::shell
