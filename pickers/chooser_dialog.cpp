@@ -18,6 +18,44 @@ INT_PTR RunChooserDialog(HWND parent, HINSTANCE instance, int templateId, DLGPRO
     return DialogBoxIndirectParamW(instance, dialogTemplate, parent, proc, 0);
 }
 
+namespace {
+
+// The templates' places reach one dialog unit past the client area, and the
+// path drop-down of the file chooser reaches under its "Ok" button: each
+// control is cut back to the client's right edge and to the left edge of a
+// control that starts further right in the same row.
+void FitChooserControls(HWND dialog) {
+    RECT client;
+    GetClientRect(dialog, &client);
+    struct Placed {
+        HWND hwnd;
+        RECT rect; // client coordinates of the dialog
+    };
+    Placed placed[16];
+    int count = 0;
+    for (HWND c = GetWindow(dialog, GW_CHILD); c && count < 16; c = GetWindow(c, GW_HWNDNEXT)) {
+        RECT r;
+        GetWindowRect(c, &r);
+        MapWindowPoints(nullptr, dialog, reinterpret_cast<POINT*>(&r), 2);
+        placed[count++] = Placed{c, r};
+    }
+    for (int i = 0; i < count; i++) {
+        const RECT& a = placed[i].rect;
+        LONG right = a.right < client.right ? a.right : client.right;
+        for (int j = 0; j < count; j++) {
+            const RECT& b = placed[j].rect;
+            bool sameRow = b.top < a.bottom && b.bottom > a.top;
+            if (j != i && sameRow && b.left > a.left && b.left < right)
+                right = b.left;
+        }
+        if (right != a.right)
+            SetWindowPos(placed[i].hwnd, nullptr, 0, 0, right - a.left, a.bottom - a.top,
+                         SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
+    }
+}
+
+} // namespace
+
 void StartChooserDialog(HWND dialog) {
     CreateChooserMenuBar(dialog, IDR_MENUBAR);
     SHINITDLGINFO shidi = {};
@@ -25,6 +63,7 @@ void StartChooserDialog(HWND dialog) {
     shidi.hDlg = dialog;
     shidi.dwFlags = SHIDIF_DONEBUTTON | SHIDIF_SIZEDLGFULLSCREEN | SHIDIF_SIPDOWN;
     SHInitDialog(&shidi);
+    FitChooserControls(dialog);
 }
 
 void ShowChooserListing(HWND dialog, BOOL foldersOnly) {

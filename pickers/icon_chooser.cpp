@@ -26,19 +26,22 @@ const ControlText IconChooserTexts[] = {
     {IDC_ICON_PREVIOUS, 73}, {IDC_ICON_ZERO, 74},       {IDC_ICON_CHECK, 78},
 };
 
-// Preview places in client pixels; the second value for HiRes screens.
+// Preview places in client pixels, the second row for HiRes screens. The
+// HiRes row doubles every place of the small screen, so the 64-pixel large
+// icon fits its box and clears the small one, and the number clears its label.
 struct PreviewGeometry {
+    int labelX;
+    int numberX;
     int textY;
+    int boxLeft;
     int boxTop;
+    int boxRight;
     int boxBottom;
+    int largeIconX;
+    int smallIconX;
 };
-const PreviewGeometry Previews[] = {{100, 120, 156}, {200, 240, 296}};
-const int LabelX = 5;
-const int NumberX = 110;
-const int BoxLeft = 5;
-const int BoxRight = 74;
-const int LargeIconX = 5;
-const int SmallIconX = 42;
+const PreviewGeometry Previews[] = {{5, 110, 100, 5, 120, 74, 156, 5, 42},
+                                    {10, 220, 200, 10, 240, 148, 312, 10, 84}};
 
 const PreviewGeometry& Preview() {
     return Previews[HiRes ? 1 : 0];
@@ -80,7 +83,7 @@ void DrawTextAt(HDC dc, int x, int y, LPCWSTR text) {
 void DrawNumber(HDC dc, LPCWSTR format, int number) {
     WCHAR text[32];
     wsprintfW(text, format, number);
-    DrawTextAt(dc, NumberX, Preview().textY, text);
+    DrawTextAt(dc, Preview().numberX, Preview().textY, text);
 }
 
 void DrawBitmap(HDC dc, HBITMAP bitmap) {
@@ -88,8 +91,8 @@ void DrawBitmap(HDC dc, HBITMAP bitmap) {
     HGDIOBJ old = SelectObject(memory, bitmap);
     BITMAP info = {};
     GetObjectW(bitmap, sizeof(info), &info);
-    TransparentImage(dc, LargeIconX, Preview().boxTop, info.bmWidth, info.bmHeight, memory, 0, 0,
-                     info.bmWidth, info.bmHeight, RGB(255, 255, 255));
+    TransparentImage(dc, Preview().largeIconX, Preview().boxTop, info.bmWidth, info.bmHeight,
+                     memory, 0, 0, info.bmWidth, info.bmHeight, RGB(255, 255, 255));
     SelectObject(memory, old);
     DeleteObject(bitmap);
     DeleteDC(memory);
@@ -106,16 +109,16 @@ void PaintPreview(HWND dialog) {
     PAINTSTRUCT ps;
     HDC dc = BeginPaint(dialog, &ps);
     const PreviewGeometry& place = Preview();
-    RECT box = {BoxLeft, place.boxTop, BoxRight, place.boxBottom};
+    RECT box = {place.boxLeft, place.boxTop, place.boxRight, place.boxBottom};
     FillRect(dc, &box, (HBRUSH)GetStockObject(WHITE_BRUSH));
-    DrawTextAt(dc, LabelX, place.textY, UiText(LauncherConfig.Language, 76));
+    DrawTextAt(dc, place.labelX, place.textY, UiText(LauncherConfig.Language, 76));
     DrawNumber(dc, u"%i     ", ShownIndex);
     HBITMAP bitmap = IconChoice.IconPath[0] != 0 ? SHLoadDIBitmap(IconChoice.IconPath) : nullptr;
     if (bitmap) {
         DrawBitmap(dc, bitmap);
     } else {
-        DrawIconAt(dc, LargeIconX, ExtractNumbered(ShownIndex, true));
-        DrawIconAt(dc, SmallIconX, ExtractNumbered(ShownIndex, false));
+        DrawIconAt(dc, place.largeIconX, ExtractNumbered(ShownIndex, true));
+        DrawIconAt(dc, place.smallIconX, ExtractNumbered(ShownIndex, false));
     }
     EndPaint(dialog, &ps);
 }
@@ -154,7 +157,7 @@ void SearchUp(HWND dialog) {
         exhausted = (UINT)ShownIndex >= LastIconNumber;
     }
     if (exhausted || (UINT)ShownIndex >= LastIconNumber)
-        DrawTextAt(dc, LabelX, Preview().textY, u"No more handle to search!!");
+        DrawTextAt(dc, Preview().labelX, Preview().textY, u"No more handle to search!!");
     SetDlgItemInt(dialog, IDC_ICON_NUMBER, (UINT)ShownIndex, FALSE);
     ReleaseDC(dialog, dc);
     RepaintNow(dialog);

@@ -291,10 +291,14 @@ void Paint(ComboBox& cb) {
         DrawCellText(dc, CurrentText(cb), text, DT_LEFT);
         SelectObject(dc, oldFont);
     }
-    FillRect(dc, &button, GetSysColorBrush(COLOR_BTNFACE));
-    DrawEdge(dc, &button, cb.popup ? EDGE_SUNKEN : EDGE_RAISED, BF_RECT);
+    // Flat, as the device draws it: a one-pixel frame around field and
+    // button, the button a grey face parted from the field by a line.
+    FillRect(dc, &button, GetSysColorBrush(cb.popup ? COLOR_BTNSHADOW : COLOR_BTNFACE));
     DrawArrow(dc, button, VK_DOWN, GetSysColor(enabled ? COLOR_BTNTEXT : COLOR_GRAYTEXT));
-    DrawEdge(dc, &client, EDGE_SUNKEN, BF_RECT);
+    HBRUSH frame = GetSysColorBrush(enabled ? COLOR_WINDOWFRAME : COLOR_GRAYTEXT);
+    RECT line{button.left, client.top, button.left + 1, client.bottom};
+    FillRect(dc, &line, frame);
+    FrameRect(dc, &client, frame);
     EndPaint(cb.hwnd, &ps);
 }
 

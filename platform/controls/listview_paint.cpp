@@ -1,5 +1,7 @@
 // Drawing of the list view: only the rows and columns that the update
-// region shows are drawn, so only their callback cells are asked for.
+// region shows are drawn, so only their callback cells are asked for. A
+// cell's text is laid out in its whole cell, wherever the scroll puts it;
+// the scroll bars, drawn last, cover what runs under them.
 #include "platform/controls/listview.h"
 
 namespace kv::controls {
@@ -50,7 +52,6 @@ void PaintLabel(ListView& lv, const RowPaint& rp, int index, RECT cell) {
     RECT textRect = cell;
     textRect.left = x;
     textRect.right -= rp.pad;
-    IntersectRect(&textRect, &textRect, &rp.rows);
     DrawCellText(rp.dc, text, textRect, Alignment(lv.columns.empty() ? 0 : lv.columns[0].format));
 }
 
@@ -78,7 +79,6 @@ void PaintRow(ListView& lv, const RowPaint& rp, int index, RECT row, bool showSe
             PaintLabel(lv, rp, index, cell);
         } else {
             RECT textRect{cell.left + rp.pad, cell.top, cell.right - rp.pad, cell.bottom};
-            IntersectRect(&textRect, &textRect, &rp.rows);
             std::u16string text = CellText(lv, index, static_cast<int>(c));
             DrawCellText(rp.dc, text, textRect, Alignment(lv.columns[c].format));
         }

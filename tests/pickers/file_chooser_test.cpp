@@ -197,5 +197,40 @@ TEST_F(FileChooserTest, AMenuBarThatCannotBeCreatedIsReported) {
     EXPECT_EQ(results[0].path, "\\x");
 }
 
+// Every control lies inside the screen with its right border shown, and the
+// path drop-down's right border is not covered by the "Ok" button beside it.
+TEST_F(FileChooserTest, ControlsStayInsideTheScreenAndClearOfEachOther) {
+    for (int width : {480, 240}) {
+        SCOPED_TRACE(width);
+        HeadlessOptions options;
+        options.screenWidth = width;
+        options.screenHeight = width * 4 / 3;
+        auto run = RunChoosersWith("F", "dump open\nshot screen\ntap 2\n", options);
+        ASSERT_EQ(run.exitCode, 0) << run.output;
+        kv::Pixmap screen = Screen(run, "screen");
+        ASSERT_EQ(screen.width, width);
+        auto dump = Dump(run, "open");
+        auto dark = [&](int x, int y) {
+            uint32_t p = screen.at(x, y);
+            return ((p >> 16) & 0xFF) + ((p >> 8) & 0xFF) + (p & 0xFF) < 3 * 128;
+        };
+        // The right border of a control: a dark column along its middle half.
+        auto borderShown = [&](int id) {
+            auto r = Control(dump, id)["rect"];
+            int x = r[2].get<int>() - 1, top = r[1].get<int>(), bottom = r[3].get<int>();
+            if (x >= width)
+                return false;
+            for (int y = top + (bottom - top) / 4; y < bottom - (bottom - top) / 4; ++y)
+                if (!dark(x, y))
+                    return false;
+            return true;
+        };
+        for (int id : {1000, 1003, 1014})
+            EXPECT_TRUE(borderShown(id)) << "the right border of control " << id;
+        EXPECT_LE(Control(dump, 1014)["rect"][2].get<int>(),
+                  Control(dump, 1)["rect"][0].get<int>());
+    }
+}
+
 } // namespace
 } // namespace kv::test

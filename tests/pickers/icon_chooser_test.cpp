@@ -27,20 +27,40 @@ class IconChooserTest : public PickerTest {
         return Control(Dump(run, dump), 1015).value("text", "?");
     }
 
-    // The colour of a client pixel of the active dialog in shot `name`.
-    static uint32_t PreviewPixel(const HeadlessRun& run, const std::string& dump,
-                                 const std::string& shot, int x, int y) {
+    // The client area of the active dialog of dump in shot `name`.
+    struct ClientShot {
+        kv::Pixmap image;
+        int left = 0, top = 0;
+        uint32_t at(int x, int y) const {
+            int sx = left + x, sy = top + y;
+            if (sx < 0 || sy < 0 || sx >= image.width || sy >= image.height)
+                return 0;
+            return image.at(sx, sy) | 0xFF000000;
+        }
+    };
+    static ClientShot Client(const HeadlessRun& run, const std::string& dump,
+                             const std::string& shot) {
+        ClientShot client;
         auto rect = ActiveWindow(Dump(run, dump))["rect"];
         auto found = run.dumps.find(shot);
         if (!rect.is_array() || found == run.dumps.end())
-            return 0;
+            return client;
         const std::string& bytes = found->second;
         auto image = kv::image::DecodePng(
             std::span<const uint8_t>(reinterpret_cast<const uint8_t*>(bytes.data()), bytes.size()));
         if (!image)
-            return 0;
+            return client;
+        client.image = *image;
         // The dialog's client area starts inside its one-pixel border.
-        return image->at(rect[0].get<int>() + 1 + x, rect[1].get<int>() + 1 + y) | 0xFF000000;
+        client.left = rect[0].get<int>() + 1;
+        client.top = rect[1].get<int>() + 1;
+        return client;
+    }
+
+    // The colour of a client pixel of the active dialog in shot `name`.
+    static uint32_t PreviewPixel(const HeadlessRun& run, const std::string& dump,
+                                 const std::string& shot, int x, int y) {
+        return Client(run, dump, shot).at(x, y);
     }
 };
 
@@ -158,26 +178,48 @@ TEST_F(IconChooserTest, CancelKeepsAFilePickedWithTheFileChooser) {
     EXPECT_EQ(results[0].iconIndex, 3);
 }
 
+// The preview's places, doubled on the HiRes screen: the large icon (64
+// pixels there) lies whole inside the white box and clear of the small one,
+// the number clear of its label, and a number without icons clears the box.
 TEST_F(IconChooserTest, ThePreviewSitsWhereEachScreenClassPutsIt) {
     const struct {
         int width, height;
-        int iconY, boxBottom;
-    } screens[] = {{480, 640, 240, 296}, {240, 320, 120, 156}};
+        int numberX, textY;
+        RECT box;
+        int large, largeX, small, smallX;
+    } screens[] = {{480, 640, 220, 200, {10, 240, 148, 312}, 64, 10, 32, 84},
+                   {240, 320, 110, 100, {5, 120, 74, 156}, 32, 5, 16, 42}};
     for (const auto& s : screens) {
+        SCOPED_TRACE(s.width);
         HeadlessOptions options;
         options.screenWidth = s.width;
         options.screenHeight = s.height;
-        auto run = RunChoosersWith("I", "dump icon\nshot iconshot\ntap 1039\ntap 2\n", options,
-                                   {"\\icons.exe", "", 0});
+        auto run = RunChoosersWith(
+            "I", "dump icon\nshot iconshot\ntap 1015\ntype 5\ntap 1039\nshot cleared\ntap 2\n",
+            options, {"\\icons.exe", "", 0});
         ASSERT_EQ(run.exitCode, 0) << run.output;
-        EXPECT_EQ(PreviewPixel(run, "icon", "iconshot", 8, s.iconY + 3), Red) << s.width;
-        EXPECT_EQ(PreviewPixel(run, "icon", "iconshot", 72, s.boxBottom - 3), White) << s.width;
-        EXPECT_NE(PreviewPixel(run, "icon", "iconshot", 8, s.iconY - 4), Red) << s.width;
-
-        auto empty = RunChoosersWith("I", "dump none\nshot noneshot\ntap 2\n", options,
-                                     {"\\icons.exe", "", 50});
-        ASSERT_EQ(empty.exitCode, 0) << empty.output;
-        EXPECT_EQ(PreviewPixel(empty, "none", "noneshot", 8, s.iconY + 3), White) << s.width;
+        ClientShot shown = Client(run, "icon", "iconshot");
+        ClientShot cleared = Client(run, "icon", "cleared");
+        auto pixel = [&](const char* shot, int x, int y) {
+            return (shot[0] == 'c' ? cleared : shown).at(x, y);
+        };
+        int top = s.box.top, last = s.large - 1;
+        EXPECT_EQ(pixel("iconshot", s.largeX, top), Red) << "the large icon's corner";
+        EXPECT_EQ(pixel("iconshot", s.largeX + last, top + last), Red) << "its opposite corner";
+        EXPECT_EQ(pixel("iconshot", s.largeX, top + s.large), White) << "the box below it";
+        EXPECT_EQ(pixel("iconshot", s.smallX - 1, top + s.small / 2), White) << "between icons";
+        EXPECT_EQ(pixel("iconshot", s.smallX, top), Red) << "the small icon";
+        EXPECT_EQ(pixel("iconshot", s.box.right - 1, s.box.bottom - 1), White) << "box corner";
+        EXPECT_NE(pixel("iconshot", s.largeX, top - 4), Red) << "above the box";
+        for (int y = s.textY; y < s.textY + 8 * s.width / 240; ++y)
+            EXPECT_EQ(pixel("iconshot", s.numberX - 2, y),
+                      pixel("iconshot", s.numberX - 2, s.textY))
+                << "the label runs into the number at y " << y;
+        int red = 0;
+        for (int x = s.box.left; x < s.box.right + 4; ++x)
+            for (int y = top; y < top + s.large + 12; ++y)
+                red += pixel("cleared", x, y) == Red;
+        EXPECT_EQ(red, 0) << "pixels of the previous icon left after a number without icons";
     }
 }
 

@@ -3,6 +3,8 @@
 
 #include <strings.h>
 
+#include <span>
+
 #include <cstdio>
 #include <map>
 #include <sstream>
@@ -14,6 +16,7 @@
 #include "pickers/file_chooser.h"
 #include "pickers/folder_chooser.h"
 #include "pickers/icon_chooser.h"
+#include "platform/image/png_reader.h"
 #include "resources/program_resources.h"
 #include "win32.h"
 #include "win32/internal/device_host.h"
@@ -124,6 +127,16 @@ nlohmann::json PickerTest::Dump(const HeadlessRun& run, const std::string& name)
     if (found == run.dumps.end())
         return nlohmann::json();
     return nlohmann::json::parse(found->second, nullptr, false);
+}
+
+kv::Pixmap PickerTest::Screen(const HeadlessRun& run, const std::string& name) {
+    auto found = run.dumps.find(name);
+    if (found == run.dumps.end())
+        return kv::Pixmap();
+    const std::string& bytes = found->second;
+    auto image = kv::image::DecodePng(
+        std::span<const uint8_t>(reinterpret_cast<const uint8_t*>(bytes.data()), bytes.size()));
+    return image ? *image : kv::Pixmap();
 }
 
 nlohmann::json PickerTest::ActiveWindow(const nlohmann::json& dump) {

@@ -12,6 +12,7 @@
 
 #include "tests/support/headless/headless_run.h"
 #include "tests/support/temp_device.h"
+#include "win32/internal/pixmap.h"
 
 namespace kv::test {
 
@@ -54,6 +55,8 @@ class PickerTest : public ::testing::Test {
     HeadlessRun RunProgramOnDevice(const std::string& script);
 
     static nlohmann::json Dump(const HeadlessRun& run, const std::string& name);
+    // The screen of shot `name` (empty when the run took none).
+    static kv::Pixmap Screen(const HeadlessRun& run, const std::string& name);
     // A control of the active window in a dump.
     static nlohmann::json Control(const nlohmann::json& dump, int id);
     static nlohmann::json ActiveWindow(const nlohmann::json& dump);

@@ -79,4 +79,34 @@ TEST_F(ListViewImagesTest, RowsShowTheirIconAndSelectedRowsAreHighlighted) {
     EXPECT_NE(ScreenPixel(list, 120, header + 8), highlightRgb) << "row 0 not selected";
 }
 
+// A horizontal scroll slides the cells with the header: the scrolled row is
+// the unscrolled one moved left, icon and text alike.
+TEST_F(ListViewImagesTest, CellsScrollWithTheHeader) {
+    HWND list = Create(WC_LISTVIEWW, LVS_REPORT, 0, 0, 200, 100);
+    InsertColumns(list, 2, 150);
+    SendMessageW(list, LVM_SETIMAGELIST, LVSIL_SMALL, reinterpret_cast<LPARAM>(RedIconList()));
+    LVITEMW item{};
+    item.mask = LVIF_TEXT | LVIF_IMAGE;
+    item.pszText = const_cast<LPWSTR>(u"Calculator of the device");
+    SendMessageW(list, LVM_INSERTITEMW, 0, reinterpret_cast<LPARAM>(&item));
+    item.iSubItem = 1;
+    item.mask = LVIF_TEXT;
+    item.pszText = const_cast<LPWSTR>(u"\\Windows\\calc.exe");
+    SendMessageW(list, LVM_SETITEMW, 0, reinterpret_cast<LPARAM>(&item));
+    Pump();
+    const int header = 18, shift = 50;
+    std::vector<uint32_t> before;
+    for (int x = 0; x < 200; ++x)
+        for (int y = header; y < header + 16; ++y)
+            before.push_back(ScreenPixel(list, x, y));
+    EXPECT_EQ(ScreenPixel(list, 2 + 8, header + 8), 0xFF0000u) << "the icon before scrolling";
+    SendMessageW(list, LVM_SCROLL, shift, 0);
+    Pump();
+    int differing = 0;
+    for (int x = 0; x + shift < 200; ++x)
+        for (int y = header; y < header + 16; ++y)
+            differing += ScreenPixel(list, x, y) != before[size_t((x + shift) * 16 + y - header)];
+    EXPECT_EQ(differing, 0) << "pixels of the scrolled row that are not the row moved left";
+}
+
 } // namespace
