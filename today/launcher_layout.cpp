@@ -48,26 +48,41 @@ void LayOutMenuBar(HDC dc, LauncherLayout& out) {
         out.settingsRect = Button(bar, reversed ? bar.right - LAUNCHER_BUTTON_SIZE - ButtonGap
                                                 : bar.left + ButtonGap);
 
-    // Tabs of the shown groups, left to right in group order; a tab that
-    // would start past the room left for tabs is not shown.
+    // Tabs of the shown groups, left to right in group order. When the tab
+    // of the group on show would end past the room for tabs, the strip
+    // starts at a later tab so that it shows; a tab that would start past
+    // the room is not shown.
     int tabsLeft = bar.left + leftWidth;
     int tabsRight = bar.right - rightWidth;
-    int x = tabsLeft;
+    std::vector<int> groups, widths;
+    int selected = -1;
     for (int g = 0; g < GROUP_COUNT; g++) {
         if (!LauncherGroupShown(g))
             continue;
         int width = c.TabFixedWidth != 0
                         ? c.TabWidth
                         : TextWidth(dc, c.Groups[g].groupname) + 2 * TabTextPadding;
-        width = std::max(width, 1);
-        if (x >= tabsRight)
-            break;
+        if (g == out.group)
+            selected = (int)groups.size();
+        groups.push_back(g);
+        widths.push_back(std::max(width, 1));
+    }
+    size_t first = 0;
+    if (selected >= 0) {
+        long long span = 0;
+        for (int i = 0; i <= selected; i++)
+            span += widths[i];
+        while ((int)first < selected && span > tabsRight - tabsLeft)
+            span -= widths[first++];
+    }
+    int x = tabsLeft;
+    for (size_t i = first; i < groups.size() && x < tabsRight; i++) {
         LauncherTab tab;
-        tab.rect = Rect(x, bar.top, std::min(x + width, tabsRight), bar.bottom);
-        tab.group = g;
-        tab.selected = g == out.group;
+        tab.rect = Rect(x, bar.top, std::min(x + widths[i], tabsRight), bar.bottom);
+        tab.group = groups[i];
+        tab.selected = groups[i] == out.group;
         out.tabs.push_back(tab);
-        x += width;
+        x += widths[i];
     }
 
     // The line along the bar's edge toward the icons: under the tabs only,

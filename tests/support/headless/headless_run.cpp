@@ -58,6 +58,7 @@ std::string MakeTempDir() {
     config.outputDir = work + "/out";
     config.instance = instance;
     config.checks = options.checks;
+    config.closeWhenDone = options.closeWhenDone;
     int code = kv::headless::RunScript(steps, entry, config);
     std::fflush(stdout);
     std::fflush(stderr);

@@ -33,6 +33,7 @@ struct HeadlessOptions {
     int screenWidth = 480; // 240 x 320 runs at 96 dpi
     int screenHeight = 640;
     bool failMenuBar = false;
+    bool closeWhenDone = false; // a program that runs until it is closed
     std::map<std::string, std::function<bool(std::string& message)>> checks;
 };
 
