@@ -18,9 +18,6 @@
 
 #define LINE_CAPACITY 256
 static_assert(LINE_CAPACITY <= TEXT_CAPACITY, "a trimmed line always fits a text");
-// A saved text keeps at most this many characters, so that its line with
-// CR LF fits the 255 units a reader takes.
-#define SAVED_TEXT_LIMIT 253
 #define CURRENT_VERSION 1205
 // The settings lines of a group block (ImportPath and the count follow).
 #define SETTINGS_PER_GROUP 19

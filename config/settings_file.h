@@ -10,6 +10,9 @@
 // A settings file that did not load cleanly is kept here before a save
 // replaces it.
 #define SETTINGS_BACKUP_PATH u"\\Windows\\Korvane.dat.bak"
+// A saved text keeps at most this many characters, so that its line with
+// CR LF fits the 255 units a reader takes.
+#define SAVED_TEXT_LIMIT 253
 
 // Fills LauncherConfig from the file. 1 when the whole file was read; 0 when
 // it could not be opened, was rejected or ended early (values read before

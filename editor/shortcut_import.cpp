@@ -4,6 +4,7 @@
 
 #include "app/texts/ui_text.h"
 #include "config/launcher_config.h"
+#include "config/settings_file.h"
 #include "editor/editor_controls.h"
 #include "editor/list_cells.h"
 #include "editor/shortcut_icons.h"
@@ -130,6 +131,10 @@ void ImportFolder(HWND editor, LPCWSTR folder) {
             continue;
         }
         if (found.dwFileAttributes & FILE_ATTRIBUTE_HIDDEN)
+            continue;
+        // A path that cannot pass whole through the list's cells and the
+        // settings file would be stored cut, naming another file.
+        if (lstrlenW(fullPath) > SAVED_TEXT_LIMIT)
             continue;
         if (ImportCount % ImportBatch == ImportBatch - 1 &&
             MessageBoxW(editor, UiText(LauncherConfig.Language, 53),

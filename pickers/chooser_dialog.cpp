@@ -86,7 +86,8 @@ int SelectedEntryName(HWND dialog, LPWSTR name) {
     LVITEMW item = {};
     item.iSubItem = 0;
     item.pszText = name;
-    item.cchTextMax = ChooserTextSize - 1;
+    // The whole name: the records hold names of up to 255 characters.
+    item.cchTextMax = ChooserTextSize;
     SendMessageW(list, LVM_GETITEMTEXTW, (WPARAM)row, (LPARAM)&item);
     return 1;
 }

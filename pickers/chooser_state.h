@@ -22,7 +22,7 @@ struct DirEntry {
     int SysIconIndex; // in the system small-icon list; -1 until asked
     WCHAR EntryName[ChooserTextSize];
     WCHAR TypeName[ChooserTextSize]; // empty until asked
-    DWORD FileSize;                  // low 32 bits of the size in bytes
+    ULONGLONG FileSize;              // the size in bytes
     FILETIME LastWriteTime;
 };
 

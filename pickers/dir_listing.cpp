@@ -56,7 +56,7 @@ int FillEntries(LPCWSTR pattern, bool foldersOnly, int capacity) {
             (found.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) ? ENTRY_FOLDER : ENTRY_FILE;
         entry.SysIconIndex = -1;
         lstrcpynW(entry.EntryName, found.cFileName, ChooserTextSize);
-        entry.FileSize = found.nFileSizeLow;
+        entry.FileSize = (ULONGLONG)found.nFileSizeHigh << 32 | found.nFileSizeLow;
         entry.LastWriteTime = found.ftLastWriteTime;
     } while (filled < capacity && FindNextFileW(search, &found));
     FindClose(search);

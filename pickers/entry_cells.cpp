@@ -6,9 +6,9 @@ void EntrySizeText(const DirEntry& entry, LPWSTR out, int capacity) {
     out[0] = 0;
     if (entry.Kind == ENTRY_FOLDER)
         return;
-    DWORD size = entry.FileSize;
-    long kilobytes = size > 1024 ? (long)(size / 1024) : (size != 0 ? 1 : 0);
-    swprintf16(out, (size_t)capacity, u"%ld KB", kilobytes);
+    ULONGLONG size = entry.FileSize;
+    ULONGLONG kilobytes = size > 1024 ? size / 1024 : (size != 0 ? 1 : 0);
+    swprintf16(out, (size_t)capacity, u"%I64u KB", kilobytes);
 }
 
 void EntryDateText(const DirEntry& entry, LPWSTR out, int capacity) {
@@ -27,7 +27,7 @@ void EntryDateText(const DirEntry& entry, LPWSTR out, int capacity) {
 
 namespace {
 
-int CompareSizes(DWORD a, DWORD b) {
+int CompareSizes(ULONGLONG a, ULONGLONG b) {
     return a < b ? -1 : (a > b ? 1 : 0);
 }
 

@@ -21,7 +21,10 @@ void InitFileChooser(HWND dialog) {
 void ConfirmFileChooser(HWND dialog) {
     if (EnterSelectedFolder(dialog))
         return;
-    GetDlgItemTextW(dialog, IDC_CHOOSER_NAME, ChooserState.FileName, ChooserTextSize - 1);
+    // A typed name longer than FileName holds is not taken cut short.
+    if (GetWindowTextLengthW(GetDlgItem(dialog, IDC_CHOOSER_NAME)) > ChooserTextSize - 1)
+        return;
+    GetDlgItemTextW(dialog, IDC_CHOOSER_NAME, ChooserState.FileName, ChooserTextSize);
     if (ChooserState.FileName[0] == 0)
         return;
     if (EnterSubfolder(ChooserState.FileName)) {

@@ -3,7 +3,8 @@
 // Conversions: %d %i %u %x %X %s %c %%, with the flags '-' (left align) and
 // '0' (zero padding), a width (digits or '*'), a precision for %s (at most
 // that many units) and the size prefixes 'l' and 'h'. LONG is 32 bits here,
-// so %ld takes an int like %d. An unknown conversion is copied as it is.
+// so %ld takes an int like %d; the prefix "I64" (%I64d, %I64u, %I64x) takes
+// a 64-bit number. An unknown conversion is copied as it is.
 #include <climits>
 
 #include "win32/crt.h"
@@ -63,16 +64,16 @@ void PutField(BoundedOut& out, const Conversion& conversion, WCHAR sign, LPCWSTR
     }
 }
 
-void PutNumber(BoundedOut& out, const Conversion& conversion, uint32_t magnitude, bool negative,
+void PutNumber(BoundedOut& out, const Conversion& conversion, uint64_t magnitude, bool negative,
                unsigned base, bool upper) {
     const char* digits = upper ? "0123456789ABCDEF" : "0123456789abcdef";
-    WCHAR text[16];
+    WCHAR text[24];
     int n = 0;
     do {
         text[n++] = static_cast<WCHAR>(digits[magnitude % base]);
         magnitude /= base;
     } while (magnitude != 0);
-    WCHAR body[16];
+    WCHAR body[24];
     for (int i = 0; i < n; ++i)
         body[i] = text[n - 1 - i];
     PutField(out, conversion, negative ? u'-' : 0, body, n);
@@ -130,18 +131,32 @@ void Format(BoundedOut& out, LPCWSTR format, va_list* args) {
         }
         while (*p == u'l' || *p == u'h')
             ++p;
+        bool wide = p[0] == u'I' && p[1] == u'6' && p[2] == u'4';
+        if (wide)
+            p += 3;
         switch (*p) {
         case u'd':
         case u'i': {
+            if (wide) {
+                long long value = va_arg(*args, long long);
+                uint64_t magnitude =
+                    value < 0 ? 0u - static_cast<uint64_t>(value) : static_cast<uint64_t>(value);
+                PutNumber(out, conversion, magnitude, value < 0, 10, false);
+                break;
+            }
             int value = va_arg(*args, int);
             uint32_t magnitude =
                 value < 0 ? 0u - static_cast<uint32_t>(value) : static_cast<uint32_t>(value);
             PutNumber(out, conversion, magnitude, value < 0, 10, false);
             break;
         }
-        case u'u': PutNumber(out, conversion, va_arg(*args, unsigned), false, 10, false); break;
-        case u'x': PutNumber(out, conversion, va_arg(*args, unsigned), false, 16, false); break;
-        case u'X': PutNumber(out, conversion, va_arg(*args, unsigned), false, 16, true); break;
+        case u'u':
+        case u'x':
+        case u'X': {
+            uint64_t value = wide ? va_arg(*args, unsigned long long) : va_arg(*args, unsigned);
+            PutNumber(out, conversion, value, false, *p == u'u' ? 10 : 16, *p == u'X');
+            break;
+        }
         case u's': PutText(out, conversion, va_arg(*args, LPCWSTR)); break;
         case u'c': {
             WCHAR c[1] = {static_cast<WCHAR>(va_arg(*args, int))};

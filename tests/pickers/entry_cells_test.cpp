@@ -9,7 +9,7 @@
 
 namespace {
 
-DirEntry Entry(int kind, const char16_t* name, DWORD size = 0, DWORD time = 0,
+DirEntry Entry(int kind, const char16_t* name, ULONGLONG size = 0, DWORD time = 0,
                const char16_t* type = u"") {
     DirEntry e = {};
     e.Kind = kind;
@@ -29,10 +29,19 @@ std::string SizeText(const DirEntry& e) {
 
 TEST(EntryCells, SizeInKilobytes) {
     const struct {
-        DWORD bytes;
+        ULONGLONG bytes;
         const char* shown;
-    } cases[] = {{0, "0 KB"},    {1, "1 KB"},    {1024, "1 KB"},       {1025, "1 KB"},
-                 {2047, "1 KB"}, {2048, "2 KB"}, {1048576, "1024 KB"}, {0xFFFFFFFF, "4194303 KB"}};
+    } cases[] = {{0, "0 KB"},
+                 {1, "1 KB"},
+                 {1024, "1 KB"},
+                 {1025, "1 KB"},
+                 {2047, "1 KB"},
+                 {2048, "2 KB"},
+                 {1048576, "1024 KB"},
+                 {0xFFFFFFFF, "4194303 KB"},
+                 {0x100000000 + 2048, "4194306 KB"},
+                 {0x20000000000000, "8796093022208 KB"},
+                 {0xFFFFFFFFFFFFFFFF, "18014398509481983 KB"}};
     for (const auto& c : cases)
         EXPECT_EQ(SizeText(Entry(ENTRY_FILE, u"f", c.bytes)), c.shown) << c.bytes;
     EXPECT_EQ(SizeText(Entry(ENTRY_FOLDER, u"d", 4096)), "");

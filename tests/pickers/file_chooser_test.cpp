@@ -3,6 +3,10 @@
 #include "tests/pickers/picker_fixture.h"
 
 #include <strings.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <fstream>
 
 namespace kv::test {
 namespace {
@@ -53,6 +57,50 @@ TEST_F(FileChooserTest, TapOnAFolderEntersItAndTapOnAFileReturnsIt) {
     EXPECT_THAT(Control(temp, 1014)["items"], ElementsAre("\\", "Temp"));
     EXPECT_EQ(Control(temp, 1014)["selection"], 1);
     EXPECT_EQ(Control(temp, 1003)["text"], "") << "a tapped folder is no file name";
+}
+
+TEST_F(FileChooserTest, SizesAreShownInFullAndNamesNoDeviceCanHaveAreLeftOut) {
+    // A sparse file of 4 GiB + 2 KiB takes no room on the disk.
+    device_.WriteFile("\\Temp\\huge.iso", "");
+    ASSERT_EQ(truncate(device_.Host("\\Temp\\huge.iso").c_str(), (1LL << 32) + 2048), 0);
+    for (const char* name : {"bad\xff.txt", "st*r.txt", "q?.txt", "a:b", "ctl\x01"})
+        std::ofstream(device_.Host("\\Temp\\") + name) << "x";
+    ASSERT_EQ(mkdir((device_.Host("\\Temp") + "/p\\q").c_str(), 0755), 0);
+    auto run = RunChoosers("F", TapRow('F', TempRow) + "dump temp\n" + TapHeader('F', 2) +
+                                    "dump bysize\ntap 2\n");
+    ASSERT_EQ(run.exitCode, 0) << run.output;
+    auto temp = Dump(run, "temp");
+    EXPECT_THAT(Column(temp, 0), ElementsAre("Sub", "a.bmp", "b.txt", "c.dat", "huge.iso"));
+    EXPECT_THAT(Column(temp, 2), ElementsAre("", "2 KB", "0 KB", "1 KB", "4194306 KB"));
+    EXPECT_THAT(Column(Dump(run, "bysize"), 0),
+                ElementsAre("Sub", "b.txt", "c.dat", "a.bmp", "huge.iso"));
+}
+
+TEST_F(FileChooserTest, AName255CharactersLongComesBackWholeOrNotAtAll) {
+    // In the root "\" and such a name make 256 characters, more than any
+    // path buffer holds: neither the file nor the folder is returned cut.
+    std::string file(255, 'y');
+    std::string folder(255, 'z');
+    device_.WriteFile("\\" + file, "");
+    device_.MakeFolder("\\" + folder);
+    // In \Temp a name of 249 characters still fits: "\Temp\" + name is 255.
+    std::string fits(249, 'f');
+    device_.WriteFile("\\Temp\\" + fits, "");
+    // Root rows: Program Files, Temp, Windows, z..., root.txt, y...; the
+    // last row of \Temp is f....
+    auto run = RunChoosers("F", TapRow('F', 5) + "dump file\n" + TapRow('F', 3) + "dump folder\n" +
+                                    TapRow('F', TempRow) + TapRow('F', 4));
+    ASSERT_EQ(run.exitCode, 0) << run.output;
+    for (const char* step : {"file", "folder"}) {
+        SCOPED_TRACE(step);
+        auto dump = Dump(run, step);
+        EXPECT_EQ(ActiveWindow(dump)["text"], "Select file");
+        EXPECT_THAT(Control(dump, 1014)["items"], ElementsAre("\\"));
+    }
+    EXPECT_EQ(Control(Dump(run, "file"), 1003)["text"], file) << "the name box holds it whole";
+    auto results = Results(run);
+    ASSERT_EQ(results.size(), 1u) << run.output;
+    EXPECT_EQ(results[0].path, "\\Temp\\" + fits);
 }
 
 TEST_F(FileChooserTest, SelectedFilesFillTheNameBoxAndATypedNameWins) {

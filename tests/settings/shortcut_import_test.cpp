@@ -72,5 +72,15 @@ TEST_F(ImportWalkTest, NamesNoDeviceCanHaveAreNotImported) {
     EXPECT_EQ(ImportTree(), (Rows{{"ok", "\\Tree\\ok.lnk"}}));
 }
 
+TEST_F(ImportWalkTest, APathTheListCannotGiveBackWholeIsNotImported) {
+    // "\\Tree\\" and 247 characters make 253, what a saved text keeps; 248
+    // do not.
+    std::string fits(247, 'k');
+    std::string tooLong(248, 'l');
+    device_.WriteFile("\\Tree\\" + fits, "");
+    device_.WriteFile("\\Tree\\" + tooLong, "");
+    EXPECT_EQ(ImportTree(), (Rows{{fits, "\\Tree\\" + fits}}));
+}
+
 } // namespace
 } // namespace kv::test

@@ -62,6 +62,38 @@ TEST(Format, LongPrefixTakesA32BitLong) {
     EXPECT_EQ(std::u16string(out), u"-7 9 1f");
 }
 
+TEST(Format, I64PrefixTakesA64BitNumber) {
+    struct Case {
+        const char* format;
+        const char* printf;
+        long long value;
+    };
+    const Case cases[] = {
+        {"%I64d", "%lld", 0},
+        {"%I64d", "%lld", 4194306},
+        {"%I64d", "%lld", INT64_MIN},
+        {"%I64d", "%lld", INT64_MAX},
+        {"%I64u", "%llu", -1},
+        {"%I64x", "%llx", 0x123456789AB},
+        {"%I64X", "%llX", -1},
+        {"%12I64d|", "%12lld|", -5000000000LL},
+        {"%-12I64u|", "%-12llu|", 5000000000LL},
+        {"%012I64d", "%012lld", -5000000000LL},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.format);
+        char expected[64];
+        std::snprintf(expected, sizeof expected, c.printf, c.value);
+        WCHAR out[64];
+        std::u16string format = Wide(c.format);
+        wsprintfW(out, format.c_str(), c.value);
+        EXPECT_EQ(Narrow(out), expected);
+    }
+    WCHAR out[64];
+    wsprintfW(out, u"%I64d %d %s", 1LL << 40, 7, u"end");
+    EXPECT_EQ(std::u16string(out), u"1099511627776 7 end");
+}
+
 TEST(Format, StarWidthAndSeveralArguments) {
     WCHAR out[64];
     wsprintfW(out, u"%*d|%-*s|%c%c", 4, 7, 3, u"ab", 0xFEFF, u'\n');

@@ -102,6 +102,17 @@ TEST_F(FileInfo, TypeNames) {
     }
 }
 
+TEST_F(FileInfo, HostNamesNoDeviceCanHaveAreNotFound) {
+    device_.MakeFolder("\\T");
+    for (const char* name : {"a:b.txt", "quo\"te.exe", "lt<.bmp", "pi|pe", "bad\xff.txt"})
+        device_.WriteFile(std::string("\\T\\") + name, "x");
+    for (const char16_t* path : {u"\\T\\a:b.txt", u"\\T\\quo\"te.exe", u"\\T\\lt<.bmp",
+                                 u"\\T\\pi|pe", u"\\T\\bad\xFFFD.txt"}) {
+        Ask(path, SHGFI_TYPENAME | SHGFI_SYSICONINDEX);
+        EXPECT_EQ(result_, 0u) << U8(path);
+    }
+}
+
 TEST_F(FileInfo, IconIndexesByType) {
     device_.MakeFolder("\\Windows\\Fonts");
     for (const char* name : {"a.txt", "b.txt", "c.bmp", "d.xyz", "e", "plain.exe", "lib.dll"})
