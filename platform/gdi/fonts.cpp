@@ -39,11 +39,16 @@ PangoFontMap* FontMap() {
 PangoContext* ContextFor(cairo_antialias_t antialias) {
     static PangoContext* smooth = nullptr;
     static PangoContext* sharp = nullptr;
-    PangoContext*& context = antialias == CAIRO_ANTIALIAS_NONE ? sharp : smooth;
+    static PangoContext* subpixel = nullptr; // ClearType
+    PangoContext*& context = antialias == CAIRO_ANTIALIAS_NONE       ? sharp
+                             : antialias == CAIRO_ANTIALIAS_SUBPIXEL ? subpixel
+                                                                     : smooth;
     if (!context) {
         context = pango_font_map_create_context(FontMap());
         cairo_font_options_t* options = cairo_font_options_create();
         cairo_font_options_set_antialias(options, antialias);
+        if (antialias == CAIRO_ANTIALIAS_SUBPIXEL)
+            cairo_font_options_set_subpixel_order(options, CAIRO_SUBPIXEL_ORDER_RGB);
         cairo_font_options_set_hint_style(options, CAIRO_HINT_STYLE_SLIGHT);
         cairo_font_options_set_hint_metrics(options, CAIRO_HINT_METRICS_ON);
         pango_cairo_context_set_font_options(context, options);
@@ -148,8 +153,9 @@ void Describe(GdiFont* font) {
         em = ScreenDpi() * 8.0 / 72.0;
     pango_font_description_set_absolute_size(d, std::max(1.0, em) * PANGO_SCALE);
     font->description = d;
-    font->antialias =
-        lf.lfQuality == NONANTIALIASED_QUALITY ? CAIRO_ANTIALIAS_NONE : CAIRO_ANTIALIAS_GRAY;
+    font->antialias = lf.lfQuality == NONANTIALIASED_QUALITY ? CAIRO_ANTIALIAS_NONE
+                      : lf.lfQuality == CLEARTYPE_QUALITY    ? CAIRO_ANTIALIAS_SUBPIXEL
+                                                             : CAIRO_ANTIALIAS_GRAY;
     font->haveMetrics = false;
 }
 

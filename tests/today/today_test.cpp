@@ -1,6 +1,7 @@
 // The Today screen run headless: the launcher's layout read from the state
 // dump for a table of configurations on both screens, its taps, the
 // registration, and the reload when the editor broadcasts.
+#include <cairo.h>
 #include <gtest/gtest.h>
 
 #include <sys/wait.h>
@@ -539,6 +540,51 @@ TEST_F(TodayTest, AwaitBroadcastFailsWhenNoneComes) {
     HeadlessRun run = Run("\nawait-broadcast 1\n", Screens[0]);
     EXPECT_EQ(run.exitCode, 2);
     EXPECT_NE(run.output.find(":2: no broadcast"), std::string::npos) << run.output;
+}
+
+} // namespace
+
+namespace {
+
+// Pixels of the shot within r whose channels differ by more than 30 (the
+// colour fringes of subpixel text on white).
+int ColouredPixels(const std::string& png, const json& r) {
+    std::string path = std::filesystem::temp_directory_path().string() + "/kv-today-shot.png";
+    std::ofstream(path, std::ios::binary) << png;
+    cairo_surface_t* s = cairo_image_surface_create_from_png(path.c_str());
+    std::filesystem::remove(path);
+    if (cairo_surface_status(s) != CAIRO_STATUS_SUCCESS)
+        return -1;
+    const unsigned char* data = cairo_image_surface_get_data(s);
+    int stride = cairo_image_surface_get_stride(s);
+    int count = 0;
+    for (int y = Top(r); y < Bottom(r); y++)
+        for (int x = Left(r); x < Right(r); x++) {
+            uint32_t p = *reinterpret_cast<const uint32_t*>(data + y * stride + x * 4);
+            int red = (p >> 16) & 255, green = (p >> 8) & 255, blue = p & 255;
+            if (std::max({red, green, blue}) - std::min({red, green, blue}) > 30)
+                count++;
+        }
+    cairo_surface_destroy(s);
+    return count;
+}
+
+TEST_F(TodayTest, ClearTypeDrawsTheLaunchersTextWithSubpixels) {
+    Register();
+    int coloured[2] = {};
+    for (int clearType : {0, 1}) {
+        SetUp();
+        LauncherConfig.ClearTypeEnable = clearType;
+        Save();
+        HeadlessRun run = Run("dump s\nshot s.png\n", Screens[0]);
+        ASSERT_EQ(run.exitCode, 0) << run.output;
+        json l = Launcher(run);
+        ASSERT_FALSE(l.is_null());
+        EXPECT_EQ(l["clearType"], clearType == 1);
+        coloured[clearType] = ColouredPixels(run.dumps["s.png"], l["tabs"][0]["rect"]);
+    }
+    ASSERT_GE(coloured[0], 0);
+    EXPECT_GT(coloured[1], coloured[0] + 20) << "subpixel fringes only with ClearType";
 }
 
 } // namespace
