@@ -1,5 +1,8 @@
 // JSON of LauncherConfig, named by the field tables of the settings file.
+// Written as it is made, so that a large list needs no second copy.
 #include "tools/korvane-dat/config_json.h"
+
+#include <string>
 
 #include "config/config_fields.h"
 #include "config/launcher_config.h"
@@ -26,7 +29,8 @@ std::string ItemJson(const ShortcutItem& item) {
     return out + "}";
 }
 
-std::string GroupJson(int group) {
+// The group's settings and ItemCount, up to the opening of its items.
+std::string GroupHead(int group) {
     const GroupSettings& settings = LauncherConfig.Groups[group];
     std::string out = "{";
     for (const GroupSettingField& field : GroupSettingFields) {
@@ -34,33 +38,32 @@ std::string GroupJson(int group) {
                   field.number != nullptr ? std::to_string(settings.*field.number)
                                           : kv::JsonString(settings.*field.text));
     }
-    int count = LauncherConfig.Items[group] != nullptr ? LauncherConfig.ItemCount[group] : 0;
     AddMember(out, "ItemCount", std::to_string(LauncherConfig.ItemCount[group]));
-    std::string items = "[";
-    for (int i = 0; i < count; ++i) {
-        if (i > 0)
-            items += ',';
-        items += ItemJson(LauncherConfig.Items[group][i]);
-    }
-    AddMember(out, "items", items + "]");
-    return out + "}";
+    AddMember(out, "items", "[");
+    return out;
+}
+
+bool Put(FILE* out, const std::string& text) {
+    return std::fwrite(text.data(), 1, text.size(), out) == text.size();
 }
 
 } // namespace
 
-std::string ConfigJson() {
-    std::string out = "{";
+bool WriteConfigJson(FILE* out) {
+    std::string head = "{";
     for (const GlobalSettingField& field : GlobalSettingFields) {
-        AddMember(out, field.name,
+        AddMember(head, field.name,
                   field.number != nullptr ? std::to_string(LauncherConfig.*field.number)
                                           : kv::JsonString(LauncherConfig.*field.text));
     }
-    std::string groups = "[";
-    for (int g = 0; g < GROUP_COUNT; ++g) {
-        if (g > 0)
-            groups += ',';
-        groups += GroupJson(g);
+    AddMember(head, "groups", "[");
+    bool ok = Put(out, head);
+    for (int g = 0; g < GROUP_COUNT && ok; ++g) {
+        ok = Put(out, (g > 0 ? "," : "") + GroupHead(g));
+        int count = LauncherConfig.Items[g] != nullptr ? LauncherConfig.ItemCount[g] : 0;
+        for (int i = 0; i < count && ok; ++i)
+            ok = Put(out, (i > 0 ? "," : "") + ItemJson(LauncherConfig.Items[g][i]));
+        ok = ok && Put(out, "]}");
     }
-    AddMember(out, "groups", groups + "]");
-    return out + "}";
+    return ok && Put(out, "]}");
 }

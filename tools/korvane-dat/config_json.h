@@ -1,8 +1,9 @@
 // The configuration as one JSON object.
 #pragma once
 
-#include <string>
+#include <cstdio>
 
-// {"LauncherHeight": ..., ..., "groups": [{"groupname": ..., "ItemCount": n,
-// "items": [{"Name": ..., ...}]}, ...]} of LauncherConfig.
-std::string ConfigJson();
+// Writes {"LauncherHeight": ..., ..., "groups": [{"groupname": ..., "ItemCount":
+// n, "items": [{"Name": ..., ...}]}, ...]} of LauncherConfig to out, piece by
+// piece. False when a write failed.
+bool WriteConfigJson(FILE* out);

@@ -1,58 +1,98 @@
-// korvane-dat: shows, converts and creates settings files with the editor's
-// own load and save code.
+// korvane-dat: shows, converts, builds and creates settings files with the
+// editor's own load and save code, on host files.
+#include <cerrno>
 #include <cstdio>
 #include <cstring>
 #include <string>
+#include <vector>
 
 #include "config/launcher_config.h"
 #include "config/settings_file.h"
+#include "tools/korvane-dat/config_from_json.h"
 #include "tools/korvane-dat/config_json.h"
-#include "tools/korvane-dat/scratch_device.h"
+#include "tools/korvane-dat/host_files.h"
 
 namespace {
 
 const char kUsage[] = "usage: korvane-dat show FILE\n"
                       "       korvane-dat convert FILE OUT\n"
+                      "       korvane-dat build JSON OUT\n"
                       "       korvane-dat defaults OUT\n"
                       "\n"
                       "  show      load FILE as the editor does (from the defaults) and print\n"
                       "            {\"result\": 0|1, \"config\": {...}} as JSON; exit 0 when the\n"
                       "            load returned 1, else 1\n"
                       "  convert   load FILE, then write the result to OUT as the editor saves\n"
-                      "            it (version 1205); exit 0 when the save returned 1\n"
-                      "  defaults  write the default configuration to OUT; exit 0 when the save\n"
-                      "            returned 1\n";
+                      "            it (version 1205); exit 0 when the save succeeded\n"
+                      "  build     write OUT from JSON in the form that show prints (\"result\"\n"
+                      "            may be left out; every other field must be there); a fault\n"
+                      "            is named on stderr, exit 1, and nothing is written\n"
+                      "  defaults  write the default configuration to OUT\n"
+                      "\n"
+                      "OUT is replaced whole: a reader finds the old file or the new one.\n";
 
 int Usage(FILE* out, int code) {
     std::fputs(kUsage, out);
     return code;
 }
 
-int Show(ScratchDevice& device, const std::string& file) {
-    if (!PlaceSettingsFile(device, file))
+// Loads FILE into LauncherConfig; the load's result, or -1 when FILE cannot
+// be read (the reason is then on stderr).
+int Load(const std::string& file) {
+    FILE* input = OpenInput(file);
+    if (input == nullptr)
+        return -1;
+    int result = LoadSettingsStream(input);
+    bool failed = InputFailed(input, file);
+    std::fclose(input);
+    return failed ? -1 : result;
+}
+
+int Show(const std::string& file) {
+    int result = Load(file);
+    if (result < 0)
         return 1;
-    int result = LoadSettingsFile();
-    std::string json =
-        "{\"result\":" + std::to_string(result) + ",\"config\":" + ConfigJson() + "}\n";
-    std::fwrite(json.data(), 1, json.size(), stdout);
+    static char buffer[1 << 20];
+    std::setvbuf(stdout, buffer, _IOFBF, sizeof buffer);
+    std::string head = "{\"result\":" + std::to_string(result) + ",\"config\":";
+    bool written = std::fputs(head.c_str(), stdout) >= 0 && WriteConfigJson(stdout) &&
+                   std::fputs("}\n", stdout) >= 0 && std::fflush(stdout) == 0;
+    if (!written) {
+        std::fprintf(stderr, "korvane-dat: cannot write the JSON: %s\n", std::strerror(errno));
+        return 1;
+    }
     return result == 1 ? 0 : 1;
 }
 
-int Save(ScratchDevice& device, const std::string& out) {
-    if (SaveSettingsFile() != 1) {
-        std::fprintf(stderr, "korvane-dat: the settings file could not be written\n");
+int Convert(const std::string& file, const std::string& out) {
+    int result = Load(file);
+    if (result < 0)
         return 1;
-    }
-    return TakeSettingsFile(device, out) ? 0 : 1;
-}
-
-int Convert(ScratchDevice& device, const std::string& file, const std::string& out) {
-    if (!PlaceSettingsFile(device, file))
-        return 1;
-    if (LoadSettingsFile() != 1)
+    if (result != 1)
         std::fprintf(stderr, "korvane-dat: %s did not load completely; writing what was read\n",
                      file.c_str());
-    return Save(device, out);
+    return WriteSettingsOutput(out) ? 0 : 1;
+}
+
+int Build(const std::string& json, const std::string& out) {
+    FILE* input = OpenInput(json);
+    if (input == nullptr)
+        return 1;
+    std::vector<char> text;
+    char chunk[65536];
+    size_t got = 0;
+    while ((got = std::fread(chunk, 1, sizeof chunk, input)) > 0)
+        text.insert(text.end(), chunk, chunk + got);
+    bool failed = InputFailed(input, json);
+    std::fclose(input);
+    if (failed)
+        return 1;
+    std::string error;
+    if (!ConfigFromJson(text.data(), text.size(), &error)) {
+        std::fprintf(stderr, "korvane-dat: %s:%s\n", json.c_str(), error.c_str());
+        return 1;
+    }
+    return WriteSettingsOutput(out) ? 0 : 1;
 }
 
 } // namespace
@@ -64,21 +104,16 @@ int main(int argc, char** argv) {
         return Usage(stderr, 2);
     std::string command = argv[1];
     bool wellFormed = (command == "show" && argc == 3) || (command == "convert" && argc == 4) ||
-                      (command == "defaults" && argc == 3);
+                      (command == "build" && argc == 4) || (command == "defaults" && argc == 3);
     if (!wellFormed)
         return Usage(stderr, 2);
 
-    ScratchDevice device;
-    int code = 1;
-    if (CreateScratchDevice(device)) {
-        ResetLauncherConfig();
-        if (command == "show")
-            code = Show(device, argv[2]);
-        else if (command == "convert")
-            code = Convert(device, argv[2], argv[3]);
-        else
-            code = Save(device, argv[2]);
-    }
-    RemoveScratchDevice(device);
-    return code;
+    ResetLauncherConfig();
+    if (command == "show")
+        return Show(argv[2]);
+    if (command == "convert")
+        return Convert(argv[2], argv[3]);
+    if (command == "build")
+        return Build(argv[2], argv[3]);
+    return WriteSettingsOutput(argv[2]) ? 0 : 1;
 }

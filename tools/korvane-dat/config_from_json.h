@@ -1,0 +1,14 @@
+// The configuration read back from the JSON that WriteConfigJson writes.
+#pragma once
+
+#include <cstddef>
+#include <string>
+
+// Replaces LauncherConfig with the configuration in text: {"result": n,
+// "config": {...}} as korvane-dat show prints it ("result" may be left out).
+// Every field of the configuration must be there, with its type, once; texts
+// hold at most 253 characters and no line break or NUL; there are exactly
+// eight groups; each ItemCount equals the number of its items. False on the
+// first fault, *error then being "LINE:COLUMN: FIELD: what is wrong" and
+// LauncherConfig holding whatever was read before it.
+bool ConfigFromJson(const char* text, size_t size, std::string* error);

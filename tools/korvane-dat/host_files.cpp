@@ -1,0 +1,88 @@
+// Host files of the tool, read and written directly: no copy of the input
+// is made anywhere, and the output appears whole or not at all.
+#include "tools/korvane-dat/host_files.h"
+
+#include <sys/stat.h>
+
+#include <cerrno>
+#include <cstring>
+
+#include "config/settings_file.h"
+#include "win32/internal/replace_file.h"
+
+namespace {
+
+void Complain(const char* what, const std::string& path, int error) {
+    std::fprintf(stderr, "korvane-dat: cannot %s %s: %s\n", what, path.c_str(),
+                 std::strerror(error));
+}
+
+ssize_t WriteToReplacement(void* cookie, const char* data, size_t size) {
+    auto* file = static_cast<kv::device::Replacement*>(cookie);
+    if (kv::device::WriteReplacement(file, data, size) != 0) {
+        errno = file->error;
+        return -1;
+    }
+    return static_cast<ssize_t>(size);
+}
+
+} // namespace
+
+FILE* OpenInput(const std::string& path) {
+    FILE* input = std::fopen(path.c_str(), "rb");
+    if (input == nullptr) {
+        Complain("read", path, errno);
+        return nullptr;
+    }
+    struct stat st;
+    if (fstat(fileno(input), &st) != 0) {
+        int error = errno;
+        std::fclose(input);
+        Complain("read", path, error);
+        return nullptr;
+    }
+    if (!S_ISREG(st.st_mode)) {
+        std::fclose(input);
+        std::fprintf(stderr, "korvane-dat: cannot read %s: not a regular file\n", path.c_str());
+        return nullptr;
+    }
+    return input;
+}
+
+bool InputFailed(FILE* input, const std::string& path) {
+    if (!std::ferror(input))
+        return false;
+    Complain("read", path, errno != 0 ? errno : EIO);
+    return true;
+}
+
+bool WriteSettingsOutput(const std::string& path) {
+    kv::device::Replacement file;
+    int error = kv::device::BeginReplacement(path, &file);
+    if (error != 0) {
+        Complain("write", path, error);
+        return false;
+    }
+    cookie_io_functions_t functions = {nullptr, WriteToReplacement, nullptr, nullptr};
+    FILE* stream = fopencookie(&file, "wb", functions);
+    if (stream == nullptr) {
+        error = errno;
+        kv::device::AbandonReplacement(&file);
+        Complain("write", path, error);
+        return false;
+    }
+    bool written = WriteSettingsStream(stream) == 1;
+    written = std::fclose(stream) == 0 && written;
+    if (!written) {
+        error = file.error != 0 ? file.error : EIO;
+        kv::device::AbandonReplacement(&file);
+        Complain("write", path, error);
+        return false;
+    }
+    error = kv::device::CommitReplacement(&file);
+    if (error != 0) {
+        Complain("write", path, error);
+        return false;
+    }
+    return true;
+}
