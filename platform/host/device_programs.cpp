@@ -30,13 +30,14 @@ void InstallDevicePrograms(const std::string& deviceDir, const Options& options)
     std::string folder = OwnFolder();
     if (folder.empty())
         return;
-    std::vector<std::string> arguments = {
-        "--device",
-        deviceDir,
-        "--screen",
-        std::to_string(options.screenWidth) + "x" + std::to_string(options.screenHeight),
-        "--zoom",
-        std::to_string(options.zoom)};
+    std::vector<std::string> arguments = {"--device", deviceDir, "--screen",
+                                          std::to_string(options.screenWidth) + "x" +
+                                              std::to_string(options.screenHeight)};
+    // Without a zoom the program takes the largest that fits, as this one did.
+    if (options.zoom > 0) {
+        arguments.push_back("--zoom");
+        arguments.push_back(std::to_string(options.zoom));
+    }
     for (const char* name : Programs) {
         std::string host = folder + "/" + name;
         if (access(host.c_str(), X_OK) != 0)

@@ -4,6 +4,7 @@
 #include <cairo.h>
 #include <gtest/gtest.h>
 
+#include <signal.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -585,6 +586,94 @@ TEST_F(TodayTest, ClearTypeDrawsTheLaunchersTextWithSubpixels) {
     }
     ASSERT_GE(coloured[0], 0);
     EXPECT_GT(coloured[1], coloured[0] + 20) << "subpixel fringes only with ClearType";
+}
+
+} // namespace
+
+namespace {
+
+TEST_F(TodayTest, HoldingTheSettingsIconNamesItsShortcut) {
+    Register();
+    LauncherConfig.SettingsIconPath = u"\\Windows\\ctlpnl.exe";
+    LauncherConfig.SettingsIconCmdLine = u"cplmain.cpl,2";
+    Save();
+    json l = Launcher(Run("dump s\n", Screens[0]));
+    ASSERT_FALSE(l.is_null());
+    const json& r = l["settingsIcon"]["rect"];
+    std::string at =
+        std::to_string((Left(r) + Right(r)) / 2) + " " + std::to_string((Top(r) + Bottom(r)) / 2);
+    HeadlessRun run = Run("hold-at " + at + " 1000\ndump box\nanswer ok\n", Screens[0]);
+    ASSERT_EQ(run.exitCode, 0) << run.output;
+    json box = kv::test::ParsedDump(run, "box")["messageBox"];
+    ASSERT_FALSE(box.is_null());
+    std::string text = box["text"];
+    EXPECT_NE(text.find("\\Windows\\ctlpnl.exe"), std::string::npos) << text;
+    EXPECT_NE(text.find("cplmain.cpl,2"), std::string::npos) << text;
+}
+
+TEST_F(TodayTest, AnEditorThatIsNotInstalledIsReported) {
+    Register();
+    Save();
+    json l = Launcher(Run("dump s\n", Screens[0]));
+    ASSERT_FALSE(l.is_null());
+    // The test's own run installs no programs on the device.
+    HeadlessRun run = Run(TapAt(l["settingsIcon"]["rect"]) + "dump box\nanswer ok\n", Screens[0]);
+    ASSERT_EQ(run.exitCode, 0) << run.output;
+    json box = kv::test::ParsedDump(run, "box")["messageBox"];
+    ASSERT_FALSE(box.is_null());
+    EXPECT_EQ(box["text"], "The settings program could not be started.");
+}
+
+// The pid of a live program with a window of class cls on the device, 0
+// when there is none.
+long PublishedPid(const std::string& device, const std::string& cls) {
+    std::error_code ec;
+    for (const auto& e : std::filesystem::directory_iterator(device + "/live-windows", ec)) {
+        std::ifstream in(e.path());
+        std::string first;
+        std::getline(in, first);
+        long pid = 0;
+        if (first == cls && std::sscanf(e.path().filename().c_str(), "%ld-", &pid) == 1 &&
+            kill(pid_t(pid), 0) == 0)
+            return pid;
+    }
+    return 0;
+}
+
+TEST_F(TodayTest, ATapOnTheSettingsIconStartsTheEditorOnTheSameDevice) {
+    Register();
+    Save();
+    json l = Launcher(Run("dump s\n", Screens[1]));
+    ASSERT_FALSE(l.is_null());
+    std::string script = device_.Dir() + "/start.txt";
+    std::ofstream(script) << TapAt(l["settingsIcon"]["rect"]);
+    std::string program = std::string(KV_BINARY_DIR) + "/korvane-today";
+    pid_t today = fork();
+    if (today == 0) {
+        // The editor opens a window of its own: SDL's display-less driver.
+        unsetenv("DISPLAY");
+        unsetenv("WAYLAND_DISPLAY");
+        setenv("SDL_VIDEODRIVER", "dummy", 1);
+        std::freopen("/dev/null", "w", stdout);
+        execl(program.c_str(), program.c_str(), "--device", device_.Dir().c_str(), "--screen",
+              "240x320", "--script", script.c_str(), (char*)nullptr);
+        _exit(127);
+    }
+    EXPECT_EQ(Wait(today), 0);
+    long editor = 0;
+    for (int i = 0; i < 1000 && !(editor = PublishedPid(device_.Dir(), "KvSetupWin")); i++)
+        usleep(10000);
+    ASSERT_NE(editor, 0) << "no editor window on the device";
+    std::string cmdline = Slurp("/proc/" + std::to_string(editor) + "/cmdline");
+    for (char& c : cmdline)
+        if (c == 0)
+            c = ' ';
+    EXPECT_NE(cmdline.find("korvane-setup --device " + device_.Dir() + " --screen 240x320"),
+              std::string::npos)
+        << cmdline;
+    kill(pid_t(editor), SIGTERM);
+    for (int i = 0; i < 500 && kill(pid_t(editor), 0) == 0; i++)
+        usleep(10000);
 }
 
 } // namespace

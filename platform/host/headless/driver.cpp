@@ -25,7 +25,9 @@ struct Driver {
     uint32_t waitUntil = 0;
     bool finished = false; // every step was carried out
     uint32_t finishedAt = 0;
-    bool closed = false;    // closeWhenDone: WM_CLOSE was sent
+    bool closed = false;  // closeWhenDone: WM_CLOSE was sent
+    bool holding = false; // hold-at: the stylus is lifted when the wait ends
+    POINT holdAt = {0, 0};
     int broadcastsSeen = 0; // foreign broadcasts counted by await-broadcast
 };
 
@@ -210,6 +212,13 @@ bool Perform(const Step& step) {
         kv::win::InjectStylusDown(step.x, step.y);
         kv::win::InjectStylusUp(step.x, step.y);
         return true;
+    case StepKind::HoldAt:
+        kv::win::InjectStylusDown(step.x, step.y);
+        driver.holding = true;
+        driver.holdAt = POINT{step.x, step.y};
+        driver.waiting = true;
+        driver.waitUntil = driver.clock + step.ms;
+        return true;
     case StepKind::Type:
         for (char16_t c : step.text)
             kv::win::InjectChar(c);
@@ -252,6 +261,11 @@ bool Idle(void*, uint32_t msUntilTimer) {
             }
             driver.clock = driver.waitUntil;
             driver.waiting = false;
+            if (driver.holding) {
+                driver.holding = false;
+                kv::win::InjectStylusUp(int(driver.holdAt.x), int(driver.holdAt.y));
+                return true;
+            }
         }
         if (driver.next >= steps.size())
             break;

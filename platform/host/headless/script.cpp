@@ -102,6 +102,15 @@ std::string ParseStep(const std::string& line, Step& step) {
         step.kind = StepKind::TapAt;
         step.x = int(a);
         step.y = int(b);
+    } else if (verb == "hold-at") {
+        long ms = 0;
+        if (args.size() != 3 || !Number(args[0], 0, 100000, &a) ||
+            !Number(args[1], 0, 100000, &b) || !Number(args[2], 0, 86400000, &ms))
+            return "hold-at takes two screen coordinates and milliseconds";
+        step.kind = StepKind::HoldAt;
+        step.x = int(a);
+        step.y = int(b);
+        step.ms = uint32_t(ms);
     } else if (verb == "type") {
         bool ok = true;
         step.kind = StepKind::Type;

@@ -5,6 +5,8 @@
 //                     searching its owned popups (deepest first) and its
 //                     enabled owners
 //   tap-at X Y        taps screen pixel X, Y
+//   hold-at X Y MS    presses screen pixel X, Y for MS milliseconds of
+//                     virtual time (timers fire meanwhile), then lifts
 //   type TEXT         sends the rest of the line (UTF-8) as WM_CHAR to the focus
 //   key NAME [down|up]  presses (or only holds / releases) a key: Backspace,
 //                     Enter, Delete, Tab, Escape, Space, Left, Right, Up, Down,
@@ -27,18 +29,30 @@
 
 namespace kv::headless {
 
-enum class StepKind { Tap, TapAt, Type, Key, Answer, Wait, Dump, Shot, Check, AwaitBroadcast };
+enum class StepKind {
+    Tap,
+    TapAt,
+    HoldAt,
+    Type,
+    Key,
+    Answer,
+    Wait,
+    Dump,
+    Shot,
+    Check,
+    AwaitBroadcast
+};
 enum class KeyMode { Press, Down, Up };
 
 struct Step {
     StepKind kind = StepKind::Wait;
     int line = 0;
     int id = 0;          // tap; answer: the button id
-    int x = 0, y = 0;    // tap-at
+    int x = 0, y = 0;    // tap-at, hold-at
     std::u16string text; // type
     UINT vk = 0;         // key
     KeyMode keyMode = KeyMode::Press;
-    uint32_t ms = 0;  // wait; await-broadcast: the longest real wait
+    uint32_t ms = 0;  // wait, hold-at; await-broadcast: the longest real wait
     std::string name; // dump, shot: the file; check: the check's name
 };
 
