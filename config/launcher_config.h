@@ -99,5 +99,6 @@ void ReleaseShortcutList(int group);
 int ReplaceShortcutList(int group, int count);
 
 // Restores every default and releases every list (process start state). The
-// program itself never calls it; tests and tools start from it.
+// editor never calls it; the Today screen starts each reload of the file from
+// it, and tests and tools start from it.
 void ResetLauncherConfig();

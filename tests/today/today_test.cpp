@@ -677,3 +677,36 @@ TEST_F(TodayTest, ATapOnTheSettingsIconStartsTheEditorOnTheSameDevice) {
 }
 
 } // namespace
+
+namespace {
+
+std::string Utf16File(const std::string& text) {
+    std::string out = "\xFF\xFE";
+    for (char c : text) {
+        out += c;
+        out += '\0';
+    }
+    return out;
+}
+
+TEST_F(TodayTest, AFileThatEndsEarlyShowsWhatTheEditorsLoadLeaves) {
+    Register();
+    // The header up to LauncherHeight and ReverseArrows, then nothing.
+    device_.WriteFile("\\Windows\\Korvane.dat",
+                      Utf16File("\r\nKorvane\r\n1205\r\n1855\r\n150\r\n2\r\n1\r\n"));
+    HeadlessRun run = Run("dump s\n", Screens[0]);
+    ASSERT_EQ(run.exitCode, 0) << run.output;
+    json dump = kv::test::ParsedDump(run, "s");
+    json l = Launcher(run);
+    ASSERT_FALSE(l.is_null());
+    EXPECT_EQ(Height(l["item"]), 150);
+    EXPECT_EQ(Left(l["arrows"][0]["rect"]), 2) << "ReverseArrows was read";
+    ASSERT_EQ(l["tabs"].size(), 8u);
+    EXPECT_EQ(l["tabs"][0]["text"], "Main") << "defaults for what was not read";
+    EXPECT_TRUE(l["icons"].empty());
+    json today = kv::test::VisibleWindow(dump, "KvTodayWin", 0);
+    ASSERT_FALSE(today.is_null());
+    EXPECT_EQ(today["loadResult"], 0);
+}
+
+} // namespace
