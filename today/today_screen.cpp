@@ -97,8 +97,9 @@ void Arrange(HWND hwnd) {
         MoveWindow(today.launcher, 0, y, client.right, height, TRUE);
         y += height;
     } else {
-        MoveWindow(today.notRegistered, pad, y, client.right - 2 * pad, line, TRUE);
-        y += line;
+        // Room for a second line where the screen is too narrow for one.
+        MoveWindow(today.notRegistered, pad, y, client.right - 2 * pad, 2 * line, TRUE);
+        y += 2 * line;
     }
     MoveWindow(today.owner, pad, y, client.right - 2 * pad, line, TRUE);
     InvalidateRect(hwnd, nullptr, TRUE);

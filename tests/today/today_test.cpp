@@ -343,7 +343,7 @@ TEST_F(TodayTest, WithoutRegistrationAHintTakesTheLaunchersPlace) {
         json dump = kv::test::ParsedDump(run, "s");
         json hint = kv::test::VisibleWindow(dump, "STATIC", IDC_TODAY_NOT_REGISTERED);
         ASSERT_FALSE(hint.is_null());
-        EXPECT_EQ(hint["text"], "The launcher is not registered as a Today item on this device.");
+        EXPECT_EQ(hint["text"], "The launcher is not registered on this device.");
         EXPECT_TRUE(kv::test::VisibleWindow(dump, "KvLauncherItem", IDC_TODAY_LAUNCHER).is_null());
     }
 }

@@ -4,7 +4,10 @@
 // buttons do, so nothing is saved.
 #include <SDL.h>
 
+#include <unistd.h>
+
 #include <algorithm>
+#include <cctype>
 #include <climits>
 #include <cstdio>
 #include <cstdlib>
@@ -23,6 +26,20 @@
 namespace kv::interactive {
 
 namespace {
+
+// The window's title from the program's name: "korvane-today" gives
+// "Korvane Today"; any other program is the editor's "Korvane Setup".
+std::string WindowTitle() {
+    char path[PATH_MAX];
+    ssize_t n = readlink("/proc/self/exe", path, sizeof path - 1);
+    std::string name = n > 0 ? std::string(path, size_t(n)) : std::string();
+    name = name.substr(name.rfind('/') + 1);
+    if (name.rfind("korvane-", 0) != 0 || name.size() == 8)
+        return "Korvane Setup";
+    std::string title = "Korvane " + name.substr(8);
+    title[8] = char(std::toupper(static_cast<unsigned char>(title[8])));
+    return title;
+}
 
 struct FrontEnd {
     SDL_Window* window = nullptr;
@@ -300,7 +317,7 @@ int Run(const kv::host::Options& options, Entry entry, Prepare prepare) {
     SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "nearest");
     // Placed inside the usable area (SDL's own centring uses the whole
     // display, panels included).
-    fe.window = SDL_CreateWindow("Korvane Setup", area.x + std::max(0, (area.w - w) / 2),
+    fe.window = SDL_CreateWindow(WindowTitle().c_str(), area.x + std::max(0, (area.w - w) / 2),
                                  area.y + std::max(0, (area.h - h) / 2), w, h, SDL_WINDOW_SHOWN);
     if (fe.window) {
         fe.renderer = SDL_CreateRenderer(fe.window, -1, 0);
