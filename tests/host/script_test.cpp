@@ -22,10 +22,12 @@ TEST(Script, ParsesEveryKindOfStepWithItsLine) {
                             "wait 800\n"
                             "dump after.json\n"
                             "shot screen.png\n"
-                            "check stored\n",
+                            "check stored\n"
+                            "hold-at 11 107 600\n"
+                            "await-broadcast 20\n",
                             steps, error))
         << error.line << ": " << error.message;
-    ASSERT_EQ(steps.size(), 10u);
+    ASSERT_EQ(steps.size(), 12u);
     EXPECT_EQ(steps[0].kind, StepKind::Tap);
     EXPECT_EQ(steps[0].id, 1002);
     EXPECT_EQ(steps[0].line, 3);
@@ -43,6 +45,12 @@ TEST(Script, ParsesEveryKindOfStepWithItsLine) {
     EXPECT_EQ(steps[8].kind, StepKind::Shot);
     EXPECT_EQ(steps[9].kind, StepKind::Check);
     EXPECT_EQ(steps[9].line, 12);
+    EXPECT_EQ(steps[10].kind, StepKind::HoldAt);
+    EXPECT_EQ(steps[10].x, 11);
+    EXPECT_EQ(steps[10].y, 107);
+    EXPECT_EQ(steps[10].ms, 600u);
+    EXPECT_EQ(steps[11].kind, StepKind::AwaitBroadcast);
+    EXPECT_EQ(steps[11].ms, 20000u);
 }
 
 struct BadLine {
@@ -63,16 +71,19 @@ TEST_P(ScriptErrors, NameTheLineAndTheProblem) {
 
 INSTANTIATE_TEST_SUITE_P(
     Lines, ScriptErrors,
-    ::testing::Values(BadLine{"tap", "tap takes a control id"},
-                      BadLine{"tap 12x", "tap takes a control id"},
-                      BadLine{"tap-at 5", "tap-at takes two screen coordinates"},
-                      BadLine{"type", "type takes a text"}, BadLine{"type \xFF\xFE", "not UTF-8"},
-                      BadLine{"key Hyper", "unknown key \"Hyper\""},
-                      BadLine{"key Ctrl sideways", "expected down or up"},
-                      BadLine{"answer maybe", "answer takes yes, no, ok or cancel"},
-                      BadLine{"wait -5", "wait takes milliseconds"},
-                      BadLine{"dump", "dump takes one name"},
-                      BadLine{"jump 3", "unknown step \"jump\""}));
+    ::testing::Values(
+        BadLine{"tap", "tap takes a control id"}, BadLine{"tap 12x", "tap takes a control id"},
+        BadLine{"tap-at 5", "tap-at takes two screen coordinates"},
+        BadLine{"type", "type takes a text"}, BadLine{"type \xFF\xFE", "not UTF-8"},
+        BadLine{"key Hyper", "unknown key \"Hyper\""},
+        BadLine{"key Ctrl sideways", "expected down or up"},
+        BadLine{"answer maybe", "answer takes yes, no, ok or cancel"},
+        BadLine{"wait -5", "wait takes milliseconds"}, BadLine{"dump", "dump takes one name"},
+        BadLine{"hold-at 5 6", "hold-at takes two screen coordinates and milliseconds"},
+        BadLine{"await-broadcast", "await-broadcast takes seconds"},
+        BadLine{"await-broadcast 0", "await-broadcast takes seconds"},
+        BadLine{"await-broadcast 3601", "await-broadcast takes seconds"},
+        BadLine{"jump 3", "unknown step \"jump\""}));
 
 TEST(Script, KeyNamesAreCaseInsensitive) {
     EXPECT_EQ(KeyByName("ENTER"), UINT(VK_RETURN));

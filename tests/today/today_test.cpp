@@ -8,6 +8,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <chrono>
 #include <filesystem>
 #include <fstream>
 #include <functional>
@@ -707,6 +708,36 @@ TEST_F(TodayTest, AFileThatEndsEarlyShowsWhatTheEditorsLoadLeaves) {
     json today = kv::test::VisibleWindow(dump, "KvTodayWin", 0);
     ASSERT_FALSE(today.is_null());
     EXPECT_EQ(today["loadResult"], 0);
+}
+
+} // namespace
+
+namespace {
+
+TEST_F(TodayTest, AStoppedTodayScreenDelaysTheEditorsEndOnlyBoundedly) {
+    Register();
+    Save();
+    std::string work = device_.Dir() + "/scripts";
+    std::filesystem::create_directories(work);
+    std::ofstream(work + "/today.txt") << "await-broadcast 60\n"
+                                       << "dump " << work << "/after.json\n";
+    std::ofstream(work + "/editor.txt") << "tap 2\n"; // Cancel still broadcasts
+    pid_t today = Start("korvane-today", device_.Dir(), work + "/today.txt");
+    for (int i = 0; i < 1000 && !Published(device_.Dir(), "KvTodayWin"); i++)
+        usleep(10000);
+    ASSERT_TRUE(Published(device_.Dir(), "KvTodayWin"));
+    kill(today, SIGSTOP);
+    auto start = std::chrono::steady_clock::now();
+    pid_t editor = Start("korvane-setup", device_.Dir(), work + "/editor.txt");
+    EXPECT_EQ(Wait(editor), 0);
+    double seconds =
+        std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    EXPECT_LT(seconds, 10) << "the editor waited for a program that does not run";
+    // The broadcast waits for the stopped program, which takes it on resuming.
+    kill(today, SIGCONT);
+    EXPECT_EQ(Wait(today), 0);
+    json after = LauncherOf(Slurp(work + "/after.json"));
+    EXPECT_FALSE(after.is_null());
 }
 
 } // namespace
