@@ -9,6 +9,7 @@
 #include <fstream>
 #include <sstream>
 
+#include "app/app_state.h"
 #include "platform/host/device_programs.h"
 #include "platform/host/headless/driver.h"
 #include "platform/host/interactive/interactive.h"
@@ -18,6 +19,7 @@
 #include "win32/internal/device_host.h"
 #include "win32/internal/host_loop.h"
 #include "win32/internal/module.h"
+#include "win32/internal/window_host.h"
 
 namespace {
 
@@ -63,6 +65,17 @@ int StartProgram(const kv::host::Options& options) {
     kv::win::SetScreen(options.screenWidth, options.screenHeight, kv::host::ScreenDpi(options));
     kv::win::SetMenuBarFailure(options.failMenuBar);
     kv::host::InstallDevicePrograms(device, options);
+    // One editor per device: the entry's look for a running one claims it.
+    kv::win::ClaimClassOnFind(MainWindowClass);
+    return 0;
+}
+
+// The program's exit value; a second editor on a device says why it ended.
+int Ended(int result) {
+    if (!kv::win::ClaimRefused())
+        return result;
+    std::fprintf(stderr, "korvane-setup: an editor is already open on %s\n",
+                 kv::device::MountedDir().c_str());
     return 0;
 }
 
@@ -87,7 +100,7 @@ int RunHeadless(const kv::host::Options& options) {
     config.scriptName = options.script;
     config.instance = kv::res::ProgramInstance();
     config.closeWhenDone = KV_CLOSE_WHEN_SCRIPT_ENDS;
-    return kv::headless::RunScript(steps, WinMain, config);
+    return Ended(kv::headless::RunScript(steps, WinMain, config));
 }
 
 } // namespace
@@ -107,5 +120,5 @@ int main(int argc, char** argv) {
     }
     if (!options.script.empty())
         return RunHeadless(options);
-    return kv::interactive::Run(options, WinMain, StartProgram);
+    return Ended(kv::interactive::Run(options, WinMain, StartProgram));
 }

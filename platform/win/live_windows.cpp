@@ -5,18 +5,29 @@
 // process) are ignored and removed, and a process removes its own at exit. SetForegroundWindow on
 // another program's window leaves a request DIR/live-windows/front-PID naming the window, which
 // that program takes up the next time its message loop waits.
+//
+// A program may claim a window class on its device (ClaimClassOnFind): its
+// FindWindowW for that class then also takes an exclusive lock on
+// DIR/live-windows/claim-CLASS, held until the process ends, so that finding
+// no window of the class and becoming its one holder are one step. Another
+// claimant finds the class held and sees the holder's window at once, even
+// before that window exists. Programs that claim nothing are not affected.
 #include <cerrno>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <dirent.h>
+#include <fcntl.h>
 #include <signal.h>
 #include <string>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
 #include <vector>
 
 #include "platform/win/window_state.h"
 #include "win32/internal/device_host.h"
+#include "win32/internal/window_host.h"
 
 namespace kv::win {
 
@@ -103,6 +114,76 @@ void RemoveOwnEntries() {
     closedir(d);
 }
 
+struct ClassClaim {
+    std::u16string className; // empty: nothing claimed
+    int fd = -1;              // the held lock
+    bool refused = false;     // another process holds it
+};
+ClassClaim claim;
+
+std::string ClaimPath(const std::string& dir) {
+    std::string name = kv::device::ToUtf8(claim.className.c_str());
+    for (char& c : name) {
+        if (c >= 'a' && c <= 'z')
+            c = char(c - 32);
+        else if (!((c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '_'))
+            c = '_';
+    }
+    return dir + "/claim-" + name;
+}
+
+// Takes the claim's lock: true when this process holds it; false with the
+// holder's pid (0 when unknown) when another one does, or when the lock
+// cannot be had at all (then reported, and the program goes on unclaimed).
+bool TakeClaim(long* holder) {
+    *holder = 0;
+    if (claim.fd >= 0)
+        return true;
+    std::string dir = LiveDir();
+    if (dir.empty())
+        return true;
+    mkdir(dir.c_str(), 0755);
+    std::string path = ClaimPath(dir);
+    int fd = open(path.c_str(), O_RDWR | O_CREAT | O_NOFOLLOW | O_CLOEXEC, 0644);
+    if (fd < 0) {
+        std::fprintf(stderr, "korvane-setup: cannot lock %s: %s\n", path.c_str(),
+                     std::strerror(errno));
+        return true;
+    }
+    if (flock(fd, LOCK_EX | LOCK_NB) != 0) {
+        int error = errno;
+        char text[32] = {};
+        ssize_t n = pread(fd, text, sizeof text - 1, 0);
+        close(fd);
+        if (error != EWOULDBLOCK) {
+            std::fprintf(stderr, "korvane-setup: cannot lock %s: %s\n", path.c_str(),
+                         std::strerror(error));
+            return true;
+        }
+        if (n > 0)
+            *holder = std::strtol(text, nullptr, 10);
+        return false;
+    }
+    std::string pid = std::to_string(long(getpid())) + "\n";
+    if (ftruncate(fd, 0) != 0 || pwrite(fd, pid.data(), pid.size(), 0) != ssize_t(pid.size()))
+        std::fprintf(stderr, "korvane-setup: cannot write %s: %s\n", path.c_str(),
+                     std::strerror(errno));
+    claim.fd = fd;
+    return true;
+}
+
+// The foreign handle of pid's window of handle (0: its window of the
+// claimed class, which it looks up itself).
+HWND ForeignHandle(long pid, uintptr_t handle) {
+    for (auto& [h, f] : foreign)
+        if (f.pid == pid && f.handle == handle)
+            return h;
+    HWND found = reinterpret_cast<HWND>(nextForeign);
+    nextForeign += 4;
+    foreign[found] = ForeignWindow{pid, handle};
+    return found;
+}
+
 bool SameClassUtf8(const std::string& a, const std::string& b) {
     if (a.size() != b.size())
         return false;
@@ -152,10 +233,18 @@ void UnpublishWindow(HWND hwnd) {
     unlink((dir + "/" + EntryName(long(getpid()), reinterpret_cast<uintptr_t>(hwnd))).c_str());
 }
 
-HWND FindForeignWindow(LPCWSTR className, LPCWSTR title) {
-    std::string dir = LiveDir();
-    if (dir.empty())
-        return nullptr;
+void ClaimClassOnFind(LPCWSTR className) {
+    claim.className = className;
+}
+
+bool ClaimRefused() {
+    return claim.refused;
+}
+
+namespace {
+
+// A published window of another live process (of onlyPid, unless 0).
+HWND FindPublished(const std::string& dir, LPCWSTR className, LPCWSTR title, long onlyPid) {
     DIR* d = opendir(dir.c_str());
     if (!d)
         return nullptr;
@@ -167,7 +256,8 @@ HWND FindForeignWindow(LPCWSTR className, LPCWSTR title) {
         long pid = 0;
         unsigned long handle = 0;
         char rest = 0;
-        if (std::sscanf(e->d_name, "%ld-%lx%c", &pid, &handle, &rest) != 2 || pid == self)
+        if (std::sscanf(e->d_name, "%ld-%lx%c", &pid, &handle, &rest) != 2 || pid == self ||
+            (onlyPid != 0 && pid != onlyPid))
             continue;
         std::string path = dir + "/" + e->d_name;
         std::string text;
@@ -191,18 +281,28 @@ HWND FindForeignWindow(LPCWSTR className, LPCWSTR title) {
         const std::string& ttl = lines[1];
         if ((className && !SameClassUtf8(cls, wantClass)) || (title && ttl != wantTitle))
             continue;
-        for (auto& [h, f] : foreign)
-            if (f.pid == pid && f.handle == handle)
-                found = h;
-        if (!found) {
-            found = reinterpret_cast<HWND>(nextForeign);
-            nextForeign += 4;
-            foreign[found] = ForeignWindow{pid, uintptr_t(handle)};
-        }
+        found = ForeignHandle(pid, uintptr_t(handle));
         break;
     }
     closedir(d);
     return found;
+}
+
+} // namespace
+
+HWND FindForeignWindow(LPCWSTR className, LPCWSTR title) {
+    std::string dir = LiveDir();
+    if (dir.empty())
+        return nullptr;
+    long holder = 0;
+    if (className && !title && !claim.className.empty() &&
+        SameClassName(claim.className, className) && !TakeClaim(&holder)) {
+        claim.refused = true;
+        if (HWND shown = holder != 0 ? FindPublished(dir, className, nullptr, holder) : nullptr)
+            return shown;
+        return ForeignHandle(holder, 0);
+    }
+    return FindPublished(dir, className, title, 0);
 }
 
 bool IsForeignWindow(HWND hwnd) {
@@ -230,7 +330,9 @@ void PollForeignRequests() {
     unlink(path.c_str());
     unsigned long handle = 0;
     if (std::sscanf(text.c_str(), "%lx", &handle) == 1) {
-        HWND hwnd = reinterpret_cast<HWND>(uintptr_t(handle));
+        HWND hwnd = handle == 0 && !claim.className.empty()
+                        ? FindWindowW(claim.className.c_str(), nullptr)
+                        : reinterpret_cast<HWND>(uintptr_t(handle));
         if (Find(hwnd))
             SetForegroundWindow(hwnd);
     }

@@ -314,7 +314,8 @@ int RunScript(const std::vector<Step>& steps, Entry entry, const DriverConfig& c
     static WCHAR commandLine[] = u"";
     int code = entry(config.instance, nullptr, commandLine, SW_SHOW);
     kv::win::SetHostLoop(kv::win::HostLoop{});
-    if (driver.next < steps.size()) {
+    // A second editor on the device ends at once: its script is not for it.
+    if (driver.next < steps.size() && !kv::win::ClaimRefused()) {
         std::fflush(stdout);
         std::fprintf(stderr, "%s:%d: the program ended (exit value %d) before this step\n",
                      config.scriptName.c_str(), steps[driver.next].line, code);

@@ -29,6 +29,16 @@ bool WaitCursorShown();
 // and a take-up of those waiting now (done whenever the message loop waits).
 int ForeignBroadcastsHandled();
 void TakeForeignBroadcasts();
+// Makes this process a claimant of className on the mounted device: its
+// FindWindowW for that class (no title) takes the class's lock on the device,
+// and finds no window only when the lock is then its own, which it keeps
+// until it ends (or dies). When another live process holds it, FindWindowW
+// returns that process's window of the class, even one not created yet
+// (SetForegroundWindow brings it to the front once it exists).
+void ClaimClassOnFind(LPCWSTR className);
+// Whether a FindWindowW of this process found the claimed class held by
+// another process.
+bool ClaimRefused();
 // For tests: destroys every window and forgets the queue, timers, input,
 // key state, broadcasts and the host loop. Classes stay registered.
 void ResetWindowSystem();

@@ -1,0 +1,163 @@
+// One editor per device: editors started together on one device, exactly one
+// runs; the others say so on one line, end with 0 and bring it to the front;
+// a killed editor's claim blocks no one; other devices are never blocked.
+#include <gtest/gtest.h>
+
+#include <sys/file.h>
+
+#include <set>
+
+#include "tests/reliability/program_processes.h"
+
+using namespace std::chrono_literals;
+
+namespace kv::test {
+namespace {
+
+// An editor that stops inside the program at `dump HOLD`, then cancels.
+struct HeldEditor {
+    std::string script, hold, err;
+    pid_t pid = -1;
+};
+
+HeldEditor StartHeld(const ScratchFolder& scratch, const std::string& device,
+                     const std::string& tag, const int* barrier = nullptr) {
+    HeldEditor e;
+    e.script = scratch / ("steps-" + tag);
+    e.hold = scratch / ("hold-" + tag);
+    e.err = scratch / ("err-" + tag);
+    MakeHold(e.hold);
+    Spit(e.script, "dump " + e.hold + "\ntap 2\n");
+    e.pid = StartProgram({"--device", device, "--script", e.script}, e.err, barrier);
+    return e;
+}
+
+std::string AlreadyOpenLine(const std::string& device) {
+    return "korvane-setup: an editor is already open on " + device + "\n";
+}
+
+TEST(OneEditor, OfFiveStartedTogetherExactlyOneRuns) {
+    const int kTrials = 10, kEditors = 5;
+    int trialsWithOneRunning = 0;
+    for (int trial = 0; trial < kTrials; ++trial) {
+        SCOPED_TRACE("trial " + std::to_string(trial));
+        ScratchFolder scratch;
+        std::string device = scratch / "device";
+        int barrier[2];
+        ASSERT_EQ(pipe(barrier), 0);
+        std::vector<HeldEditor> editors;
+        for (int e = 0; e < kEditors; ++e)
+            editors.push_back(StartHeld(scratch, device, std::to_string(e), barrier));
+        close(barrier[0]);
+        close(barrier[1]); // all go
+
+        // The ones that do not run end at once; the one that runs waits at
+        // its hold until the others are gone.
+        std::vector<int> codes(kEditors, -1);
+        auto deadline = std::chrono::steady_clock::now() + 20s;
+        int ended = 0;
+        while (ended < kEditors - 1 && std::chrono::steady_clock::now() < deadline) {
+            for (int e = 0; e < kEditors; ++e) {
+                if (codes[e] == -1 && (codes[e] = WaitForExit(editors[e].pid, 0ms)) != -1)
+                    ++ended;
+            }
+            std::this_thread::sleep_for(2ms);
+        }
+        std::this_thread::sleep_for(50ms); // a second runner would end now, or never
+        std::vector<int> running;
+        for (int e = 0; e < kEditors; ++e) {
+            if (codes[e] == -1 && (codes[e] = WaitForExit(editors[e].pid, 0ms)) == -1)
+                running.push_back(e);
+        }
+        EXPECT_EQ(running.size(), 1u);
+        for (int e : running) {
+            std::string dump;
+            EXPECT_TRUE(ReleaseHold(editors[e].hold, editors[e].pid, 10s, &dump));
+            EXPECT_NE(dump.find("\"class\":\"KvSetupWin\""), std::string::npos);
+            codes[e] = WaitForExit(editors[e].pid, 20s);
+            if (codes[e] == -1)
+                KillAndReap(editors[e].pid);
+            EXPECT_EQ(codes[e], 0);
+            EXPECT_EQ(Slurp(editors[e].err), "");
+        }
+        for (int e = 0; e < kEditors; ++e) {
+            if (running.size() == 1 && e == running[0])
+                continue;
+            EXPECT_EQ(codes[e], 0) << e;
+            EXPECT_EQ(Slurp(editors[e].err), AlreadyOpenLine(device)) << e;
+        }
+        if (running.size() == 1)
+            ++trialsWithOneRunning;
+        for (const HeldEditor& e : editors) {
+            if (WaitForExit(e.pid, 0ms) == -1)
+                KillAndReap(e.pid);
+        }
+    }
+    EXPECT_EQ(trialsWithOneRunning, kTrials);
+}
+
+TEST(OneEditor, ASecondEditorBringsTheRunningOneToTheFrontAndChangesNothing) {
+    ScratchFolder scratch;
+    std::string device = scratch / "device", other = scratch / "other";
+    HeldEditor first = StartHeld(scratch, device, "first");
+    // Held inside the program: its window exists once the hold has a writer.
+    std::string front = device + "/live-windows/front-" + std::to_string(first.pid);
+    auto published = [&] {
+        std::error_code ec;
+        for (auto& entry : std::filesystem::directory_iterator(device + "/live-windows", ec)) {
+            if (entry.path().filename().string().rfind(std::to_string(first.pid) + "-", 0) == 0)
+                return true;
+        }
+        return false;
+    };
+    for (int i = 0; i < 5000 && !published(); ++i)
+        std::this_thread::sleep_for(2ms);
+    ASSERT_TRUE(published());
+    std::string before = Slurp(device + "/root/Windows/Korvane.dat");
+
+    std::string err = scratch / "err-second";
+    EXPECT_EQ(WaitForExit(StartProgram({"--device", device, "--script", first.script}, err), 20s),
+              0);
+    EXPECT_EQ(Slurp(err), AlreadyOpenLine(device));
+    EXPECT_TRUE(std::filesystem::exists(front)) << "the first one is asked to come to the front";
+    EXPECT_EQ(Slurp(device + "/root/Windows/Korvane.dat"), before);
+
+    // Another device is not blocked by this one.
+    HeldEditor elsewhere = StartHeld(scratch, other, "other");
+    std::string dump;
+    EXPECT_TRUE(ReleaseHold(elsewhere.hold, elsewhere.pid, 20s, &dump));
+    EXPECT_EQ(WaitForExit(elsewhere.pid, 20s), 0);
+    EXPECT_EQ(Slurp(elsewhere.err), "");
+
+    EXPECT_TRUE(ReleaseHold(first.hold, first.pid, 20s));
+    EXPECT_EQ(WaitForExit(first.pid, 20s), 0);
+    EXPECT_FALSE(std::filesystem::exists(front)) << "the request was taken up";
+}
+
+TEST(OneEditor, TheClaimOfAKilledEditorOrAReusedPidBlocksNoOne) {
+    ScratchFolder scratch;
+    std::string device = scratch / "device";
+    HeldEditor killed = StartHeld(scratch, device, "killed");
+    std::string dump;
+    // Let it get into the program, then kill it while it holds the claim.
+    std::string claimFile = device + "/live-windows/claim-KVSETUPWIN";
+    for (int i = 0; i < 5000 && Slurp(claimFile).empty(); ++i)
+        std::this_thread::sleep_for(2ms);
+    ASSERT_EQ(Slurp(claimFile), std::to_string(killed.pid) + "\n");
+    KillAndReap(killed.pid);
+
+    HeldEditor next = StartHeld(scratch, device, "next");
+    EXPECT_TRUE(ReleaseHold(next.hold, next.pid, 20s));
+    EXPECT_EQ(WaitForExit(next.pid, 20s), 0);
+    EXPECT_EQ(Slurp(next.err), "");
+
+    // A claim file naming a live process (this test's) that holds no lock.
+    Spit(claimFile, std::to_string(getpid()) + "\n");
+    HeldEditor again = StartHeld(scratch, device, "again");
+    EXPECT_TRUE(ReleaseHold(again.hold, again.pid, 20s));
+    EXPECT_EQ(WaitForExit(again.pid, 20s), 0);
+    EXPECT_EQ(Slurp(again.err), "");
+}
+
+} // namespace
+} // namespace kv::test
