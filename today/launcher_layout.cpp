@@ -10,6 +10,13 @@ namespace {
 // Room around the menu bar's bitmap icons and the text of free-width tabs.
 const int ButtonGap = 2;
 const int TabTextPadding = 4;
+// The file's values are kept as they are; for the layout a value beyond
+// this many pixels either way is taken as this, so no sum can overflow.
+const int LayoutLimit = 10000;
+
+int Bounded(int value) {
+    return std::clamp(value, -LayoutLimit, LayoutLimit);
+}
 
 RECT Rect(int left, int top, int right, int bottom) {
     RECT r;
@@ -60,7 +67,7 @@ void LayOutMenuBar(HDC dc, LauncherLayout& out) {
         if (!LauncherGroupShown(g))
             continue;
         int width = c.TabFixedWidth != 0
-                        ? c.TabWidth
+                        ? Bounded(c.TabWidth)
                         : TextWidth(dc, c.Groups[g].groupname) + 2 * TabTextPadding;
         if (g == out.group)
             selected = (int)groups.size();
@@ -96,30 +103,30 @@ void LayOutMenuBar(HDC dc, LauncherLayout& out) {
 
 void LayOutIcons(const LauncherView& view, LauncherLayout& out) {
     const GroupSettings& g = LauncherConfig.Groups[out.group];
-    int iconSize = std::max(g.IconSize, 1);
+    int iconSize = std::max(Bounded(g.IconSize), 1);
     bool names = g.IconNameEnable != 0;
     bool below = names && g.IconNameBottom != 0;
     int cellWidth = iconSize, cellHeight = iconSize;
     if (below) {
-        cellWidth = std::max(iconSize, g.IconNameWidth);
-        cellHeight = iconSize + std::max(g.IconNameHeight, 0);
+        cellWidth = std::max(iconSize, Bounded(g.IconNameWidth));
+        cellHeight = iconSize + std::max(Bounded(g.IconNameHeight), 0);
     } else if (names) {
-        cellWidth = iconSize + std::max(g.IconNameWidth, 0);
-        cellHeight = std::max(iconSize, g.IconNameHeight);
+        cellWidth = iconSize + std::max(Bounded(g.IconNameWidth), 0);
+        cellHeight = std::max(iconSize, Bounded(g.IconNameHeight));
     }
-    int pitchX = std::max(cellWidth + 2 * g.HMargin, 1);
-    int pitchY = std::max(cellHeight + 2 * g.VMargin, 1);
+    int pitchX = std::max(cellWidth + 2 * Bounded(g.HMargin), 1);
+    int pitchY = std::max(cellHeight + 2 * Bounded(g.VMargin), 1);
 
     RECT inner = out.iconArea;
-    inner.left += g.WinLeftMargin;
-    inner.top += g.WinTopMargin;
-    inner.right -= g.WinRightMargin;
-    inner.bottom -= g.WinBottomMargin;
+    inner.left += Bounded(g.WinLeftMargin);
+    inner.top += Bounded(g.WinTopMargin);
+    inner.right -= Bounded(g.WinRightMargin);
+    inner.bottom -= Bounded(g.WinBottomMargin);
     out.columns = std::max(1, (int)(inner.right - inner.left) / pitchX);
     out.rowsPerPage = std::max(1, (int)(inner.bottom - inner.top) / pitchY);
 
     int count = LauncherConfig.ItemCount[out.group];
-    out.rowCount = (count + out.columns - 1) / out.columns;
+    out.rowCount = (int)(((long long)count + out.columns - 1) / out.columns);
     out.firstRow = view.firstRow >= 0 && view.firstRow < out.rowCount ? view.firstRow : 0;
 
     for (int row = 0; row < out.rowsPerPage; row++) {
@@ -127,8 +134,8 @@ void LayOutIcons(const LauncherView& view, LauncherLayout& out) {
             long long index = (long long)(out.firstRow + row) * out.columns + column;
             if (index >= count)
                 return;
-            int x = inner.left + column * pitchX + g.HMargin;
-            int y = inner.top + row * pitchY + g.VMargin;
+            int x = inner.left + column * pitchX + Bounded(g.HMargin);
+            int y = inner.top + row * pitchY + Bounded(g.VMargin);
             LauncherIcon icon;
             icon.shortcut = (int)index;
             SetRectEmpty(&icon.nameRect);
@@ -190,11 +197,12 @@ LauncherLayout LayOutLauncher(HDC dc, int dpi, int width, int height, const Laun
     if (out.menuBar) {
         int barHeight = LauncherMenuBarHeight(dpi);
         if (c.MenuBarAtBottom != 0) {
-            int bottom = height - c.MenuBarMargin;
+            int bottom = height - Bounded(c.MenuBarMargin);
             out.menuBarRect = Rect(0, bottom - barHeight, width, bottom);
             out.iconArea.bottom = out.menuBarRect.top;
         } else {
-            out.menuBarRect = Rect(0, c.MenuBarMargin, width, c.MenuBarMargin + barHeight);
+            int top = Bounded(c.MenuBarMargin);
+            out.menuBarRect = Rect(0, top, width, top + barHeight);
             out.iconArea.top = out.menuBarRect.bottom;
         }
         LayOutMenuBar(dc, out);

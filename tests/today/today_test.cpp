@@ -9,6 +9,7 @@
 #include <unistd.h>
 
 #include <chrono>
+#include <climits>
 #include <filesystem>
 #include <fstream>
 #include <functional>
@@ -738,6 +739,33 @@ TEST_F(TodayTest, AStoppedTodayScreenDelaysTheEditorsEndOnlyBoundedly) {
     EXPECT_EQ(Wait(today), 0);
     json after = LauncherOf(Slurp(work + "/after.json"));
     EXPECT_FALSE(after.is_null());
+}
+
+} // namespace
+
+namespace {
+
+TEST_F(TodayTest, ExtremeValuesFromTheFileLayOutWithoutFault) {
+    Register();
+    for (int extreme : {INT_MAX, INT_MIN, -1, 0}) {
+        SetUp();
+        LauncherConfiguration& c = LauncherConfig;
+        c.TabWidth = c.MenuBarMargin = c.FontSize = extreme;
+        c.TabFixedWidth = 1;
+        for (GroupSettings& g : c.Groups) {
+            g.HMargin = g.VMargin = g.WinLeftMargin = g.WinTopMargin = extreme;
+            g.WinRightMargin = g.WinBottomMargin = g.IconSize = extreme;
+            g.IconNameWidth = g.IconNameHeight = extreme;
+            g.IconNameEnable = g.IconNameBottom = 1;
+        }
+        Save();
+        for (const Screen& s : Screens) {
+            SCOPED_TRACE(std::to_string(extreme) + " on " + std::to_string(s.width));
+            HeadlessRun run = Run("dump s\nshot s.png\n", s);
+            ASSERT_EQ(run.exitCode, 0) << run.output;
+            EXPECT_FALSE(Launcher(run).is_null());
+        }
+    }
 }
 
 } // namespace
