@@ -12,9 +12,9 @@ ControlTable<ListView> lists;
 
 ListCell CellFrom(LPCWSTR text) {
     if (text == LPSTR_TEXTCALLBACKW) {
-        return {std::u16string(), true};
+        return ListCell();
     }
-    return {TextOf(text), false};
+    return ListCell(text ? std::u16string_view(text) : std::u16string_view());
 }
 
 bool ValidIndex(const ListView& lv, WPARAM index) {
@@ -254,8 +254,8 @@ LRESULT GetItem(ListView& lv, LVITEMW* io) {
         const ListCell* cell = io->iSubItem == 0           ? &item.label
                                : slot < item.others.size() ? &item.others[slot]
                                                            : nullptr;
-        text = cell ? cell->text : std::u16string();
-        textCallback = !cell || cell->callback;
+        text = cell ? cell->Text() : std::u16string();
+        textCallback = !cell || cell->Callback();
     }
     bool imageCallback = wantImage && image == I_IMAGECALLBACK;
     UINT ask = (textCallback ? LVIF_TEXT : 0u) | (imageCallback ? LVIF_IMAGE : 0u);

@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "platform/controls/common_controls.h"
+#include "platform/controls/list_cell.h"
 #include "platform/controls/listview_scrollbar.h"
 
 namespace kv::controls {
@@ -16,16 +17,9 @@ struct ListColumn {
     int subItem = 0;
 };
 
-// A cell whose text the parent supplies (LPSTR_TEXTCALLBACKW) is a
-// callback cell; so is every column past column 0 that was never set.
-struct ListCell {
-    std::u16string text;
-    bool callback = true;
-};
-
 struct ListItem {
-    ListCell label{std::u16string(), false}; // column 0
-    std::vector<ListCell> others;            // columns 1.., as far as set
+    ListCell label{std::u16string_view()}; // column 0
+    std::vector<ListCell> others;          // columns 1.., as far as set
     int image = 0;
     UINT state = 0;
     LPARAM param = 0;

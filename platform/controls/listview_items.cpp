@@ -80,13 +80,13 @@ void AskDisplayInfo(ListView& lv, int index, int subItem, UINT mask, std::u16str
     ListItem& item = lv.items[static_cast<size_t>(index)];
     if (mask & LVIF_TEXT) {
         if (subItem == 0) {
-            item.label = {gotText, false};
+            item.label = ListCell(gotText);
         } else {
             size_t slot = static_cast<size_t>(subItem - 1);
             if (item.others.size() <= slot) {
                 item.others.resize(slot + 1);
             }
-            item.others[slot] = {gotText, false};
+            item.others[slot] = ListCell(gotText);
         }
     }
     if ((mask & LVIF_IMAGE) && subItem == 0) {
@@ -99,8 +99,8 @@ std::u16string CellText(ListView& lv, int index, int subItem) {
         return {};
     }
     const ListCell* cell = CellOf(lv.items[static_cast<size_t>(index)], subItem);
-    if (cell && !cell->callback) {
-        return cell->text;
+    if (cell && !cell->Callback()) {
+        return cell->Text();
     }
     std::u16string text;
     AskDisplayInfo(lv, index, subItem, LVIF_TEXT, &text, nullptr);

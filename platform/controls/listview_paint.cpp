@@ -35,8 +35,8 @@ struct RowPaint {
 void PaintLabel(ListView& lv, const RowPaint& rp, int index, RECT cell) {
     const ListItem& item = lv.items[static_cast<size_t>(index)];
     bool wantImage = item.image == I_IMAGECALLBACK && rp.iconWidth > 0;
-    UINT mask = (item.label.callback ? LVIF_TEXT : 0u) | (wantImage ? LVIF_IMAGE : 0u);
-    std::u16string text = item.label.text;
+    UINT mask = (item.label.Callback() ? LVIF_TEXT : 0u) | (wantImage ? LVIF_IMAGE : 0u);
+    std::u16string text = item.label.Text();
     int image = item.image;
     if (mask) {
         AskDisplayInfo(lv, index, 0, mask, &text, &image);

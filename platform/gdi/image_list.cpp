@@ -1,4 +1,8 @@
-// Image lists: images of one size, each kept with its mask as alpha.
+// Image lists: images of one size, each kept with its mask as alpha. Equal
+// images share one surface (the images are never changed in place), so a
+// list of many rows with the same few icons holds those few pictures.
+#include <cstring>
+#include <unordered_map>
 #include <unordered_set>
 #include <vector>
 
@@ -11,6 +15,9 @@ struct _IMAGELIST {
     UINT flags = 0;
     COLORREF background = CLR_NONE;
     std::vector<cairo_surface_t*> images; // premultiplied, transparent where masked
+    // The distinct images by a hash of their pixels, each holding a
+    // reference of its own.
+    std::unordered_multimap<uint64_t, cairo_surface_t*> distinct;
 };
 
 namespace kv::gdi {
@@ -44,10 +51,72 @@ cairo_surface_t* ImageOfIcon(HIMAGELIST list, GdiIcon* icon) {
     return image;
 }
 
+uint64_t PixelHash(cairo_surface_t* image) {
+    cairo_surface_flush(image);
+    const unsigned char* data = cairo_image_surface_get_data(image);
+    if (data == nullptr)
+        return 0;
+    size_t bytes = size_t(cairo_image_surface_get_stride(image)) *
+                   size_t(cairo_image_surface_get_height(image));
+    uint64_t hash = 0xcbf29ce484222325ull;
+    for (size_t i = 0; i + 8 <= bytes; i += 8) {
+        uint64_t word;
+        std::memcpy(&word, data + i, sizeof word);
+        hash = (hash ^ word) * 0x100000001b3ull;
+        hash ^= hash >> 29;
+    }
+    return hash;
+}
+
+bool SamePixels(cairo_surface_t* a, cairo_surface_t* b) {
+    size_t bytes =
+        size_t(cairo_image_surface_get_stride(a)) * size_t(cairo_image_surface_get_height(a));
+    return cairo_image_surface_get_stride(a) == cairo_image_surface_get_stride(b) &&
+           std::memcmp(cairo_image_surface_get_data(a), cairo_image_surface_get_data(b), bytes) ==
+               0;
+}
+
+// The list's surface equal to image (taking image's place), or image itself,
+// now known to the list; either way one reference for the caller.
+cairo_surface_t* Shared(HIMAGELIST list, cairo_surface_t* image) {
+    if (cairo_surface_status(image) != CAIRO_STATUS_SUCCESS ||
+        cairo_image_surface_get_data(image) == nullptr)
+        return image; // nothing to compare; kept apart
+    uint64_t hash = PixelHash(image);
+    auto [from, to] = list->distinct.equal_range(hash);
+    for (auto it = from; it != to; ++it) {
+        if (SamePixels(it->second, image)) {
+            cairo_surface_destroy(image);
+            return cairo_surface_reference(it->second);
+        }
+    }
+    list->distinct.emplace(hash, cairo_surface_reference(image));
+    return image;
+}
+
+// Drops one image reference of the list; the last one also leaves the
+// distinct images.
+void Drop(HIMAGELIST list, cairo_surface_t* image) {
+    if (cairo_surface_get_reference_count(image) == 2) {
+        auto [from, to] = list->distinct.equal_range(PixelHash(image));
+        for (auto it = from; it != to; ++it) {
+            if (it->second == image) {
+                cairo_surface_destroy(image);
+                list->distinct.erase(it);
+                break;
+            }
+        }
+    }
+    cairo_surface_destroy(image);
+}
+
 void FreeImages(HIMAGELIST list) {
     for (cairo_surface_t* image : list->images)
         cairo_surface_destroy(image);
     list->images.clear();
+    for (auto& entry : list->distinct)
+        cairo_surface_destroy(entry.second);
+    list->distinct.clear();
 }
 
 } // namespace
@@ -85,12 +154,12 @@ int ImageList_ReplaceIcon(HIMAGELIST list, int index, HICON icon) {
     GdiIcon* i = LiveIcon(icon);
     if (!Live(list) || !i || index < -1 || index >= int(list->images.size()))
         return -1;
-    cairo_surface_t* image = ImageOfIcon(list, i);
+    cairo_surface_t* image = Shared(list, ImageOfIcon(list, i));
     if (index == -1) {
         list->images.push_back(image);
         return int(list->images.size()) - 1;
     }
-    cairo_surface_destroy(list->images[size_t(index)]);
+    Drop(list, list->images[size_t(index)]);
     list->images[size_t(index)] = image;
     return index;
 }
@@ -104,7 +173,7 @@ BOOL ImageList_Remove(HIMAGELIST list, int index) {
     }
     if (index < 0 || index >= int(list->images.size()))
         return FALSE;
-    cairo_surface_destroy(list->images[size_t(index)]);
+    Drop(list, list->images[size_t(index)]);
     list->images.erase(list->images.begin() + index);
     return TRUE;
 }

@@ -234,6 +234,38 @@ TEST_F(ListViewTest, ItemTextIsCutToTheCallersLimitAndTerminated) {
     EXPECT_EQ(buffer[0], 0);
 }
 
+TEST_F(ListViewTest, CellsKeepTextsOfUpTo255UnitsWholeAndCutLongerOnes) {
+    HWND list = MakeList(0, 0);
+    InsertRow(list, 0, u"");
+    struct Case {
+        size_t length;
+        size_t kept;
+    };
+    // Empty, held in the cell, just past it, long, at the limit, past it.
+    const Case cases[] = {{0, 0},     {6, 6},     {7, 7},     {8, 8},
+                          {120, 120}, {255, 255}, {256, 255}, {1000, 255}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.length);
+        std::u16string text(c.length, u'ｱ');
+        for (size_t i = 0; i < text.size(); ++i)
+            text[i] = static_cast<char16_t>(u'a' + i % 26);
+        for (int subItem : {0, 1, 3}) {
+            LVITEMW cell{};
+            cell.iSubItem = subItem;
+            cell.pszText = text.data();
+            SendMessageW(list, LVM_SETITEMTEXTW, 0, reinterpret_cast<LPARAM>(&cell));
+            WCHAR buffer[1100];
+            LVITEMW item{};
+            item.iSubItem = subItem;
+            item.pszText = buffer;
+            item.cchTextMax = 1100;
+            EXPECT_EQ(SendMessageW(list, LVM_GETITEMTEXTW, 0, reinterpret_cast<LPARAM>(&item)),
+                      static_cast<LRESULT>(c.kept));
+            EXPECT_EQ(std::u16string(buffer), text.substr(0, c.kept));
+        }
+    }
+}
+
 TEST_F(ListViewTest, CallbackTextIsCutToTheCallersLimitToo) {
     HWND list = MakeList(0, 0);
     answerCell = [](NMLVDISPINFOW* info) {

@@ -80,3 +80,42 @@ TEST(GdiImageList, DrawHonoursBackgroundColourAndTransparency) {
 }
 
 } // namespace
+
+namespace {
+
+// The colour of the opaque bottom-right pixel of image index.
+uint32_t CornerOf(HIMAGELIST list, int index) {
+    HICON icon = ImageList_GetIcon(list, index, ILD_NORMAL);
+    kv::Pixmap p = kv::gdi::PixmapOfIcon(icon);
+    DestroyIcon(icon);
+    return p.width > 0 ? p.at(p.width - 1, p.height - 1) : 0;
+}
+
+// Equal images share their pixels; replacing or removing one of them leaves
+// the others as they were.
+TEST(GdiImageList, EqualImagesStayApartUnderReplaceAndRemove) {
+    HIMAGELIST list = ImageList_Create(16, 16, ILC_MASK | ILC_COLOR32, 0, 0);
+    const uint32_t red = 0xFFFF0000, blue = 0xFF0000FF;
+    for (uint32_t color : {red, red, red, blue}) {
+        HICON icon = QuarterIcon(16, color);
+        ImageList_ReplaceIcon(list, -1, icon);
+        DestroyIcon(icon);
+    }
+    HICON replacement = QuarterIcon(16, blue);
+    EXPECT_EQ(ImageList_ReplaceIcon(list, 1, replacement), 1);
+    DestroyIcon(replacement);
+    ASSERT_TRUE(ImageList_Remove(list, 0));
+    const uint32_t expected[] = {blue, red, blue};
+    ASSERT_EQ(ImageList_GetImageCount(list), 3);
+    for (int i = 0; i < 3; ++i)
+        EXPECT_EQ(CornerOf(list, i), expected[i]) << i;
+    ASSERT_TRUE(ImageList_Remove(list, 1));
+    HICON again = QuarterIcon(16, red);
+    EXPECT_EQ(ImageList_ReplaceIcon(list, -1, again), 2);
+    DestroyIcon(again);
+    EXPECT_EQ(CornerOf(list, 2), red);
+    EXPECT_EQ(CornerOf(list, 0), blue);
+    ImageList_Destroy(list);
+}
+
+} // namespace

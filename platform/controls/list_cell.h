@@ -1,0 +1,48 @@
+// A list view cell: its text, or the mark that the parent supplies the text
+// (LPSTR_TEXTCALLBACKW). Texts keep at most 255 units, as many as a list
+// hands out; up to six live in the cell itself and longer ones in a heap
+// block of their own, so that a list of many rows holds little more than
+// its texts.
+#pragma once
+
+#include <cstddef>
+#include <string>
+#include <string_view>
+
+namespace kv::controls {
+
+class ListCell {
+  public:
+    static constexpr size_t kMaxUnits = 255;
+
+    // A callback cell: every column past column 0 that was never set.
+    ListCell() = default;
+    // A cell holding text, cut to kMaxUnits units.
+    explicit ListCell(std::u16string_view text);
+    ListCell(const ListCell& other);
+    ListCell(ListCell&& other) noexcept;
+    ListCell& operator=(const ListCell& other);
+    ListCell& operator=(ListCell&& other) noexcept;
+    ~ListCell();
+
+    bool Callback() const { return (flags_ & kCallback) != 0; }
+    // The text; empty for a callback cell.
+    std::u16string_view View() const { return {Units(), length_}; }
+    std::u16string Text() const { return std::u16string(View()); }
+
+  private:
+    static constexpr int kInlineUnits = 7;
+    static constexpr unsigned char kCallback = 1;
+    static constexpr unsigned char kHeap = 2;
+
+    const char16_t* Units() const;
+    void TakeFrom(ListCell& other);
+    void Free();
+
+    // The units, or (with kHeap) the address of the heap block.
+    char16_t units_[kInlineUnits] = {};
+    unsigned char length_ = 0;
+    unsigned char flags_ = kCallback;
+};
+
+} // namespace kv::controls
