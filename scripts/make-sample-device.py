@@ -321,23 +321,25 @@ def registry():
           ("Options", "dword:00000001"), ("Order", "dword:00000002"),
           ("Selectability", "dword:00000002"), ("Type", "dword:00000004")]),
     ]
-    # Every key is written, parents first, as the device writes the file.
+    # Every key is written, roots and parents first, as the device writes the
+    # file: "Windows Registry Editor Version 5.00", UTF-16LE with its
+    # byte-order mark, CR LF.
     listed = [path for path, _ in keys]
     full = []
     for path, values in keys:
         parts = path.split("\\")
-        for n in range(2, len(parts)):
+        for n in range(1, len(parts)):
             parent = "\\".join(parts[:n])
             if parent not in listed and parent not in [p for p, _ in full]:
                 full.append((parent, []))
         full.append((path, values))
-    out = "REGEDIT4\n\n"
+    out = "\ufeffWindows Registry Editor Version 5.00\r\n\r\n"
     for path, values in full:
-        out += "[%s]\n" % path
+        out += "[%s]\r\n" % path
         for name, data in values:
-            out += ("@" if name == "@" else reg_string(name)) + "=" + data + "\n"
-        out += "\n"
-    return out.encode("utf-8")
+            out += ("@" if name == "@" else reg_string(name)) + "=" + data + "\r\n"
+        out += "\r\n"
+    return out.encode("utf-16-le")
 
 
 # ---- the folder ----------------------------------------------------------------

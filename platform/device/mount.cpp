@@ -42,7 +42,6 @@ bool Mount(const std::string& hostDir) {
     char resolved[PATH_MAX];
     if (realpath(root.c_str(), resolved) == nullptr)
         return false;
-    FlushRegistry();
     MountState& m = Mounted();
     m.dir = dirText;
     m.root = root;

@@ -1,10 +1,27 @@
-// REGEDIT4 text: reading and writing the registry file.
+// The registry file in regedit's genuine forms.
 //
-// Strings are UTF-8. A REG_SZ value is written as "text" when its bytes are
-// exactly a terminated UTF-16 string without CR, LF or unpaired surrogates;
-// every other value is written as hex bytes with its type (dword: for a
-// four-byte REG_DWORD), so that any value comes back with its exact bytes.
-// Value names escape \ and " and write CR and LF as \r and \n.
+// Reading takes the encoding from the bytes and the form of the data from
+// the header line:
+//
+//   bytes begin with    header         text
+//   FF FE               either         UTF-16LE
+//   EF BB BF            either         UTF-8
+//   anything else       REGEDIT4       code page 1252, except this program's
+//                                      earlier form (LF line ends only, valid
+//                                      UTF-8): UTF-8
+//                       Version 5.00   UTF-8 when valid, else code page 1252
+//
+// Under "REGEDIT4" the data of hex(2) and hex(7) values are 8-bit strings
+// (code page 1252), stored as UTF-16 values; the earlier form wrote them as
+// UTF-16 bytes, as "Windows Registry Editor Version 5.00" does.
+//
+// Writing is "Windows Registry Editor Version 5.00" as regedit exports it:
+// UTF-16LE with its byte-order mark, CR LF, every key written (empty ones
+// too), "@" for default values, hex lines wrapped before 80 columns. A
+// REG_SZ value is written as "text" when its bytes are exactly a terminated
+// UTF-16 string without CR or LF; a four-byte REG_DWORD as dword:; every
+// other value as hex bytes with its type, so any value comes back with its
+// exact bytes. Value names escape \ and " and write CR and LF as \r and \n.
 #include <cstdio>
 
 #include "platform/device/registry_tree.h"
@@ -15,85 +32,191 @@ namespace kv::device {
 
 namespace {
 
+using Text = std::u16string;
+
+const char16_t kRegedit4[] = u"REGEDIT4";
+const char16_t kVersion5[] = u"Windows Registry Editor Version 5.00";
+
+// ---- bytes to text ----------------------------------------------------------
+
+// Code page 1252 at 0x80..0x9F; the five unassigned bytes map to the C1
+// controls of the same value, as Windows converts them.
+const char16_t kCp1252High[32] = {
+    0x20AC, 0x0081, 0x201A, 0x0192, 0x201E, 0x2026, 0x2020, 0x2021, 0x02C6, 0x2030, 0x0160,
+    0x2039, 0x0152, 0x008D, 0x017D, 0x008F, 0x0090, 0x2018, 0x2019, 0x201C, 0x201D, 0x2022,
+    0x2013, 0x2014, 0x02DC, 0x2122, 0x0161, 0x203A, 0x0153, 0x009D, 0x017E, 0x0178,
+};
+
+char16_t FromCp1252(unsigned char b) {
+    return b >= 0x80 && b < 0xA0 ? kCp1252High[b - 0x80] : static_cast<char16_t>(b);
+}
+
+Text Cp1252Text(const std::string& bytes, size_t from) {
+    Text text;
+    text.reserve(bytes.size() - from);
+    for (size_t i = from; i < bytes.size(); ++i)
+        text += FromCp1252(static_cast<unsigned char>(bytes[i]));
+    return text;
+}
+
+// Well-formed UTF-8: shortest forms only, no surrogates, at most U+10FFFF.
+bool ValidUtf8(const std::string& bytes, size_t from) {
+    const auto* p = reinterpret_cast<const unsigned char*>(bytes.data());
+    size_t n = bytes.size();
+    for (size_t i = from; i < n;) {
+        unsigned char b = p[i];
+        if (b < 0x80) {
+            ++i;
+            continue;
+        }
+        size_t len = (b & 0xE0) == 0xC0 ? 2 : (b & 0xF0) == 0xE0 ? 3 : (b & 0xF8) == 0xF0 ? 4 : 0;
+        if (len == 0 || i + len > n)
+            return false;
+        uint32_t c = b & (0x7F >> len);
+        for (size_t k = 1; k < len; ++k) {
+            if ((p[i + k] & 0xC0) != 0x80)
+                return false;
+            c = (c << 6) | (p[i + k] & 0x3F);
+        }
+        static const uint32_t kSmallest[5] = {0, 0, 0x80, 0x800, 0x10000};
+        if (c < kSmallest[len] || c > 0x10FFFF || (c >= 0xD800 && c <= 0xDFFF))
+            return false;
+        i += len;
+    }
+    return true;
+}
+
+bool IsBlank(char16_t c) {
+    return c == u' ' || c == u'\t';
+}
+
+Text Trimmed(const Text& s) {
+    size_t first = 0;
+    while (first < s.size() && IsBlank(s[first]))
+        ++first;
+    size_t last = s.size();
+    while (last > first && IsBlank(s[last - 1]))
+        --last;
+    return s.substr(first, last - first);
+}
+
+// The header of text: its first line that is neither blank nor a comment.
+Text HeaderOf(const Text& text) {
+    for (size_t pos = 0; pos < text.size();) {
+        size_t end = text.find(u'\n', pos);
+        if (end == Text::npos)
+            end = text.size();
+        Text line = Trimmed(text.substr(pos, end - pos));
+        if (!line.empty() && line.back() == u'\r')
+            line = Trimmed(line.substr(0, line.size() - 1));
+        if (!line.empty() && line[0] != u';')
+            return line;
+        pos = end + 1;
+    }
+    return Text();
+}
+
+// The text of the file's bytes, and whether hex(2) and hex(7) data are
+// 8-bit strings. False when the bytes cannot be text of their encoding.
+bool DecodeFile(const std::string& bytes, Text* text, bool* narrowStrings, std::string* error) {
+    if (bytes.compare(0, 2, "\xFF\xFE") == 0) {
+        if (bytes.size() % 2 != 0) {
+            *error = "an odd number of bytes in a UTF-16 file";
+            return false;
+        }
+        text->clear();
+        text->reserve(bytes.size() / 2);
+        for (size_t i = 2; i < bytes.size(); i += 2)
+            *text += static_cast<char16_t>(static_cast<unsigned char>(bytes[i]) |
+                                           static_cast<unsigned char>(bytes[i + 1]) << 8);
+        *narrowStrings = HeaderOf(*text) == kRegedit4;
+        return true;
+    }
+    if (bytes.compare(0, 3, "\xEF\xBB\xBF") == 0) {
+        if (!ValidUtf8(bytes, 3)) {
+            *error = "not UTF-8 after a UTF-8 byte-order mark";
+            return false;
+        }
+        *text = FromUtf8(bytes.substr(3));
+        *narrowStrings = HeaderOf(*text) == kRegedit4;
+        return true;
+    }
+    // ASCII is alike in both 8-bit encodings, so either shows the header.
+    *text = Cp1252Text(bytes, 0);
+    Text header = HeaderOf(*text);
+    bool utf8 = ValidUtf8(bytes, 0);
+    bool earlierForm = header == kRegedit4 && utf8 && bytes.find('\r') == std::string::npos;
+    if (earlierForm || (header == kVersion5 && utf8))
+        *text = FromUtf8(bytes);
+    *narrowStrings = header == kRegedit4 && !earlierForm;
+    return true;
+}
+
 // ---- reading ----------------------------------------------------------------
 
 struct Reader {
-    const std::string& text;
+    const Text& text;
     size_t pos = 0;
     int lineNumber = 0;
     int startLine = 0; // first physical line of the logical line being read
 };
 
-bool IsBlank(char c) {
-    return c == ' ' || c == '\t';
-}
-
 // One physical line without its line end; false at the end of the text.
-bool NextPhysicalLine(Reader* r, std::string* line) {
+bool NextPhysicalLine(Reader* r, Text* line) {
     if (r->pos >= r->text.size())
         return false;
-    size_t end = r->text.find('\n', r->pos);
-    if (end == std::string::npos)
+    size_t end = r->text.find(u'\n', r->pos);
+    if (end == Text::npos)
         end = r->text.size();
     *line = r->text.substr(r->pos, end - r->pos);
-    if (!line->empty() && line->back() == '\r')
+    if (!line->empty() && line->back() == u'\r')
         line->pop_back();
     r->pos = end + 1;
     ++r->lineNumber;
     return true;
 }
 
-void TrimBlanks(std::string* s) {
-    size_t first = 0;
-    while (first < s->size() && IsBlank((*s)[first]))
-        ++first;
-    size_t last = s->size();
-    while (last > first && IsBlank((*s)[last - 1]))
-        --last;
-    *s = s->substr(first, last - first);
-}
-
-int HexDigit(char c) {
-    if (c >= '0' && c <= '9')
-        return c - '0';
-    if (c >= 'a' && c <= 'f')
-        return c - 'a' + 10;
-    if (c >= 'A' && c <= 'F')
-        return c - 'A' + 10;
+int HexDigit(char16_t c) {
+    if (c >= u'0' && c <= u'9')
+        return c - u'0';
+    if (c >= u'a' && c <= u'f')
+        return c - u'a' + 10;
+    if (c >= u'A' && c <= u'F')
+        return c - u'A' + 10;
     return -1;
 }
 
-bool StartsWithNoCase(const std::string& s, size_t at, const char* prefix) {
+bool StartsWithNoCase(const Text& s, size_t at, const char* prefix) {
     for (size_t i = 0; prefix[i] != 0; ++i) {
-        char c = at + i < s.size() ? s[at + i] : 0;
-        if (c >= 'A' && c <= 'Z')
-            c = static_cast<char>(c + 32);
-        if (c != prefix[i])
+        char16_t c = at + i < s.size() ? s[at + i] : 0;
+        if (c >= u'A' && c <= u'Z')
+            c = static_cast<char16_t>(c + 32);
+        if (c != static_cast<char16_t>(prefix[i]))
             return false;
     }
     return true;
 }
 
 // A quoted string starting at line[*at] == '"'; *at ends after the closing quote.
-bool ReadQuoted(const std::string& line, size_t* at, std::string* out) {
+bool ReadQuoted(const Text& line, size_t* at, Text* out) {
     size_t i = *at + 1;
     out->clear();
     while (i < line.size()) {
-        char c = line[i];
-        if (c == '"') {
+        char16_t c = line[i];
+        if (c == u'"') {
             *at = i + 1;
             return true;
         }
-        if (c == '\\') {
+        if (c == u'\\') {
             if (i + 1 >= line.size())
                 return false;
-            char e = line[i + 1];
-            if (e == '\\' || e == '"')
+            char16_t e = line[i + 1];
+            if (e == u'\\' || e == u'"')
                 *out += e;
-            else if (e == 'n')
-                *out += '\n';
-            else if (e == 'r')
-                *out += '\r';
+            else if (e == u'n')
+                *out += u'\n';
+            else if (e == u'r')
+                *out += u'\r';
             else
                 return false;
             i += 2;
@@ -105,7 +228,7 @@ bool ReadQuoted(const std::string& line, size_t* at, std::string* out) {
     return false;
 }
 
-std::vector<BYTE> Utf16Bytes(const std::u16string& s, bool terminate) {
+std::vector<BYTE> Utf16Bytes(const Text& s, bool terminate) {
     std::vector<BYTE> bytes;
     bytes.reserve((s.size() + 1) * 2);
     for (char16_t c : s) {
@@ -120,7 +243,7 @@ std::vector<BYTE> Utf16Bytes(const std::u16string& s, bool terminate) {
 }
 
 // Comma-separated hex bytes (blanks allowed around them); empty is no bytes.
-bool ReadHexBytes(const std::string& s, std::vector<BYTE>* out) {
+bool ReadHexBytes(const Text& s, std::vector<BYTE>* out) {
     size_t i = 0;
     while (i < s.size() && IsBlank(s[i]))
         ++i;
@@ -143,7 +266,7 @@ bool ReadHexBytes(const std::string& s, std::vector<BYTE>* out) {
             ++i;
         if (i == s.size())
             return true;
-        if (s[i] != ',')
+        if (s[i] != u',')
             return false;
         ++i;
         while (i < s.size() && IsBlank(s[i]))
@@ -153,10 +276,23 @@ bool ReadHexBytes(const std::string& s, std::vector<BYTE>* out) {
     }
 }
 
-bool ReadData(const std::string& s, DWORD* type, std::vector<BYTE>* data) {
-    if (!s.empty() && s[0] == '"') {
+// A hex number of one to eight digits.
+bool ReadHexNumber(const Text& digits, DWORD* value) {
+    if (digits.empty() || digits.size() > 8)
+        return false;
+    *value = 0;
+    for (char16_t c : digits) {
+        if (HexDigit(c) < 0)
+            return false;
+        *value = *value * 16 + static_cast<DWORD>(HexDigit(c));
+    }
+    return true;
+}
+
+bool ReadData(const Text& s, bool narrowStrings, DWORD* type, std::vector<BYTE>* data) {
+    if (!s.empty() && s[0] == u'"') {
         size_t at = 0;
-        std::string text;
+        Text text;
         if (!ReadQuoted(s, &at, &text))
             return false;
         for (size_t i = at; i < s.size(); ++i) {
@@ -164,20 +300,13 @@ bool ReadData(const std::string& s, DWORD* type, std::vector<BYTE>* data) {
                 return false;
         }
         *type = REG_SZ;
-        *data = Utf16Bytes(FromUtf8(text), true);
+        *data = Utf16Bytes(text, true);
         return true;
     }
     if (StartsWithNoCase(s, 0, "dword:")) {
-        std::string digits = s.substr(6);
-        TrimBlanks(&digits);
-        if (digits.empty() || digits.size() > 8)
-            return false;
         DWORD value = 0;
-        for (char c : digits) {
-            if (HexDigit(c) < 0)
-                return false;
-            value = value * 16 + static_cast<DWORD>(HexDigit(c));
-        }
+        if (!ReadHexNumber(Trimmed(s.substr(6)), &value))
+            return false;
         *type = REG_DWORD;
         *data = {static_cast<BYTE>(value), static_cast<BYTE>(value >> 8),
                  static_cast<BYTE>(value >> 16), static_cast<BYTE>(value >> 24)};
@@ -187,39 +316,40 @@ bool ReadData(const std::string& s, DWORD* type, std::vector<BYTE>* data) {
         return false;
     size_t i = 3;
     *type = REG_BINARY;
-    if (i < s.size() && s[i] == '(') {
-        size_t close = s.find(')', i);
-        if (close == std::string::npos || close == i + 1 || close - i - 1 > 8)
+    if (i < s.size() && s[i] == u'(') {
+        size_t close = s.find(u')', i);
+        if (close == Text::npos || !ReadHexNumber(s.substr(i + 1, close - i - 1), type))
             return false;
-        DWORD value = 0;
-        for (size_t k = i + 1; k < close; ++k) {
-            if (HexDigit(s[k]) < 0)
-                return false;
-            value = value * 16 + static_cast<DWORD>(HexDigit(s[k]));
-        }
-        *type = value;
         i = close + 1;
     }
-    if (i >= s.size() || s[i] != ':')
+    if (i >= s.size() || s[i] != u':')
         return false;
     data->clear();
-    return ReadHexBytes(s.substr(i + 1), data);
+    if (!ReadHexBytes(s.substr(i + 1), data))
+        return false;
+    if (narrowStrings && (*type == REG_EXPAND_SZ || *type == REG_MULTI_SZ)) {
+        Text wide;
+        for (BYTE b : *data)
+            wide += FromCp1252(b);
+        *data = Utf16Bytes(wide, false);
+    }
+    return true;
 }
 
 // Whether line is a value line with hex data, which may go on over lines
 // ending in a backslash.
-bool ContinuesHex(const std::string& line) {
-    if (line.empty() || line.back() != '\\')
+bool ContinuesHex(const Text& line) {
+    if (line.empty() || line.back() != u'\\')
         return false;
     size_t at = 0;
-    std::string name;
-    if (line[0] == '@')
+    Text name;
+    if (line[0] == u'@')
         at = 1;
-    else if (line[0] != '"' || !ReadQuoted(line, &at, &name))
+    else if (line[0] != u'"' || !ReadQuoted(line, &at, &name))
         return false;
     while (at < line.size() && IsBlank(line[at]))
         ++at;
-    if (at >= line.size() || line[at] != '=')
+    if (at >= line.size() || line[at] != u'=')
         return false;
     ++at;
     while (at < line.size() && IsBlank(line[at]))
@@ -227,7 +357,7 @@ bool ContinuesHex(const std::string& line) {
     return StartsWithNoCase(line, at, "hex");
 }
 
-bool RootIndex(const std::string& name, int* index) {
+bool RootIndex(const Text& name, int* index) {
     static const struct {
         const char* name;
         int index;
@@ -243,56 +373,54 @@ bool RootIndex(const std::string& name, int* index) {
     return false;
 }
 
-bool ReadKeyLine(const std::string& line, RegTree* tree, RegKey** current) {
-    size_t close = line.rfind(']');
-    if (close == std::string::npos || close < 2 || line[1] == '-')
+bool ReadKeyLine(const Text& line, RegTree* tree, RegKey** current) {
+    size_t close = line.rfind(u']');
+    if (close == Text::npos || close < 2 || line[1] == u'-')
         return false;
     for (size_t i = close + 1; i < line.size(); ++i) {
         if (!IsBlank(line[i]))
             return false;
     }
-    std::string path = line.substr(1, close - 1);
-    size_t cut = path.find('\\');
+    Text path = line.substr(1, close - 1);
+    size_t cut = path.find(u'\\');
     int root = 0;
     if (!RootIndex(path.substr(0, cut), &root))
         return false;
     RegKey* key = tree->roots[root].get();
-    while (cut != std::string::npos) {
-        size_t next = path.find('\\', cut + 1);
-        std::string part = path.substr(cut + 1, next == std::string::npos ? next : next - cut - 1);
-        if (part.find('\0') != std::string::npos)
+    while (cut != Text::npos) {
+        size_t next = path.find(u'\\', cut + 1);
+        Text part = path.substr(cut + 1, next == Text::npos ? next : next - cut - 1);
+        if (part.find(u'\0') != Text::npos)
             return false;
         if (!part.empty())
-            key = AddSubkey(key, FromUtf8(part));
+            key = AddSubkey(key, part);
         cut = next;
     }
     *current = key;
     return true;
 }
 
-bool ReadValueLine(const std::string& line, RegKey* current) {
-    std::u16string name;
+bool ReadValueLine(const Text& line, bool narrowStrings, RegKey* current) {
+    Text name;
     size_t at = 0;
-    if (line[0] == '@') {
+    if (line[0] == u'@') {
         at = 1;
     } else {
-        std::string text;
-        if (!ReadQuoted(line, &at, &text))
+        if (!ReadQuoted(line, &at, &name))
             return false;
-        name = FromUtf8(text);
-        if (name.empty() || name.find(u'\0') != std::u16string::npos)
+        if (name.empty() || name.find(u'\0') != Text::npos)
             return false; // "" is not a name (the default value is @), nor one with a NUL
     }
     while (at < line.size() && IsBlank(line[at]))
         ++at;
-    if (at >= line.size() || line[at] != '=')
+    if (at >= line.size() || line[at] != u'=')
         return false;
     ++at;
     while (at < line.size() && IsBlank(line[at]))
         ++at;
     DWORD type = 0;
     std::vector<BYTE> data;
-    if (!ReadData(line.substr(at), &type, &data))
+    if (!ReadData(line.substr(at), narrowStrings, &type, &data))
         return false;
     SetValue(current, name, type, std::move(data));
     return true;
@@ -300,15 +428,24 @@ bool ReadValueLine(const std::string& line, RegKey* current) {
 
 // ---- writing ----------------------------------------------------------------
 
-void AppendEscaped(std::string* out, const std::u16string& s) {
-    for (char c : ToUtf8(s.c_str())) {
-        if (c == '\\' || c == '"') {
-            *out += '\\';
+// Hex data is wrapped once a line reaches this many columns (with the
+// backslash that ends it, at most 80), as regedit does.
+constexpr size_t kHexWrapColumn = 77;
+
+void AppendAscii(Text* out, const char* s) {
+    while (*s != 0)
+        *out += static_cast<char16_t>(*s++);
+}
+
+void AppendEscaped(Text* out, const Text& s) {
+    for (char16_t c : s) {
+        if (c == u'\\' || c == u'"') {
+            *out += u'\\';
             *out += c;
-        } else if (c == '\n') {
-            *out += "\\n";
-        } else if (c == '\r') {
-            *out += "\\r";
+        } else if (c == u'\n') {
+            *out += u"\\n";
+        } else if (c == u'\r') {
+            *out += u"\\r";
         } else {
             *out += c;
         }
@@ -316,7 +453,7 @@ void AppendEscaped(std::string* out, const std::u16string& s) {
 }
 
 // The UTF-16 text of a REG_SZ value that "..." can hold exactly, if any.
-bool PlainString(const std::vector<BYTE>& data, std::u16string* text) {
+bool PlainString(const std::vector<BYTE>& data, Text* text) {
     if (data.size() < 2 || data.size() % 2 != 0)
         return false;
     size_t units = data.size() / 2;
@@ -326,93 +463,82 @@ bool PlainString(const std::vector<BYTE>& data, std::u16string* text) {
         bool last = i + 1 == units;
         if ((c == 0) != last || c == u'\r' || c == u'\n')
             return false;
-        if (c >= 0xD800 && c <= 0xDBFF) {
-            char16_t next =
-                i + 1 < units ? static_cast<char16_t>(data[2 * i + 2] | (data[2 * i + 3] << 8)) : 0;
-            if (next < 0xDC00 || next > 0xDFFF)
-                return false;
-        } else if (c >= 0xDC00 && c <= 0xDFFF) {
-            char16_t prev = i > 0 ? (*text)[i - 1] : 0;
-            if (prev < 0xD800 || prev > 0xDBFF)
-                return false;
-        }
         if (!last)
             *text += c;
     }
     return true;
 }
 
-void AppendHex(std::string* out, const std::vector<BYTE>& data, size_t column) {
-    static const char kDigits[] = "0123456789abcdef";
+// Hex bytes after a line's first `column` characters.
+void AppendHex(Text* out, const std::vector<BYTE>& data, size_t column) {
+    static const char16_t kDigits[] = u"0123456789abcdef";
     for (size_t i = 0; i < data.size(); ++i) {
-        if (i > 0) {
-            *out += ',';
-            ++column;
-            if (column >= 76) {
-                *out += "\\\n  ";
-                column = 2;
-            }
-        }
         *out += kDigits[data[i] >> 4];
         *out += kDigits[data[i] & 0xF];
-        column += 2;
+        if (i + 1 == data.size())
+            break;
+        *out += u',';
+        column += 3;
+        if (column >= kHexWrapColumn) {
+            *out += u"\\\r\n  ";
+            column = 2;
+        }
     }
 }
 
-void AppendValue(std::string* out, const RegValue& value) {
+void AppendValue(Text* out, const RegValue& value) {
     size_t lineStart = out->size();
     if (value.name.empty()) {
-        *out += '@';
+        *out += u'@';
     } else {
-        *out += '"';
+        *out += u'"';
         AppendEscaped(out, value.name);
-        *out += '"';
+        *out += u'"';
     }
-    *out += '=';
-    std::u16string text;
+    *out += u'=';
+    Text text;
     if (value.type == REG_SZ && PlainString(value.data, &text)) {
-        *out += '"';
+        *out += u'"';
         AppendEscaped(out, text);
-        *out += '"';
+        *out += u'"';
     } else if (value.type == REG_DWORD && value.data.size() == 4) {
         char digits[16];
         DWORD v = static_cast<DWORD>(value.data[0]) | (static_cast<DWORD>(value.data[1]) << 8) |
                   (static_cast<DWORD>(value.data[2]) << 16) |
                   (static_cast<DWORD>(value.data[3]) << 24);
         std::snprintf(digits, sizeof digits, "dword:%08x", static_cast<unsigned>(v));
-        *out += digits;
+        AppendAscii(out, digits);
     } else {
-        if (value.type == REG_BINARY) {
-            *out += "hex:";
-        } else {
-            char prefix[24];
+        char prefix[24] = "hex:";
+        if (value.type != REG_BINARY)
             std::snprintf(prefix, sizeof prefix, "hex(%x):", static_cast<unsigned>(value.type));
-            *out += prefix;
-        }
+        AppendAscii(out, prefix);
         AppendHex(out, value.data, out->size() - lineStart);
     }
-    *out += '\n';
+    *out += u"\r\n";
 }
 
-void AppendKey(std::string* out, const std::string& path, const RegKey& key) {
-    *out += '[';
+void AppendKey(Text* out, const Text& path, const RegKey& key) {
+    *out += u'[';
     *out += path;
-    *out += "]\n";
+    *out += u"]\r\n";
     for (const RegValue& value : key.values)
         AppendValue(out, value);
-    *out += '\n';
+    *out += u"\r\n";
     for (const std::shared_ptr<RegKey>& sub : key.subkeys)
-        AppendKey(out, path + "\\" + ToUtf8(sub->name.c_str()), *sub);
+        AppendKey(out, path + u'\\' + sub->name, *sub);
 }
 
 } // namespace
 
-bool ParseRegText(const std::string& text, RegTree* tree, std::string* error) {
+bool ParseRegText(const std::string& bytes, RegTree* tree, std::string* error) {
     ResetTree(tree);
+    Text text;
+    bool narrowStrings = false;
+    if (!DecodeFile(bytes, &text, &narrowStrings, error))
+        return false;
     Reader r{text};
-    if (text.compare(0, 3, "\xEF\xBB\xBF") == 0)
-        r.pos = 3;
-    std::string line;
+    Text line;
     bool header = false;
     RegKey* current = nullptr;
     auto fail = [&](const char* what) {
@@ -423,54 +549,52 @@ bool ParseRegText(const std::string& text, RegTree* tree, std::string* error) {
     };
     while (NextPhysicalLine(&r, &line)) {
         r.startLine = r.lineNumber;
-        TrimBlanks(&line);
+        line = Trimmed(line);
         if (ContinuesHex(line)) {
-            std::string next;
-            while (!line.empty() && line.back() == '\\' && NextPhysicalLine(&r, &next)) {
+            Text next;
+            while (!line.empty() && line.back() == u'\\' && NextPhysicalLine(&r, &next)) {
                 line.pop_back();
-                TrimBlanks(&next);
-                line += next;
+                line += Trimmed(next);
             }
         }
-        if (line.empty() || line[0] == ';')
+        if (line.empty() || line[0] == u';')
             continue;
         if (!header) {
-            if (line != "REGEDIT4" && line != "Windows Registry Editor Version 5.00")
-                return fail("not a REGEDIT4 file");
+            if (line != kRegedit4 && line != kVersion5)
+                return fail("not a registry file");
             header = true;
             continue;
         }
-        if (line[0] == '[') {
+        if (line[0] == u'[') {
             if (!ReadKeyLine(line, tree, &current))
                 return fail("bad key line");
             continue;
         }
         if (current == nullptr)
             return fail("value outside a key");
-        if (!ReadValueLine(line, current))
+        if (!ReadValueLine(line, narrowStrings, current))
             return fail("bad value line");
     }
     if (!header)
-        return fail("not a REGEDIT4 file");
+        return fail("not a registry file");
     return true;
 }
 
 std::string FormatRegText(const RegTree& tree) {
-    std::string out = "REGEDIT4\n\n";
+    Text text = kVersion5;
+    text += u"\r\n\r\n";
     for (int i = 0; i < kRootCount; ++i) {
         const RegKey& root = *tree.roots[i];
-        if (!root.values.empty()) {
-            out += '[';
-            out += kRootNames[i];
-            out += "]\n";
-            for (const RegValue& value : root.values)
-                AppendValue(&out, value);
-            out += '\n';
-        }
-        for (const std::shared_ptr<RegKey>& sub : root.subkeys)
-            AppendKey(&out, std::string(kRootNames[i]) + "\\" + ToUtf8(sub->name.c_str()), *sub);
+        if (!root.values.empty() || !root.subkeys.empty())
+            AppendKey(&text, root.name, root);
     }
-    return out;
+    std::string bytes = "\xFF\xFE";
+    bytes.reserve(2 + 2 * text.size());
+    for (char16_t c : text) {
+        bytes += static_cast<char>(c & 0xFF);
+        bytes += static_cast<char>(c >> 8);
+    }
+    return bytes;
 }
 
 } // namespace kv::device

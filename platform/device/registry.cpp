@@ -3,9 +3,10 @@
 // As on Windows CE, the access mask is not checked. Subkeys and values are
 // enumerated in the order of their creation (for a loaded file: the order of
 // the file, which is written in that same order). Every change writes the
-// whole file anew (beside it, then renamed over it), unless the file could
-// not be read at mount time: then it is left untouched and changes stay in
-// memory.
+// whole file anew (beside it, then renamed over it); a change that cannot be
+// written is undone and its call returns the error, so memory and file never
+// disagree. A file that could not be read at mount time is left untouched,
+// and every change to the registry is refused.
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -33,7 +34,6 @@ struct Registry {
     RegTree tree;
     std::string file;
     bool frozen = false; // the file could not be read: never written
-    bool dirty = false;
     std::map<uintptr_t, std::shared_ptr<RegKey>> handles;
     uintptr_t nextHandle = 0x1000;
 };
@@ -69,12 +69,56 @@ FILETIME Now() {
     return FileTimeOf(ts);
 }
 
-// Records a change of key and writes the file.
-void Changed(RegKey* key) {
-    key->lastWrite = Now();
+// Writes the tree to the file: ERROR_SUCCESS, or the error that kept it from
+// being stored.
+LONG Store() {
     Registry& r = State();
-    r.dirty = true;
-    FlushRegistry();
+    if (r.frozen)
+        return ERROR_REGISTRY_CORRUPT;
+    if (r.file.empty())
+        return ERROR_SUCCESS; // no device: the registry lives in memory only
+    if (WriteAtomically(r.file, FormatRegText(r.tree)))
+        return ERROR_SUCCESS;
+    int error = errno;
+    std::fprintf(stderr, "korvane-setup: cannot write the registry %s: %s\n", r.file.c_str(),
+                 std::strerror(error));
+    return static_cast<LONG>(ErrorFromErrno(error));
+}
+
+void SetDeleted(RegKey* key, bool deleted) {
+    key->deleted = deleted;
+    for (auto& sub : key->subkeys)
+        SetDeleted(sub.get(), deleted);
+}
+
+// What a change of one key's values or subkeys replaces, put back when the
+// change cannot be stored.
+struct KeyBefore {
+    RegKey* key;
+    FILETIME lastWrite;
+    std::vector<RegValue> values;
+    std::vector<std::shared_ptr<RegKey>> subkeys;
+};
+
+KeyBefore Before(RegKey* key) {
+    return KeyBefore{key, key->lastWrite, key->values, key->subkeys};
+}
+
+// Stores the change made to before.key (stamped now); when it cannot be
+// stored, the key is put back as it was, its deleted subkeys alive again.
+LONG StoreChange(KeyBefore before) {
+    FILETIME now = Now();
+    before.key->lastWrite = now;
+    LONG result = Store();
+    if (result == ERROR_SUCCESS)
+        return result;
+    RegKey* key = before.key;
+    key->lastWrite = before.lastWrite;
+    key->values = std::move(before.values);
+    key->subkeys = std::move(before.subkeys);
+    for (auto& sub : key->subkeys)
+        SetDeleted(sub.get(), false);
+    return result;
 }
 
 // The key behind a handle, or null with the error in *error.
@@ -150,12 +194,6 @@ RegKey* Walk(RegKey* key, const std::vector<std::u16string>& parts) {
     return key;
 }
 
-void MarkDeleted(RegKey* key) {
-    key->deleted = true;
-    for (auto& sub : key->subkeys)
-        MarkDeleted(sub.get());
-}
-
 size_t NameLength(LPCWSTR s) {
     size_t n = 0;
     while (s != nullptr && s[n] != 0)
@@ -201,7 +239,6 @@ void LoadRegistry(const std::string& file) {
     r.handles.clear();
     r.file = file;
     r.frozen = false;
-    r.dirty = false;
     ResetTree(&r.tree);
     std::string text;
     bool missing = false;
@@ -210,7 +247,7 @@ void LoadRegistry(const std::string& file) {
             r.frozen = true;
             std::fprintf(stderr,
                          "korvane-setup: cannot read the registry %s (%s); it is left as it is "
-                         "and changes to the registry are not saved\n",
+                         "and changes to the registry are refused\n",
                          file.c_str(), std::strerror(errno));
         }
         return;
@@ -221,20 +258,9 @@ void LoadRegistry(const std::string& file) {
         r.frozen = true;
         std::fprintf(stderr,
                      "korvane-setup: the registry %s cannot be parsed (%s); it is left as it is "
-                     "and changes to the registry are not saved\n",
+                     "and changes to the registry are refused\n",
                      file.c_str(), error.c_str());
     }
-}
-
-void FlushRegistry() {
-    Registry& r = State();
-    if (!r.dirty || r.frozen || r.file.empty())
-        return;
-    if (WriteAtomically(r.file, FormatRegText(r.tree)))
-        r.dirty = false;
-    else
-        std::fprintf(stderr, "korvane-setup: cannot write the registry %s: %s\n", r.file.c_str(),
-                     std::strerror(errno));
 }
 
 } // namespace kv::device
@@ -251,19 +277,24 @@ LONG RegCreateKeyExW(HKEY key, LPCWSTR subKey, DWORD /*reserved*/, LPWSTR /*keyC
     std::vector<std::u16string> parts;
     if (result == nullptr || !SplitKeyPath(subKey, &parts))
         return ERROR_INVALID_PARAMETER;
-    bool created = false;
     RegKey* target = parent;
-    for (const std::u16string& part : parts) {
-        RegKey* next = FindSubkey(*target, part);
-        if (next == nullptr) {
-            next = AddSubkey(target, part);
-            next->lastWrite = Now();
-            created = true;
+    size_t existing = 0;
+    while (existing < parts.size() && FindSubkey(*target, parts[existing]) != nullptr)
+        target = FindSubkey(*target, parts[existing++]);
+    bool created = existing < parts.size();
+    if (created) {
+        if (State().frozen)
+            return ERROR_REGISTRY_CORRUPT;
+        KeyBefore before = Before(target);
+        FILETIME now = Now();
+        for (size_t i = existing; i < parts.size(); ++i) {
+            target = AddSubkey(target, parts[i]);
+            target->lastWrite = now;
         }
-        target = next;
+        LONG stored = StoreChange(std::move(before));
+        if (stored != ERROR_SUCCESS)
+            return stored;
     }
-    if (created)
-        Changed(target);
     *result = NewHandle(target);
     if (disposition != nullptr)
         *disposition = created ? REG_CREATED_NEW_KEY : REG_OPENED_EXISTING_KEY;
@@ -302,21 +333,23 @@ LONG RegDeleteKeyW(HKEY key, LPCWSTR subKey) {
     std::vector<std::u16string> parts;
     if (subKey == nullptr || !SplitKeyPath(subKey, &parts))
         return ERROR_INVALID_PARAMETER;
+    if (State().frozen)
+        return ERROR_REGISTRY_CORRUPT;
     RegKey* target = Walk(parent, parts);
     if (target == nullptr)
         return ERROR_FILE_NOT_FOUND;
     if (target->parent == nullptr)
         return ERROR_ACCESS_DENIED; // a root key
     RegKey* owner = target->parent;
-    MarkDeleted(target);
+    KeyBefore before = Before(owner);
+    SetDeleted(target, true);
     for (auto it = owner->subkeys.begin(); it != owner->subkeys.end(); ++it) {
         if (it->get() == target) {
             owner->subkeys.erase(it);
             break;
         }
     }
-    Changed(owner);
-    return ERROR_SUCCESS;
+    return StoreChange(std::move(before));
 }
 
 LONG RegQueryInfoKeyW(HKEY key, LPWSTR keyClass, DWORD* classLength, DWORD* /*reserved*/,
@@ -389,10 +422,12 @@ LONG RegSetValueExW(HKEY key, LPCWSTR name, DWORD /*reserved*/, DWORD type, cons
         return error;
     if ((data == nullptr && size > 0) || NameLength(name) > kMaxValueName)
         return ERROR_INVALID_PARAMETER;
+    if (State().frozen)
+        return ERROR_REGISTRY_CORRUPT;
+    KeyBefore before = Before(k);
     std::vector<BYTE> bytes(data, data + (data != nullptr ? size : 0));
     SetValue(k, name != nullptr ? std::u16string(name) : std::u16string(), type, std::move(bytes));
-    Changed(k);
-    return ERROR_SUCCESS;
+    return StoreChange(std::move(before));
 }
 
 LONG RegQueryValueExW(HKEY key, LPCWSTR name, DWORD* /*reserved*/, DWORD* type, BYTE* data,
@@ -431,12 +466,14 @@ LONG RegDeleteValueW(HKEY key, LPCWSTR name) {
     RegKey* k = KeyOf(key, &error);
     if (k == nullptr)
         return error;
+    if (State().frozen)
+        return ERROR_REGISTRY_CORRUPT;
     std::u16string wanted = name != nullptr ? std::u16string(name) : std::u16string();
     for (auto it = k->values.begin(); it != k->values.end(); ++it) {
         if (EqualNoCase(it->name, wanted)) {
+            KeyBefore before = Before(k);
             k->values.erase(it);
-            Changed(k);
-            return ERROR_SUCCESS;
+            return StoreChange(std::move(before));
         }
     }
     return ERROR_FILE_NOT_FOUND;

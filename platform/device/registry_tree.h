@@ -1,4 +1,4 @@
-// The registry in memory, and its REGEDIT4 text form.
+// The registry in memory, and its text form (a .reg file).
 #pragma once
 
 #include <memory>
@@ -41,12 +41,14 @@ RegKey* AddSubkey(RegKey* key, const std::u16string& name); // existing or new
 RegValue* FindValue(RegKey& key, const std::u16string& name);
 void SetValue(RegKey* key, const std::u16string& name, DWORD type, std::vector<BYTE> data);
 
-// Parses REGEDIT4 text (UTF-8, an optional byte-order mark, LF or CR LF line
-// ends; "Windows Registry Editor Version 5.00" is read alike) into tree,
-// which is reset first. False with a message naming the line on error.
-bool ParseRegText(const std::string& text, RegTree* tree, std::string* error);
-// The text that ParseRegText reads back into an equal tree: every key, empty
-// or not, and every value with its exact bytes and type.
+// Parses the bytes of a .reg file in either of regedit's forms ("REGEDIT4"
+// in code page 1252, "Windows Registry Editor Version 5.00" in UTF-16LE) or
+// this program's earlier UTF-8 form, into tree, which is reset first. False
+// with a message naming the line on error.
+bool ParseRegText(const std::string& bytes, RegTree* tree, std::string* error);
+// The bytes of tree as "Windows Registry Editor Version 5.00" in UTF-16LE,
+// which ParseRegText reads back into an equal tree: every key, empty or not,
+// and every value with its exact bytes and type.
 std::string FormatRegText(const RegTree& tree);
 
 } // namespace kv::device

@@ -43,7 +43,6 @@ TEST_F(TabbedDialogTest, UninstallRemovesWhatIsAgreedAndEndsTheEditorUnsaved) {
         std::string original = SettingsBytes();
         CreateKey(HKEY_CURRENT_USER, LauncherShortcutKey);
         CreateKey(HKEY_LOCAL_MACHINE, TodayItemKey);
-        kv::device::FlushRegistry();
 
         bool today = std::string(c.second) == "yes";
         // The first row is deleted before, to show the editor writes nothing.

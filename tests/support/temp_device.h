@@ -104,7 +104,6 @@ inline TempDevice::TempDevice() {
 inline TempDevice::~TempDevice() {
     if (dir_.empty())
         return;
-    kv::device::FlushRegistry();
     std::error_code ec;
     // Read-only files and folders made by a test must not stop the removal.
     for (auto it = std::filesystem::recursive_directory_iterator(dir_, ec);

@@ -2,16 +2,21 @@
 // load, names ignoring case, enumeration, recursive deletion, a file that
 // cannot be parsed.
 #include <gtest/gtest.h>
+#include <sys/resource.h>
 
+#include <csignal>
 #include <cstring>
 #include <filesystem>
+#include <functional>
 #include <string>
 #include <vector>
 
+#include "tests/platform/device/genuine_reg.h"
 #include "tests/support/temp_device.h"
 #include "win32/device.h"
 #include "win32/internal/device_host.h"
 
+using kv::test::DeviceRegFile;
 using kv::test::TempDevice;
 
 namespace {
@@ -80,6 +85,58 @@ std::vector<TypedValue> EveryType() {
     };
 }
 
+// Every key and value reachable through the API, one line each.
+void Walk(HKEY key, const std::string& path, std::string* out) {
+    WCHAR name[256];
+    BYTE data[256];
+    for (DWORD i = 0;; ++i) {
+        DWORD nameLength = 256, size = sizeof data, type = 0;
+        if (RegEnumValueW(key, i, name, &nameLength, nullptr, &type, data, &size) != ERROR_SUCCESS)
+            break;
+        *out += path + " \"" + kv::test::U8(name) + "\" " + std::to_string(type) + " " +
+                std::string(reinterpret_cast<char*>(data), size) + "\n";
+    }
+    for (DWORD i = 0;; ++i) {
+        DWORD nameLength = 256;
+        if (RegEnumKeyExW(key, i, name, &nameLength, nullptr, nullptr, nullptr, nullptr) !=
+            ERROR_SUCCESS)
+            break;
+        HKEY sub = nullptr;
+        EXPECT_EQ(RegOpenKeyExW(key, name, 0, 0, &sub), ERROR_SUCCESS);
+        *out += path + "\\" + kv::test::U8(name) + "\n";
+        Walk(sub, path + "\\" + kv::test::U8(name), out);
+        RegCloseKey(sub);
+    }
+}
+
+std::string Everything() {
+    std::string out;
+    Walk(HKEY_CURRENT_USER, "HKCU", &out);
+    Walk(HKEY_LOCAL_MACHINE, "HKLM", &out);
+    return out;
+}
+
+// While it lives, a write that makes a file larger than a few bytes fails
+// (EFBIG), for root too.
+class FileSizeLimit {
+  public:
+    FileSizeLimit() {
+        getrlimit(RLIMIT_FSIZE, &saved_);
+        handler_ = std::signal(SIGXFSZ, SIG_IGN);
+        rlimit small = saved_;
+        small.rlim_cur = 16;
+        EXPECT_EQ(setrlimit(RLIMIT_FSIZE, &small), 0);
+    }
+    ~FileSizeLimit() {
+        setrlimit(RLIMIT_FSIZE, &saved_);
+        std::signal(SIGXFSZ, handler_);
+    }
+
+  private:
+    rlimit saved_{};
+    void (*handler_)(int) = nullptr;
+};
+
 } // namespace
 
 TEST(Registry, EveryValueTypeKeepsItsBytesThroughSaveAndLoad) {
@@ -91,7 +148,8 @@ TEST(Registry, EveryValueTypeKeepsItsBytesThroughSaveAndLoad) {
                   ERROR_SUCCESS);
     RegCloseKey(key);
     std::string firstText = device.RegistryText();
-    ASSERT_EQ(firstText.rfind("REGEDIT4\n", 0), 0u) << firstText;
+    ASSERT_EQ(firstText.rfind(DeviceRegFile("Windows Registry Editor Version 5.00\n\n"), 0), 0u)
+        << firstText;
     EXPECT_FALSE(std::filesystem::exists(device.Dir() + "/registry.reg.tmp"));
 
     device.Remount();
@@ -139,19 +197,20 @@ TEST(Registry, TheTextFormsOfCommonTypes) {
     RegSetValueExW(key, u"B", 0, REG_BINARY, expand.data(), 2);
     RegCloseKey(key);
     EXPECT_EQ(device.RegistryText(),
-              "REGEDIT4\n\n"
-              "[HKEY_LOCAL_MACHINE\\Software]\n\n"
-              "[HKEY_LOCAL_MACHINE\\Software\\Microsoft]\n\n"
-              "[HKEY_LOCAL_MACHINE\\Software\\Microsoft\\Today]\n\n"
-              "[HKEY_LOCAL_MACHINE\\Software\\Microsoft\\Today\\Items]\n\n"
-              "[HKEY_LOCAL_MACHINE\\Software\\Microsoft\\Today\\Items\\Korvane]\n"
-              "\"DLL\"=\"\\\\Windows\\\\x.dll\"\n"
-              "\"Enabled\"=dword:00000001\n"
-              "\"E\"=hex(2):61,00,00,00\n"
-              "\"Q\"=hex(b):02,00,00,00,00,00,00,00\n"
-              "\"M\"=hex(7):61,00,00,00\n"
-              "\"N\"=hex(0):\n"
-              "\"B\"=hex:61,00\n\n");
+              DeviceRegFile("Windows Registry Editor Version 5.00\n\n"
+                            "[HKEY_LOCAL_MACHINE]\n\n"
+                            "[HKEY_LOCAL_MACHINE\\Software]\n\n"
+                            "[HKEY_LOCAL_MACHINE\\Software\\Microsoft]\n\n"
+                            "[HKEY_LOCAL_MACHINE\\Software\\Microsoft\\Today]\n\n"
+                            "[HKEY_LOCAL_MACHINE\\Software\\Microsoft\\Today\\Items]\n\n"
+                            "[HKEY_LOCAL_MACHINE\\Software\\Microsoft\\Today\\Items\\Korvane]\n"
+                            "\"DLL\"=\"\\\\Windows\\\\x.dll\"\n"
+                            "\"Enabled\"=dword:00000001\n"
+                            "\"E\"=hex(2):61,00,00,00\n"
+                            "\"Q\"=hex(b):02,00,00,00,00,00,00,00\n"
+                            "\"M\"=hex(7):61,00,00,00\n"
+                            "\"N\"=hex(0):\n"
+                            "\"B\"=hex:61,00\n\n"));
 }
 
 TEST(Registry, NamesIgnoreCaseAndKeepTheirFirstSpelling) {
@@ -267,10 +326,12 @@ TEST(Registry, DeletingAKeyDeletesItsSubkeysAndOutlivesOpenHandles) {
     EXPECT_EQ(RegCloseKey(deep), ERROR_SUCCESS);
     EXPECT_EQ(RegDeleteKeyW(HKEY_CURRENT_USER, u"Software\\Korvane\\GroupSetting"),
               ERROR_FILE_NOT_FOUND);
-    EXPECT_EQ(device.RegistryText(), "REGEDIT4\n\n"
-                                     "[HKEY_CURRENT_USER\\Software]\n\n"
-                                     "[HKEY_CURRENT_USER\\Software\\Korvane]\n\n"
-                                     "[HKEY_CURRENT_USER\\Software\\Korvane\\Kept]\n\n");
+    EXPECT_EQ(device.RegistryText(),
+              DeviceRegFile("Windows Registry Editor Version 5.00\n\n"
+                            "[HKEY_CURRENT_USER]\n\n"
+                            "[HKEY_CURRENT_USER\\Software]\n\n"
+                            "[HKEY_CURRENT_USER\\Software\\Korvane]\n\n"
+                            "[HKEY_CURRENT_USER\\Software\\Korvane\\Kept]\n\n"));
     // A key that is created again starts empty.
     HKEY again = Create(HKEY_CURRENT_USER, u"Software\\Korvane\\GroupSetting\\IconSize\\Deeper");
     EXPECT_EQ(RegQueryValueExW(again, u"v", nullptr, nullptr, nullptr, nullptr),
@@ -297,7 +358,7 @@ TEST(Registry, KeysAreOpenedAndCreatedWithAnyAccess) {
               ERROR_INVALID_PARAMETER);
 }
 
-TEST(Registry, AFileThatCannotBeParsedIsLeftUntouched) {
+TEST(Registry, AFileThatCannotBeParsedIsLeftUntouchedAndRefusesEveryChange) {
     TempDevice device;
     const std::string broken = "REGEDIT4\n\n[HKEY_CURRENT_USER\\Software\\Korvane]\n\"a\"=junk\n";
     device.WriteRegistryText(broken);
@@ -307,13 +368,21 @@ TEST(Registry, AFileThatCannotBeParsedIsLeftUntouched) {
     EXPECT_NE(message.find("line 4"), std::string::npos) << message;
     EXPECT_NE(message.find("registry"), std::string::npos) << message;
 
-    HKEY key = Create(HKEY_CURRENT_USER, u"Software\\Other");
     const DWORD value = 1;
-    EXPECT_EQ(RegSetValueExW(key, u"x", 0, REG_DWORD, reinterpret_cast<const BYTE*>(&value), 4),
+    HKEY key = nullptr;
+    EXPECT_NE(RegCreateKeyExW(HKEY_CURRENT_USER, u"Software\\Other", 0, nullptr, 0, 0, nullptr,
+                              &key, nullptr),
               ERROR_SUCCESS);
-    RegCloseKey(key);
-    RegDeleteKeyW(HKEY_CURRENT_USER, u"Software");
-    kv::device::FlushRegistry();
+    EXPECT_NE(RegSetValueExW(HKEY_CURRENT_USER, u"x", 0, REG_DWORD,
+                             reinterpret_cast<const BYTE*>(&value), 4),
+              ERROR_SUCCESS);
+    EXPECT_NE(RegDeleteValueW(HKEY_CURRENT_USER, u"x"), ERROR_SUCCESS);
+    // The file's keys are not in memory, so their deletion cannot be done.
+    EXPECT_NE(RegDeleteKeyW(HKEY_CURRENT_USER, u"Software\\Korvane"), ERROR_SUCCESS);
+    EXPECT_EQ(RegQueryValueExW(HKEY_CURRENT_USER, u"x", nullptr, nullptr, nullptr, nullptr),
+              ERROR_FILE_NOT_FOUND);
+    EXPECT_EQ(RegOpenKeyExW(HKEY_CURRENT_USER, u"Software\\Other", 0, 0, &key),
+              ERROR_FILE_NOT_FOUND);
     EXPECT_EQ(device.RegistryText(), broken);
 }
 
@@ -335,7 +404,77 @@ TEST(Registry, ValuesOfARootKeyAreKept) {
     ASSERT_EQ(RegSetValueExW(HKEY_USERS, u"AtRoot", 0, REG_DWORD,
                              reinterpret_cast<const BYTE*>(&value), 4),
               ERROR_SUCCESS);
-    EXPECT_EQ(device.RegistryText(), "REGEDIT4\n\n[HKEY_USERS]\n\"AtRoot\"=dword:00000005\n\n");
+    EXPECT_EQ(device.RegistryText(), DeviceRegFile("Windows Registry Editor Version 5.00\n\n"
+                                                   "[HKEY_USERS]\n\"AtRoot\"=dword:00000005\n\n"));
     device.Remount();
     EXPECT_EQ(Query(HKEY_USERS, u"atroot").data, Bytes(&value, 4));
+}
+
+TEST(Registry, AChangeThatCannotBeStoredFailsAndLeavesNothingInMemory) {
+    TempDevice device;
+    HKEY list = Create(HKEY_CURRENT_USER, u"Software\\Korvane\\FileList1");
+    HKEY row = Create(list, u"0");
+    const DWORD two = 2;
+    ASSERT_EQ(RegSetValueExW(list, u"Count", 0, REG_DWORD, reinterpret_cast<const BYTE*>(&two), 4),
+              ERROR_SUCCESS);
+    std::vector<BYTE> name = Units(u"Tasks");
+    ASSERT_EQ(RegSetValueExW(row, u"Name", 0, REG_SZ, name.data(), DWORD(name.size())),
+              ERROR_SUCCESS);
+    const BYTE other[3] = {7, 8, 9};
+
+    struct Change {
+        const char* what;
+        std::function<LONG()> make;
+    } changes[] = {
+        {"a new value", [&] { return RegSetValueExW(list, u"New", 0, REG_BINARY, other, 3); }},
+        {"a value replaced",
+         [&] { return RegSetValueExW(list, u"count", 0, REG_BINARY, other, 3); }},
+        {"a value deleted", [&] { return RegDeleteValueW(list, u"COUNT"); }},
+        {"keys created",
+         [&] {
+             HKEY key = nullptr;
+             LONG result = RegCreateKeyExW(HKEY_CURRENT_USER, u"Software\\Korvane\\FileList2\\0", 0,
+                                           nullptr, 0, 0, nullptr, &key, nullptr);
+             RegCloseKey(key);
+             return result;
+         }},
+        {"a key deleted", [&] { return RegDeleteKeyW(list, u"0"); }},
+        {"a tree deleted", [&] { return RegDeleteKeyW(HKEY_CURRENT_USER, u"Software"); }},
+    };
+    const std::string file = device.RegistryText();
+    const std::string memory = Everything();
+    for (const Change& c : changes) {
+        SCOPED_TRACE(c.what);
+        {
+            FileSizeLimit full;
+            EXPECT_NE(c.make(), ERROR_SUCCESS);
+        }
+        EXPECT_EQ(Everything(), memory);
+        EXPECT_EQ(device.RegistryText(), file);
+    }
+    // The handle of the key whose deletion failed still works.
+    const DWORD three = 3;
+    EXPECT_EQ(RegSetValueExW(row, u"Icon", 0, REG_DWORD, reinterpret_cast<const BYTE*>(&three), 4),
+              ERROR_SUCCESS);
+    RegCloseKey(row);
+    // Once the file can be written, the same changes are stored.
+    for (const Change& c : changes) {
+        SCOPED_TRACE(c.what);
+        EXPECT_EQ(c.make(), ERROR_SUCCESS);
+        if (&c == &changes[4]) {
+            EXPECT_EQ(Everything(), "HKCU\\Software\n"
+                                    "HKCU\\Software\\Korvane\n"
+                                    "HKCU\\Software\\Korvane\\FileList1\n"
+                                    "HKCU\\Software\\Korvane\\FileList1 \"New\" 3 \a\b\t\n"
+                                    "HKCU\\Software\\Korvane\\FileList2\n"
+                                    "HKCU\\Software\\Korvane\\FileList2\\0\n");
+            std::string stored = Everything();
+            device.Remount();
+            EXPECT_EQ(Everything(), stored);
+            list = Create(HKEY_CURRENT_USER, u"Software\\Korvane\\FileList1");
+        }
+    }
+    RegCloseKey(list);
+    device.Remount();
+    EXPECT_EQ(Everything(), "");
 }

@@ -10,8 +10,8 @@
 namespace kv::device {
 
 // Makes hostDir the device: hostDir/root is "\", hostDir/registry.reg its
-// registry (loaded now; a file that cannot be parsed is kept unchanged and
-// reported on stderr). A missing folder is created empty. False on failure.
+// registry (loaded now; a file that cannot be parsed is kept unchanged,
+// reported on stderr, and every change to the registry is refused). A missing folder is created empty. False on failure.
 bool Mount(const std::string& hostDir);
 // The mounted device folder, empty when none.
 const std::string& MountedDir();
@@ -19,8 +19,6 @@ const std::string& MountedDir();
 // never outside the root; at most 259 characters. nullopt when it cannot map
 // (too long, leaves the root). A missing last component keeps its spelling.
 std::optional<std::string> HostPath(LPCWSTR devicePath);
-// Writes the registry back if it changed (also done after each change).
-void FlushRegistry();
 
 // UTF-8 <-> UTF-16 at the host boundary.
 std::string ToUtf8(LPCWSTR s);
