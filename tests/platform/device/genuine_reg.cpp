@@ -196,7 +196,12 @@ GenuineFile ReadGenuine(const std::string& bytes) {
         if (key == nullptr)
             return fail(i, "a value outside a key");
         size_t first = i;
+        // A first line counts unless its name alone reaches the wrap column.
         size_t widest = line.size();
+        size_t prefix =
+            line.find(u"):") != std::u16string::npos ? line.find(u"):") : line.find(u':');
+        if (prefix != std::u16string::npos && prefix + 1 >= 77)
+            widest = 0;
         while (!line.empty() && line.back() == u'\\') {
             if (i + 1 == lines.size() || lines[i + 1].rfind(u"  ", 0) != 0)
                 return fail(i, "a continuation without its indented line");
