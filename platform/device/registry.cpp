@@ -7,10 +7,6 @@
 // written is undone and its call returns the error, so memory and file never
 // disagree. A file that could not be read at mount time is left untouched,
 // and every change to the registry is refused.
-#include <fcntl.h>
-#include <sys/stat.h>
-#include <unistd.h>
-
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
@@ -59,10 +55,6 @@ bool ReadWholeFile(const std::string& path, std::string* out, bool* missing) {
     return ok;
 }
 
-bool WriteAtomically(const std::string& path, const std::string& text) {
-    return ReplaceFileContents(path, text.data(), text.size()) == 0;
-}
-
 FILETIME Now() {
     timespec ts;
     clock_gettime(CLOCK_REALTIME, &ts);
@@ -77,9 +69,20 @@ LONG Store() {
         return ERROR_REGISTRY_CORRUPT;
     if (r.file.empty())
         return ERROR_SUCCESS; // no device: the registry lives in memory only
-    if (WriteAtomically(r.file, FormatRegText(r.tree)))
+    std::string text = FormatRegText(r.tree);
+    int error = ReplaceFileContents(r.file, text.data(), text.size());
+    if (error == 0)
         return ERROR_SUCCESS;
-    int error = errno;
+    // A failure after the rename (the folder's sync) leaves the new text in place.
+    std::string stored;
+    bool missing = false;
+    if (ReadWholeFile(r.file, &stored, &missing) && stored == text) {
+        std::fprintf(stderr,
+                     "korvane-setup: the registry %s is written, but its folder could not be "
+                     "synced (%s)\n",
+                     r.file.c_str(), std::strerror(error));
+        return ERROR_SUCCESS;
+    }
     std::fprintf(stderr, "korvane-setup: cannot write the registry %s: %s\n", r.file.c_str(),
                  std::strerror(error));
     return static_cast<LONG>(ErrorFromErrno(error));

@@ -8,6 +8,7 @@
 #include <cstring>
 #include <filesystem>
 #include <functional>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -15,7 +16,11 @@
 #include "tests/support/temp_device.h"
 #include "win32/device.h"
 #include "win32/internal/device_host.h"
+#include "win32/internal/file_faults.h"
 
+using kv::device::ClearFileFaults;
+using kv::device::FileStep;
+using kv::device::InjectFileFault;
 using kv::test::DeviceRegFile;
 using kv::test::TempDevice;
 
@@ -441,16 +446,34 @@ TEST(Registry, AChangeThatCannotBeStoredFailsAndLeavesNothingInMemory) {
         {"a key deleted", [&] { return RegDeleteKeyW(list, u"0"); }},
         {"a tree deleted", [&] { return RegDeleteKeyW(HKEY_CURRENT_USER, u"Software"); }},
     };
+    // Faults of the file layer's seam, and a real one.
+    struct Fault {
+        const char* what;
+        FileStep step;
+        int error; // 0: the process's file size limit instead
+    } faults[] = {
+        {"a full disk", FileStep::kWrite, ENOSPC},
+        {"a failing sync", FileStep::kSync, EIO},
+        {"a refused rename", FileStep::kRename, EROFS},
+        {"the file size limit", FileStep::kWrite, 0},
+    };
     const std::string file = device.RegistryText();
     const std::string memory = Everything();
-    for (const Change& c : changes) {
-        SCOPED_TRACE(c.what);
-        {
-            FileSizeLimit full;
-            EXPECT_NE(c.make(), ERROR_SUCCESS);
+    for (const Fault& f : faults) {
+        for (const Change& c : changes) {
+            SCOPED_TRACE(std::string(f.what) + ": " + c.what);
+            {
+                std::optional<FileSizeLimit> limit;
+                if (f.error == 0)
+                    limit.emplace();
+                else
+                    InjectFileFault(f.step, 1, f.error);
+                EXPECT_NE(c.make(), ERROR_SUCCESS);
+                ClearFileFaults();
+            }
+            EXPECT_EQ(Everything(), memory);
+            EXPECT_EQ(device.RegistryText(), file);
         }
-        EXPECT_EQ(Everything(), memory);
-        EXPECT_EQ(device.RegistryText(), file);
     }
     // The handle of the key whose deletion failed still works.
     const DWORD three = 3;
@@ -477,4 +500,22 @@ TEST(Registry, AChangeThatCannotBeStoredFailsAndLeavesNothingInMemory) {
     RegCloseKey(list);
     device.Remount();
     EXPECT_EQ(Everything(), "");
+}
+
+TEST(Registry, AChangeRenamedIntoPlaceIsKeptWhenOnlyTheFolderSyncFails) {
+    TempDevice device;
+    HKEY key = Create(HKEY_CURRENT_USER, u"Software\\Korvane");
+    const BYTE one = 1;
+    InjectFileFault(FileStep::kSync, 2, EIO); // the file's sync passes, the folder's fails
+    testing::internal::CaptureStderr();
+    EXPECT_EQ(RegSetValueExW(key, u"x", 0, REG_BINARY, &one, 1), ERROR_SUCCESS);
+    std::string message = testing::internal::GetCapturedStderr();
+    ClearFileFaults();
+    EXPECT_NE(message.find("synced"), std::string::npos) << message;
+    EXPECT_EQ(Query(key, u"x").data, std::vector<BYTE>{1});
+    RegCloseKey(key);
+    device.Remount();
+    ASSERT_EQ(RegOpenKeyExW(HKEY_CURRENT_USER, u"Software\\Korvane", 0, 0, &key), ERROR_SUCCESS);
+    EXPECT_EQ(Query(key, u"x").data, std::vector<BYTE>{1});
+    RegCloseKey(key);
 }
