@@ -95,7 +95,6 @@ class TodayTest : public testing::Test {
                                   nullptr),
                   ERROR_SUCCESS);
         RegCloseKey(key);
-        kv::device::FlushRegistry();
     }
 
     void Save() {
