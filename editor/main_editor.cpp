@@ -1,5 +1,7 @@
 #include "editor/main_editor.h"
 
+#include <cerrno>
+
 #include "app/app_state.h"
 #include "app/texts/ui_text.h"
 #include "config/launcher_config.h"
@@ -78,12 +80,24 @@ void InitMainEditor(HWND editor) {
 }
 
 void CloseMainEditor(HWND editor) {
+    // Multi-select holds the virtual Ctrl key down: it must not outlive the
+    // editor.
+    keybd_event(VK_CONTROL, 0, KEYEVENTF_KEYUP, 0);
+    MultiSelectMode = false;
     HWND list = ShortcutList(editor);
     SendMessageW(list, LVM_DELETEALLITEMS, 0, 0);
     HIMAGELIST images = (HIMAGELIST)SendMessageW(list, LVM_SETIMAGELIST, LVSIL_SMALL, 0);
     if (images)
         ImageList_Destroy(images);
     EndDialog(editor, 1);
+}
+
+// The edits stay in the open editor, so that the user can make room and
+// press OK again, or cancel.
+void ShowSaveFailure(HWND editor, int error) {
+    WCHAR text[512];
+    swprintf16(text, 512, u"Can't write %s: %s", SETTINGS_FILE_PATH, _wcserror(error));
+    MessageBoxW(editor, text, u"Error!!", MB_OK | MB_ICONINFORMATION);
 }
 
 void OnGroupTabNotify(HWND editor) {
@@ -117,7 +131,10 @@ void OnMainEditorCommand(HWND editor, int command) {
     switch (command) {
     case IDOK:
         StoreShortcutList(editor);
-        SaveSettingsFile();
+        if (!SaveSettingsFile()) {
+            ShowSaveFailure(editor, errno);
+            break;
+        }
         CloseMainEditor(editor);
         break;
     case IDCANCEL: CloseMainEditor(editor); break;

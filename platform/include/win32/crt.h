@@ -62,5 +62,8 @@ BOOL CloseReplacement(FILE* stream, BOOL commit);
 LPWSTR fgetws16(LPWSTR out, int count, FILE* f);
 // Writes the units of s as UTF-16LE. Returns 0, or -1 on a write error.
 int fputws16(LPCWSTR s, FILE* f);
+// The text of an errno value ("No space left on device"), in a buffer that
+// the next call reuses.
+LPCWSTR _wcserror(int error);
 // Flushes the stream and makes its data durable (fsync). 0 on success.
 int _commit_file(FILE* f);
