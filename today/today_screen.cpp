@@ -20,6 +20,10 @@ namespace {
 const WCHAR OwnerKey[] = u"ControlPanel\\Owner";
 const WCHAR OwnerValue[] = u"Name";
 
+// The date line is brought up to date this often.
+const UINT_PTR DateTimer = 1;
+const UINT DateMilliseconds = 60000;
+
 struct TodayState {
     HWND date, launcher, owner, notRegistered;
     HFONT dateFont;
@@ -60,6 +64,17 @@ int LineHeight(HWND hwnd) {
     return 20 * dpi / 96;
 }
 
+// The device's date in the language's form; set only when it changed.
+void UpdateDate() {
+    WCHAR text[256], shown[256];
+    if (GetDateFormatW(0, 0, nullptr, TodayText(LauncherConfig.Language, TT_DATE_PICTURE), text,
+                       256) == 0)
+        text[0] = 0;
+    GetWindowTextW(today.date, shown, 256);
+    if (lstrcmpW(text, shown) != 0)
+        SetWindowTextW(today.date, text);
+}
+
 HWND Child(HWND parent, LPCWSTR cls, int id) {
     return CreateWindowExW(0, cls, u"", WS_CHILD | WS_VISIBLE, 0, 0, 0, 0, parent,
                            (HMENU)(intptr_t)id, AppInstance, nullptr);
@@ -69,10 +84,8 @@ HWND Child(HWND parent, LPCWSTR cls, int id) {
 void Arrange(HWND hwnd) {
     int language = LauncherConfig.Language;
     SetWindowTextW(hwnd, TodayText(language, TT_TITLE));
+    UpdateDate();
     WCHAR text[256];
-    if (GetDateFormatW(0, 0, nullptr, TodayText(language, TT_DATE_PICTURE), text, 256) == 0)
-        text[0] = 0;
-    SetWindowTextW(today.date, text);
     OwnerText(text, 256);
     SetWindowTextW(today.owner, text);
     SetWindowTextW(today.notRegistered, TodayText(language, TT_NOT_REGISTERED));
@@ -135,6 +148,7 @@ void Create(HWND hwnd) {
     bar.hInstRes = AppInstance;
     SHCreateMenuBar(&bar);
     Load(hwnd);
+    SetTimer(hwnd, DateTimer, DateMilliseconds, nullptr);
 }
 
 void Dump(kv::DumpFields* fields) {
@@ -171,6 +185,10 @@ LRESULT CALLBACK TodayWindowProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lPar
             return 0;
         }
         break;
+    case WM_TIMER:
+        if (wParam == DateTimer)
+            UpdateDate();
+        return 0;
     case WM_CLOSE: DestroyWindow(hwnd); return 0;
     case WM_KV_DUMP: Dump(reinterpret_cast<kv::DumpFields*>(lParam)); return 1;
     case WM_DESTROY:

@@ -768,3 +768,18 @@ TEST_F(TodayTest, ExtremeValuesFromTheFileLayOutWithoutFault) {
 }
 
 } // namespace
+
+namespace {
+
+TEST_F(TodayTest, ARunningTodayScreenEndsWithItsScript) {
+    Register();
+    Save();
+    // Minutes of virtual time: the date line's timer keeps firing.
+    HeadlessRun run = Run("wait 180000\ndump s\n", Screens[1]);
+    EXPECT_EQ(run.exitCode, 0) << run.output;
+    json date = kv::test::VisibleWindow(kv::test::ParsedDump(run, "s"), "STATIC", IDC_TODAY_DATE);
+    ASSERT_FALSE(date.is_null());
+    EXPECT_FALSE(date["text"].get<std::string>().empty());
+}
+
+} // namespace

@@ -272,6 +272,14 @@ bool Idle(void*, uint32_t msUntilTimer) {
         if (Perform(steps[driver.next++]))
             return true;
     }
+    // A program that runs until it is closed is closed once the steps are done.
+    if (driver.config->closeWhenDone && !driver.closed) {
+        driver.closed = true;
+        if (HWND active = GetActiveWindow()) {
+            PostMessageW(active, WM_CLOSE, 0, 0);
+            return true;
+        }
+    }
     // Past the last step only pending timers move the clock, and only so far:
     // a timer that repeats forever does not keep a finished script alive.
     if (!driver.finished) {
@@ -282,13 +290,6 @@ bool Idle(void*, uint32_t msUntilTimer) {
         driver.clock + msUntilTimer - driver.finishedAt <= kTimeAfterLastStep) {
         driver.clock += msUntilTimer;
         return true;
-    }
-    if (driver.config->closeWhenDone && !driver.closed && msUntilTimer == UINT32_MAX) {
-        driver.closed = true;
-        if (HWND active = GetActiveWindow()) {
-            PostMessageW(active, WM_CLOSE, 0, 0);
-            return true;
-        }
     }
     std::fflush(stdout);
     int line = steps.empty() ? 0 : steps.back().line;

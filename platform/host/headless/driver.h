@@ -31,9 +31,9 @@ struct DriverConfig {
     std::string scriptName = "script"; // for messages
     std::string outputDir;             // relative dump and shot files go here; "" = cwd
     HINSTANCE instance = nullptr;      // handed to the entry
-    // Once the steps are done and no timer is pending, WM_CLOSE goes to the
-    // active window once (a program that runs until it is closed); the
-    // run then fails with 3 only when the program still waits after it.
+    // Once the steps are done, WM_CLOSE goes to the active window once (a
+    // program that runs until it is closed, whatever its timers); the run
+    // then fails with 3 only when the program still waits after it.
     bool closeWhenDone = false;
     // `check NAME` steps: false fails the run with code 2 and the message.
     std::map<std::string, std::function<bool(std::string& message)>> checks;
