@@ -32,6 +32,19 @@ void GroupKeyPath(LPWSTR out, LPCWSTR family, int group) {
         wsprintfW(out, u"%s\\%s%d", LauncherKey, family, group);
 }
 
+// Whether a deletion left a key in place: one that was not there is no failure.
+bool DeletionFailed(LONG result) {
+    return result != ERROR_SUCCESS && result != ERROR_FILE_NOT_FOUND;
+}
+
+bool KeyExists(HKEY root, LPCWSTR path) {
+    HKEY key = nullptr;
+    if (RegOpenKeyExW(root, path, 0, 0, &key) != ERROR_SUCCESS)
+        return false;
+    RegCloseKey(key);
+    return true;
+}
+
 void ShowRegistryError(HWND owner, LPCWSTR text) {
     MessageBoxW(owner, text, u"Error!!", MB_OK | MB_ICONINFORMATION);
 }
@@ -72,13 +85,15 @@ HKEY OpenListKey(HWND owner, LPCWSTR path, DWORD* subkeys) {
     }
 }
 
-void RemoveListKey(HWND owner, int group) {
+// 1 when the list key and its subkeys are gone, 0 when one of them is not.
+int RemoveListKey(HWND owner, int group) {
     WCHAR path[KeyPathCapacity];
     GroupKeyPath(path, u"FileList", group);
     DWORD subkeys = 0;
     HKEY key = OpenListKey(owner, path, &subkeys);
     if (!key)
-        return;
+        return 0;
+    int removed = 1;
     // From the highest index down, so the lower indices stay valid.
     for (int j = (int)subkeys - 1; j >= 0; j--) {
         WCHAR name[KeyPathCapacity] = {};
@@ -89,34 +104,44 @@ void RemoveListKey(HWND owner, int group) {
             swprintf16(text, 3 * KeyPathCapacity, u"Can't enum registry key, %s , %s , %d", path,
                        name, (int)subkeys);
             ShowRegistryError(owner, text);
+            removed = 0;
             continue;
         }
         WCHAR subkey[2 * KeyPathCapacity];
         swprintf16(subkey, 2 * KeyPathCapacity, u"%s\\%s", path, name);
-        RegDeleteKeyW(HKEY_CURRENT_USER, subkey);
+        if (DeletionFailed(RegDeleteKeyW(HKEY_CURRENT_USER, subkey)))
+            removed = 0;
     }
     RegCloseKey(key);
-    RegDeleteKeyW(HKEY_CURRENT_USER, path);
+    if (DeletionFailed(RegDeleteKeyW(HKEY_CURRENT_USER, path)))
+        removed = 0;
+    return removed;
 }
 
-void RemoveGroupSettingKey(int group) {
+// 1 when the group-setting key and its setting subkeys are gone, 0 when one
+// of them is not; failures are not shown.
+int RemoveGroupSettingKey(int group) {
     WCHAR path[KeyPathCapacity];
     GroupKeyPath(path, u"GroupSetting", group);
     HKEY key = OpenOrCreateKey(path, KEY_ALL_ACCESS);
     if (!key)
-        return;
+        return 0;
     DWORD subkeys = 0;
     if (!CountSubkeys(key, &subkeys)) {
         RegCloseKey(key);
-        return;
+        return 0;
     }
+    int removed = 1;
     for (LPCWSTR setting : GroupSettingNames) {
         WCHAR subkey[2 * KeyPathCapacity];
         swprintf16(subkey, 2 * KeyPathCapacity, u"%s\\%s", path, setting);
-        RegDeleteKeyW(HKEY_CURRENT_USER, subkey);
+        if (DeletionFailed(RegDeleteKeyW(HKEY_CURRENT_USER, subkey)))
+            removed = 0;
     }
     RegCloseKey(key);
-    RegDeleteKeyW(HKEY_CURRENT_USER, path);
+    if (DeletionFailed(RegDeleteKeyW(HKEY_CURRENT_USER, path)))
+        removed = 0;
+    return removed;
 }
 
 bool Agreed(HWND owner, int question) {
@@ -127,22 +152,35 @@ bool Agreed(HWND owner, int question) {
 
 } // namespace
 
-void RemoveLauncherRegistryData(HWND owner) {
+int RemoveLauncherRegistryData(HWND owner) {
+    int removed = 1;
     for (int i = 0; i < KeyGroups; i++)
-        RemoveListKey(owner, i);
+        removed &= RemoveListKey(owner, i);
     for (int i = 0; i < KeyGroups; i++)
-        RemoveGroupSettingKey(i);
+        removed &= RemoveGroupSettingKey(i);
+    return removed;
 }
 
 void RunStoredDataRemoval(HWND page) {
+    // Whether every registry deletion agreed to took effect.
+    int removed = 1;
     if (Agreed(page, 6)) {
-        RemoveLauncherRegistryData(page);
-        RegDeleteKeyW(HKEY_CURRENT_USER, LauncherKey);
+        removed &= RemoveLauncherRegistryData(page);
+        if (DeletionFailed(RegDeleteKeyW(HKEY_CURRENT_USER, LauncherKey)) ||
+            KeyExists(HKEY_CURRENT_USER, LauncherKey))
+            removed = 0;
         DeleteFileW(SETTINGS_FILE_PATH);
         DeleteFileW(SETTINGS_BACKUP_PATH);
     }
-    if (Agreed(page, 8)) {
-        RegDeleteKeyW(HKEY_LOCAL_MACHINE, TodayItemKey);
+    bool today = Agreed(page, 8);
+    if (today && (DeletionFailed(RegDeleteKeyW(HKEY_LOCAL_MACHINE, TodayItemKey)) ||
+                  KeyExists(HKEY_LOCAL_MACHINE, TodayItemKey)))
+        removed = 0;
+    // A failure is shown in place of the closing message, and also when
+    // there is none to replace (the second answer No).
+    if (!removed) {
+        ShowRegistryError(page, u"Can't access registry key!!");
+    } else if (today) {
         int language = LauncherConfig.Language;
         MessageBoxW(page, UiText(language, 9), UiText(language, 5), MB_OK | MB_ICONINFORMATION);
     }

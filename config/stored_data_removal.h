@@ -7,8 +7,11 @@
 // Deletes the eight shortcut-list keys (with their subkeys) and the eight
 // group-setting keys (with their nineteen setting subkeys) below
 // Software\Korvane; failures to open, query or enumerate a list key are
-// reported in message boxes owned by owner.
-void RemoveLauncherRegistryData(HWND owner);
+// reported in message boxes owned by owner. 1 when every key is gone, 0 when
+// one of them is still there.
+int RemoveLauncherRegistryData(HWND owner);
 // The About page's Uninstall button: asks twice, deletes what was agreed to,
-// then sends command 1800 to the page's parent (the Options dialog).
+// says whether the registry data is gone (the closing message, or "Can't
+// access registry key!!" when a deletion failed), then sends command 1800 to
+// the page's parent (the Options dialog).
 void RunStoredDataRemoval(HWND page);
