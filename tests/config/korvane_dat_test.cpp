@@ -5,6 +5,8 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
+#include <array>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
@@ -140,6 +142,143 @@ TEST_F(KorvaneDatTest, RejectedAndUnreadableFiles) {
     }
     EXPECT_FALSE(std::filesystem::exists(Path("never.dat")));
     EXPECT_EQ(Tool("defaults " + Path("no/such/folder/out.dat")).exitCode, 1);
+}
+
+// A settings file with shortcuts in two groups: non-ASCII names, a pair of
+// surrogates and a lone one, quotes, backslashes and tabs, negative numbers.
+std::string ShortcutsFile() {
+    std::vector<std::u16string> lines = {u"\uFEFF", u"Korvane", u"1205", u"1855"};
+    const char16_t* header[] = {u"120", u"7",  u"0", u"0", u"1",     u"1",  u"-35",
+                                u"1",   u"0",  u"1", u"0", u"\\a b", u"-x", u"1",
+                                u"0",   u"-4", u"1", u"0", u"1",     u"9",  u"ＭＳ ゴシック"};
+    lines.insert(lines.end(), std::begin(header), std::end(header));
+    lines.insert(lines.end(), {u"1855", u"8", u"19"});
+    for (int g = 0; g < 8; ++g) {
+        std::u16string name = u"G\t" + std::u16string(1, static_cast<char16_t>(u'0' + g));
+        lines.insert(lines.end(), {name,  u"1", u"2",  u"3",          u"4",
+                                   u"5",  u"6", u"7",  u"32",         u"1",
+                                   u"70", u"0", u"14", u"\\back.bmp", u"1",
+                                   u"",   u"",  u"",   u"",           u"\\Windows\\Start Menu"});
+        int count = g == 0 ? 3 : g == 5 ? 1 : 0;
+        lines.push_back(std::u16string(1, static_cast<char16_t>(u'0' + count)));
+        for (int i = 0; i < count; ++i) {
+            lines.insert(lines.end(), {u"ｽｷﾝ \"q\" \\ " + std::u16string(1, u'a' + i),
+                                       u"\\Windows\\\U0001F600.exe", u"\xD800 lone",
+                                       std::u16string(253, u'w'), u"-2147483648"});
+        }
+    }
+    return Utf16File(lines);
+}
+
+TEST_F(KorvaneDatTest, ShowThenBuildGivesTheBytesOfConvert) {
+    ASSERT_EQ(Tool("defaults " + Path("defaults.dat")).exitCode, 0);
+    std::vector<std::u16string> old = SplitLines(Slurp(Path("defaults.dat")));
+    old[1] = u"Pellart\r\n";
+    old[2] = u"1200\r\n";
+    old.erase(old.begin() + 19, old.begin() + 25); // the values of versions after 1200
+    for (int g = 7; g >= 0; --g)
+        old.erase(old.begin() + 22 + g * 21 + 19); // ImportPath
+    std::u16string oldText;
+    for (const std::u16string& line : old)
+        oldText += line;
+    Write("old.dat", Utf16Bytes(oldText));
+    Write("shortcuts.dat", ShortcutsFile());
+    for (const char* name : {"defaults.dat", "old.dat", "shortcuts.dat"}) {
+        SCOPED_TRACE(name);
+        ASSERT_EQ(Tool(std::string("show ") + Path(name)).exitCode, 0);
+        std::filesystem::copy_file(Path("stdout"), Path("kept.json"),
+                                   std::filesystem::copy_options::overwrite_existing);
+        ToolRun build = Tool("build " + Path("kept.json") + " " + Path("built.dat"));
+        ASSERT_EQ(build.exitCode, 0) << build.err;
+        ASSERT_EQ(Tool(std::string("convert ") + Path(name) + " " + Path("converted.dat")).exitCode,
+                  0);
+        EXPECT_EQ(Slurp(Path("built.dat")), Slurp(Path("converted.dat")));
+    }
+    EXPECT_EQ(Slurp(Path("built.dat")), ShortcutsFile()) << "written as it was read";
+}
+
+// One fault in the JSON of show: the text it replaces and what replaces it,
+// and what the message must say.
+struct JsonFault {
+    const char* find;
+    const char* replace;
+    const char* message;
+};
+
+TEST_F(KorvaneDatTest, BuildRefusesEachFaultNamingTheFieldAndWritesNothing) {
+    Write("shortcuts.dat", ShortcutsFile());
+    ASSERT_EQ(Tool("show " + Path("shortcuts.dat")).exitCode, 0);
+    const std::string json = Slurp(Path("stdout"));
+    const std::string lastGroup = json.substr(json.rfind(",{\"groupname\""));
+    const std::string groupTail = lastGroup.substr(0, lastGroup.size() - 4); // less "]}}\n"
+    const std::string longText(254, 'x');
+    const JsonFault faults[] = {
+        {"{\"result\":1,", "{\"result\":1,\"extra\":2,", "extra: unknown field"},
+        {"\"TabWidth\":-35,", "\"TabWidth\":-35,\"Colour\":1,", "config.Colour: unknown field"},
+        {"\"IconIndex\":-2147483648}", "\"IconIndex\":-2147483648,\"Size\":1}",
+         "config.groups[0].items[0].Size: unknown field"},
+        {"\"LauncherHeight\":120", "\"LauncherHeight\":\"120\"",
+         "config.LauncherHeight: expected an integer, found a string"},
+        {"\"LauncherHeight\":120", "\"LauncherHeight\":true",
+         "config.LauncherHeight: expected an integer, found a boolean"},
+        {"\"HMargin\":2", "\"HMargin\":2.5", "config.groups[0].HMargin: expected an integer"},
+        {"\"HMargin\":2", "\"HMargin\":2e3", "config.groups[0].HMargin: expected an integer"},
+        {"\"TabWidth\":-35", "\"TabWidth\":2147483648",
+         "config.TabWidth: the number is outside the 32-bit range"},
+        {"\"FontFace\":\"", "\"FontFace\":9,\"x\":\"",
+         "config.FontFace: expected a string, found a number"},
+        {"\"FontFace\":\"", "\"FontFace\":null,\"x\":\"",
+         "config.FontFace: expected a string, found null"},
+
+        {"\"CommandLine\":\"\\ud800 lone\"", "\"CommandLine\":\"a\\nb\"",
+         "config.groups[0].items[0].CommandLine: holds a line break"},
+        {"\"CommandLine\":\"\\ud800 lone\"", "\"CommandLine\":\"a\\u0000b\"",
+         "config.groups[0].items[0].CommandLine: holds a NUL character"},
+        {"\"ItemCount\":3", "\"ItemCount\":2", "config.groups[0].ItemCount: 2, but items holds 3"},
+        {"\"ItemCount\":3", "\"ItemCount\":-1", "config.groups[0].ItemCount: a count cannot be"},
+        {"\"TabWidth\":-35,", "", "config.TabWidth: missing"},
+        {"\"TabWidth\":-35,", "\"TabWidth\":-35,\"TabWidth\":1,", "config.TabWidth: given twice"},
+        {"\"FontFace\":\"", "\"FontFace\":\"\\q", "unknown escape"},
+        {"{\"result\":1,", "{\"result\":1,,", ""},
+        {"{\"result\":1,", "[", "expected an object, found an array"},
+    };
+    const std::string cases[][3] = {
+        // groups: one fewer, one more
+        {groupTail, "", "config.groups: 7 groups, expected 8"},
+        {groupTail, groupTail + groupTail, "config.groups[8]: more than 8 groups"},
+        {"}\n", "} x\n", "more after the end of the JSON object"},
+        {"\"groupname\":\"G\\t0\"", "\"groupname\":\"" + longText + "\"",
+         "config.groups[0].groupname: longer than 253 characters"},
+        {json, json.substr(0, json.size() / 2), "1:"},
+    };
+    std::vector<std::array<std::string, 3>> all;
+    for (const JsonFault& f : faults)
+        all.push_back({f.find, f.replace, f.message});
+    for (const auto& c : cases)
+        all.push_back({c[0], c[1], c[2]});
+    Write("out.dat", "old bytes");
+    for (const auto& [find, replace, message] : all) {
+        SCOPED_TRACE(replace.substr(0, 80));
+        size_t at = json.find(find);
+        ASSERT_NE(at, std::string::npos) << find;
+        std::string faulty = json;
+        faulty.replace(at, find.size(), replace);
+        Write("faulty.json", faulty);
+        ToolRun build = Tool("build " + Path("faulty.json") + " " + Path("out.dat"));
+        EXPECT_EQ(build.exitCode, 1);
+        EXPECT_EQ(build.err.rfind("korvane-dat: " + Path("faulty.json") + ":", 0), 0u) << build.err;
+        EXPECT_NE(build.err.find(message), std::string::npos) << build.err;
+        EXPECT_EQ(Slurp(Path("out.dat")), "old bytes");
+        ToolRun fresh = Tool("build " + Path("faulty.json") + " " + Path("new.dat"));
+        EXPECT_EQ(fresh.exitCode, 1);
+        EXPECT_FALSE(std::filesystem::exists(Path("new.dat")));
+    }
+    std::vector<std::string> names;
+    for (const auto& entry : std::filesystem::directory_iterator(dir_))
+        names.push_back(entry.path().filename().string());
+    std::sort(names.begin(), names.end());
+    EXPECT_EQ(names, (std::vector<std::string>{"faulty.json", "out.dat", "shortcuts.dat", "stderr",
+                                               "stdout"}));
 }
 
 } // namespace
