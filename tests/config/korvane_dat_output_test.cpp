@@ -1,0 +1,75 @@
+// korvane-dat's output under failing writes, syncs and renames (the file
+// layer's fault seam): the reason is told, the old file stays byte for byte
+// and nothing is left beside it.
+#ifdef KV_HAS_DAT_LIBRARY
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <set>
+#include <string>
+
+#include "config/launcher_config.h"
+#include "tools/korvane-dat/host_files.h"
+#include "win32/internal/file_faults.h"
+
+namespace {
+
+std::string Slurp(const std::string& path) {
+    std::ifstream in(path, std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+}
+
+std::set<std::string> Names(const std::string& dir) {
+    std::set<std::string> names;
+    for (const auto& entry : std::filesystem::directory_iterator(dir))
+        names.insert(entry.path().filename().string());
+    return names;
+}
+
+TEST(KorvaneDatOutput, AFailingStepIsToldWithItsReasonAndKeepsTheOldFile) {
+    std::string dir = testing::TempDir() + "kv-dat-output";
+    std::filesystem::remove_all(dir);
+    std::filesystem::create_directories(dir);
+    std::string out = dir + "/out.dat";
+    std::ofstream(out, std::ios::binary) << "old bytes";
+    ResetLauncherConfig();
+    ASSERT_EQ(ReplaceShortcutList(0, 2000), 1); // a file of several writes
+    for (int i = 0; i < 2000; ++i)
+        LauncherConfig.Items[0][i].Name = std::u16string(200, u'n').c_str();
+    struct Case {
+        const char* fault;
+        const char* reason;
+    };
+    const Case cases[] = {
+        {"write:1:ENOSPC", "No space left on device"},
+        {"write:3:EFBIG", "File too large"},
+        {"sync:1:EIO", "Input/output error"},
+        {"rename:1:EROFS", "Read-only file system"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.fault);
+        ASSERT_TRUE(kv::device::InjectFileFault(c.fault));
+        testing::internal::CaptureStderr();
+        EXPECT_FALSE(WriteSettingsOutput(out));
+        std::string err = testing::internal::GetCapturedStderr();
+        EXPECT_EQ(err, "korvane-dat: cannot write " + out + ": " + c.reason + "\n");
+        EXPECT_EQ(Slurp(out), "old bytes");
+        EXPECT_EQ(Names(dir), std::set<std::string>{"out.dat"});
+        kv::device::ClearFileFaults();
+    }
+    // Each fault fired once: the next writes go through, whole.
+    EXPECT_TRUE(WriteSettingsOutput(out));
+    EXPECT_TRUE(WriteSettingsOutput(dir + "/again.dat"));
+    EXPECT_GT(Slurp(out).size(), 2000u * 200 * 2);
+    EXPECT_EQ(Slurp(out), Slurp(dir + "/again.dat"));
+    EXPECT_EQ(Names(dir), (std::set<std::string>{"again.dat", "out.dat"}));
+    ResetLauncherConfig();
+    std::filesystem::remove_all(dir);
+}
+
+} // namespace
+
+#endif
