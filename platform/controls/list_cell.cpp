@@ -18,7 +18,8 @@ ListCell::ListCell(std::u16string_view text) : flags_(0) {
         flags_ = kHeap;
         units = block;
     }
-    std::memcpy(units, text.data(), n * sizeof(char16_t));
+    if (n != 0) // an empty view may have no data
+        std::memcpy(units, text.data(), n * sizeof(char16_t));
     length_ = static_cast<unsigned char>(n);
 }
 
