@@ -519,3 +519,34 @@ TEST(Registry, AChangeRenamedIntoPlaceIsKeptWhenOnlyTheFolderSyncFails) {
     EXPECT_EQ(Query(key, u"x").data, std::vector<BYTE>{1});
     RegCloseKey(key);
 }
+
+TEST(Registry, ADeviceOfTheEarlierFormOpensAndIsWrittenInTheGenuineOne) {
+    TempDevice device;
+    // As this program wrote the file before: REGEDIT4 header, UTF-8, LF,
+    // hex(2) data as UTF-16 bytes.
+    device.WriteRegistryText("REGEDIT4\n\n"
+                             "[HKEY_CURRENT_USER\\Software]\n\n"
+                             "[HKEY_CURRENT_USER\\Software\\Korvane]\n\n"
+                             "[HKEY_CURRENT_USER\\Software\\Korvane\\Café]\n"
+                             "\"Name\"=\"Ümlaut 日本\"\n"
+                             "\"Path\"=hex(2):25,00,61,00,25,00,00,00\n\n");
+    device.Remount();
+    HKEY key = nullptr;
+    ASSERT_EQ(RegOpenKeyExW(HKEY_CURRENT_USER, u"Software\\Korvane\\café", 0, 0, &key),
+              ERROR_SUCCESS);
+    EXPECT_EQ(Query(key, u"Name").data, Units(u"Ümlaut 日本"));
+    EXPECT_EQ(Query(key, u"Path").data, Units(u"%a%"));
+    const DWORD one = 1;
+    ASSERT_EQ(RegSetValueExW(key, u"New", 0, REG_DWORD, reinterpret_cast<const BYTE*>(&one), 4),
+              ERROR_SUCCESS);
+    RegCloseKey(key);
+
+    kv::test::GenuineFile file = kv::test::ReadGenuine(device.RegistryText());
+    ASSERT_TRUE(file.ok) << file.error;
+    const auto& values = file.keys[u"HKEY_CURRENT_USER\\Software\\Korvane\\Café"];
+    ASSERT_EQ(values.size(), 3u);
+    EXPECT_EQ(values[0].data, Units(u"Ümlaut 日本"));
+    EXPECT_EQ(values[1].type, static_cast<DWORD>(REG_EXPAND_SZ));
+    EXPECT_EQ(values[1].data, Units(u"%a%"));
+    EXPECT_EQ(values[2].name, u"New");
+}
