@@ -99,20 +99,19 @@ TEST(OneEditor, OfFiveStartedTogetherExactlyOneRuns) {
 TEST(OneEditor, ASecondEditorBringsTheRunningOneToTheFrontAndChangesNothing) {
     ScratchFolder scratch;
     std::string device = scratch / "device", other = scratch / "other";
-    HeldEditor first = StartHeld(scratch, device, "first");
-    // Held inside the program: its window exists once the hold has a writer.
+    // Held inside the program, past every wait of its message loop that
+    // could take up a front request before the second one has run.
+    HeldEditor first;
+    first.script = scratch / "steps-first";
+    first.hold = scratch / "hold-first";
+    first.err = scratch / "err-first";
+    MakeHold(first.hold);
+    int hold = OpenHoldEarly(first.hold);
+    ASSERT_GE(hold, 0);
+    Spit(first.script, "dump " + first.hold + "\ntap 2\n");
+    first.pid = StartProgram({"--device", device, "--script", first.script}, first.err);
+    ASSERT_TRUE(WaitUntilHeld(hold, 20s));
     std::string front = device + "/live-windows/front-" + std::to_string(first.pid);
-    auto published = [&] {
-        std::error_code ec;
-        for (auto& entry : std::filesystem::directory_iterator(device + "/live-windows", ec)) {
-            if (entry.path().filename().string().rfind(std::to_string(first.pid) + "-", 0) == 0)
-                return true;
-        }
-        return false;
-    };
-    for (int i = 0; i < 5000 && !published(); ++i)
-        std::this_thread::sleep_for(2ms);
-    ASSERT_TRUE(published());
     std::string before = Slurp(device + "/root/Windows/Korvane.dat");
 
     std::string err = scratch / "err-second";
@@ -129,7 +128,8 @@ TEST(OneEditor, ASecondEditorBringsTheRunningOneToTheFrontAndChangesNothing) {
     EXPECT_EQ(WaitForExit(elsewhere.pid, 20s), 0);
     EXPECT_EQ(Slurp(elsewhere.err), "");
 
-    EXPECT_TRUE(ReleaseHold(first.hold, first.pid, 20s));
+    EXPECT_TRUE(DrainHold(hold, first.pid, 20s));
+    close(hold);
     EXPECT_EQ(WaitForExit(first.pid, 20s), 0);
     EXPECT_FALSE(std::filesystem::exists(front)) << "the request was taken up";
 }

@@ -8,6 +8,7 @@
 #include <gtest/gtest.h>
 
 #include <fcntl.h>
+#include <poll.h>
 #include <signal.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
@@ -120,13 +121,10 @@ inline void MakeHold(const std::string& path) {
     ASSERT_EQ(mkfifo(path.c_str(), 0644), 0) << path;
 }
 
-// Reads the held program's dump from the FIFO at path, which lets it go on.
-// False when pid ended or nothing came before the deadline.
-inline bool ReleaseHold(const std::string& path, pid_t pid, std::chrono::milliseconds within,
-                        std::string* dump = nullptr) {
-    int fd = open(path.c_str(), O_RDONLY | O_NONBLOCK);
-    if (fd < 0)
-        return false;
+// Reads a held program's dump from the FIFO's read end fd, which lets it go
+// on. False when pid ended or nothing came before the deadline.
+inline bool DrainHold(int fd, pid_t pid, std::chrono::milliseconds within,
+                      std::string* dump = nullptr) {
     auto deadline = std::chrono::steady_clock::now() + within;
     std::string text;
     bool ok = false;
@@ -145,10 +143,40 @@ inline bool ReleaseHold(const std::string& path, pid_t pid, std::chrono::millise
             break;
         std::this_thread::sleep_for(std::chrono::milliseconds(1));
     }
-    close(fd);
     if (dump)
         *dump = text;
     return ok;
+}
+
+inline bool ReleaseHold(const std::string& path, pid_t pid, std::chrono::milliseconds within,
+                        std::string* dump = nullptr) {
+    int fd = open(path.c_str(), O_RDONLY | O_NONBLOCK);
+    if (fd < 0)
+        return false;
+    bool ok = DrainHold(fd, pid, within, dump);
+    close(fd);
+    return ok;
+}
+
+// Opens the hold's read end before the program reaches it, with the
+// smallest pipe, so that the program blocks inside its dump (a window tree
+// is larger than a page) and the test can tell when it got there
+// (WaitUntilHeld).
+inline int OpenHoldEarly(const std::string& path) {
+    int fd = open(path.c_str(), O_RDONLY | O_NONBLOCK);
+    if (fd >= 0)
+        fcntl(fd, F_SETPIPE_SZ, 4096);
+    return fd;
+}
+
+inline bool WaitUntilHeld(int fd, std::chrono::milliseconds within) {
+    auto deadline = std::chrono::steady_clock::now() + within;
+    while (std::chrono::steady_clock::now() < deadline) {
+        pollfd p = {fd, POLLIN, 0};
+        if (poll(&p, 1, 2) == 1 && (p.revents & POLLIN))
+            return true;
+    }
+    return false;
 }
 
 } // namespace kv::test
