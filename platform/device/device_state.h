@@ -1,6 +1,8 @@
 // State and helpers shared by the device's files (not part of the contract).
 #pragma once
 
+#include <sys/stat.h>
+
 #include <ctime>
 #include <optional>
 #include <string>
@@ -64,5 +66,10 @@ bool IsReadOnlyMode(unsigned mode);
 
 // The host path of a device path, or false with ERROR_PATH_NOT_FOUND set.
 bool MapPath(LPCWSTR devicePath, std::string* hostPath);
+// HostPath, and in *last the stat of what the path names (a link followed),
+// st_mode 0 when it does not exist or is the root. last may be null.
+std::optional<std::string> HostPathAndStat(LPCWSTR devicePath, struct stat* last);
+// Forgets the folders' names kept for lookups ignoring case.
+void ForgetKeptFolders();
 
 } // namespace kv::device

@@ -29,6 +29,7 @@ struct Entry {
     std::string name;      // host name
     std::u16string wide;   // device name
     std::u16string folded; // device name folded, the sort key
+    struct stat known {};  // st_mode 0 unless the entry was statted already
 };
 
 struct Search {
@@ -73,12 +74,14 @@ bool Matches(const char16_t* pattern, const char16_t* name) {
 }
 
 // Fills data for host entry folder/name; false when the device cannot reach it.
-bool Describe(const Search& search, const std::string& name, const std::u16string& wide,
-              WIN32_FIND_DATAW* data) {
+bool Describe(const Search& search, const Entry& entry, WIN32_FIND_DATAW* data) {
+    const std::string& name = entry.name;
+    const std::u16string& wide = entry.wide;
     std::string path = search.folder + "/" + name;
-    struct stat st;
+    struct stat st = entry.known;
     bool byName = search.folderFd >= 0;
-    if (fstatat(byName ? search.folderFd : AT_FDCWD, byName ? name.c_str() : path.c_str(), &st,
+    if (st.st_mode == 0 &&
+        fstatat(byName ? search.folderFd : AT_FDCWD, byName ? name.c_str() : path.c_str(), &st,
                 AT_SYMLINK_NOFOLLOW) != 0)
         return false;
     if (S_ISLNK(st.st_mode)) {
@@ -113,7 +116,7 @@ bool Describe(const Search& search, const std::string& name, const std::u16strin
 bool NextEntry(Search* search, WIN32_FIND_DATAW* data) {
     while (search->next < search->entries.size()) {
         const Entry& entry = search->entries[search->next++];
-        if (Describe(*search, entry.name, entry.wide, data))
+        if (Describe(*search, entry, data))
             return true;
     }
     CloseFolder(search);
@@ -146,21 +149,26 @@ HANDLE FindFirstFileW(LPCWSTR pattern, WIN32_FIND_DATAW* data) {
         SetLastError(ERROR_FILE_NOT_FOUND);
         return INVALID_HANDLE_VALUE;
     }
-    std::string folder;
-    if (!MapPath(folderPath.c_str(), &folder))
-        return INVALID_HANDLE_VALUE;
     Search search;
-    search.folder = folder;
     if (last.find_first_of(u"*?") == std::u16string::npos) {
-        std::string host;
-        if (!MapPath(pattern, &host))
+        // One entry: its path mapped (and statted) once, no folder opened.
+        struct stat known;
+        std::optional<std::string> host = HostPathAndStat(pattern, &known);
+        if (!host) {
+            SetLastError(ERROR_PATH_NOT_FOUND);
             return INVALID_HANDLE_VALUE;
-        search.folder = host.substr(0, host.rfind('/'));
+        }
+        search.folder = host->substr(0, host->rfind('/'));
         Entry entry;
-        entry.name = host.substr(host.rfind('/') + 1);
-        if (DeviceNameOf(entry.name, &entry.wide))
+        entry.name = host->substr(host->rfind('/') + 1);
+        entry.known = known;
+        if (known.st_mode != 0 && DeviceNameOf(entry.name, &entry.wide))
             search.entries.push_back(std::move(entry));
     } else {
+        std::string folder;
+        if (!MapPath(folderPath.c_str(), &folder))
+            return INVALID_HANDLE_VALUE;
+        search.folder = folder;
         DIR* dir = opendir(folder.c_str());
         if (dir == nullptr) {
             SetLastError(ERROR_PATH_NOT_FOUND);
@@ -185,8 +193,8 @@ HANDLE FindFirstFileW(LPCWSTR pattern, WIN32_FIND_DATAW* data) {
         std::sort(search.entries.begin(), search.entries.end(), [](const Entry& a, const Entry& b) {
             return a.folded != b.folded ? a.folded < b.folded : a.name < b.name;
         });
+        search.folderFd = open(search.folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
     }
-    search.folderFd = open(search.folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
     if (!NextEntry(&search, data)) {
         SetLastError(ERROR_FILE_NOT_FOUND);
         return INVALID_HANDLE_VALUE;

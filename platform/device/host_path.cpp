@@ -3,11 +3,15 @@
 // first matching name in byte order), "." and ".." resolved by name, and the
 // result confined to the device's root, symbolic links included. A path with
 // a component no device name can be (see device_names.cpp) maps nowhere.
+// A name matched only ignoring case is looked up in the folder's names,
+// read once and kept while the folder stays unchanged.
 #include <dirent.h>
 #include <sys/stat.h>
 
 #include <climits>
 #include <cstdlib>
+#include <ctime>
+#include <unordered_map>
 #include <vector>
 
 #include "platform/device/device_state.h"
@@ -48,21 +52,74 @@ bool SplitComponents(LPCWSTR path, std::vector<std::u16string>* out) {
     }
 }
 
+std::u16string Folded(const std::u16string& name) {
+    std::u16string folded = name;
+    for (char16_t& c : folded)
+        c = FoldCase(c);
+    return folded;
+}
+
+// A folder's names by their folded spelling (the first in byte order where
+// several fold alike), kept while the folder stands unchanged: same inode,
+// same modification time, and that time at least a second old, so that a
+// change within the file system's clock tick is never missed.
+struct FolderNames {
+    dev_t device = 0;
+    ino_t inode = 0;
+    timespec modified{};
+    std::unordered_map<std::u16string, std::string> byFolded;
+};
+
+constexpr size_t kKeptFolders = 64;
+
+std::unordered_map<std::string, FolderNames>& KeptFolders() {
+    static std::unordered_map<std::string, FolderNames> kept;
+    return kept;
+}
+
+bool Settled(const timespec& modified) {
+    timespec now{};
+    clock_gettime(CLOCK_REALTIME, &now);
+    return now.tv_sec - modified.tv_sec >= 2;
+}
+
 // The entry of folder dir whose name equals name ignoring case, or "".
 std::string FindNoCase(const std::string& dir, const std::u16string& name) {
+    struct stat folder;
+    if (stat(dir.c_str(), &folder) != 0)
+        return {};
+    auto& kept = KeptFolders();
+    auto known = kept.find(dir);
+    if (known != kept.end() && known->second.device == folder.st_dev &&
+        known->second.inode == folder.st_ino &&
+        known->second.modified.tv_sec == folder.st_mtim.tv_sec &&
+        known->second.modified.tv_nsec == folder.st_mtim.tv_nsec) {
+        auto found = known->second.byFolded.find(Folded(name));
+        return found == known->second.byFolded.end() ? std::string() : found->second;
+    }
     DIR* d = opendir(dir.c_str());
     if (d == nullptr)
         return {};
-    std::string best;
+    FolderNames names{folder.st_dev, folder.st_ino, folder.st_mtim, {}};
     while (dirent* e = readdir(d)) {
         std::string entry = e->d_name;
         std::u16string wide;
         if (entry == "." || entry == ".." || !DeviceNameOf(entry, &wide))
             continue;
-        if (EqualNoCase(wide, name) && (best.empty() || entry < best))
+        std::string& best = names.byFolded[Folded(wide)];
+        if (best.empty() || entry < best)
             best = entry;
     }
     closedir(d);
+    auto found = names.byFolded.find(Folded(name));
+    std::string best = found == names.byFolded.end() ? std::string() : found->second;
+    if (Settled(folder.st_mtim)) {
+        if (kept.size() >= kKeptFolders)
+            kept.clear();
+        kept[dir] = std::move(names);
+    } else {
+        kept.erase(dir);
+    }
     return best;
 }
 
@@ -91,8 +148,18 @@ bool Confined(const std::string& hostPath, size_t rootLength) {
 
 } // namespace
 
+void ForgetKeptFolders() {
+    KeptFolders().clear();
+}
+
 std::optional<std::string> HostPath(LPCWSTR devicePath) {
+    return HostPathAndStat(devicePath, nullptr);
+}
+
+std::optional<std::string> HostPathAndStat(LPCWSTR devicePath, struct stat* last) {
     const MountState& m = Mounted();
+    if (last)
+        *last = {};
     if (devicePath == nullptr || m.root.empty())
         return std::nullopt;
     size_t length = 0;
@@ -127,13 +194,39 @@ std::optional<std::string> HostPath(LPCWSTR devicePath) {
             }
             if (!missing && S_ISLNK(st.st_mode))
                 throughLink = true;
+            if (last && missing)
+                *last = {};
+            else if (last)
+                *last = st;
+        } else if (last) {
+            *last = {};
         }
         host += "/";
         host += spelled;
     }
     if (throughLink && !Confined(host, m.root.size()))
         return std::nullopt;
+    // A link at the end: what it leads to.
+    if (last && S_ISLNK(last->st_mode) && stat(host.c_str(), last) != 0)
+        *last = {};
     return host;
+}
+
+std::optional<FileIdentity> IdentifyFile(LPCWSTR devicePath) {
+    struct stat st;
+    std::optional<std::string> host = HostPathAndStat(devicePath, &st);
+    if (!host)
+        return std::nullopt;
+    if (st.st_mode == 0 && (*host != Mounted().root || stat(host->c_str(), &st) != 0))
+        return std::nullopt;
+    FileIdentity id;
+    id.hostPath = std::move(*host);
+    id.folder = S_ISDIR(st.st_mode);
+    id.size = id.folder ? 0 : uint64_t(st.st_size);
+    id.modified = int64_t(st.st_mtim.tv_sec) * 1000000000 + st.st_mtim.tv_nsec;
+    id.inode = uint64_t(st.st_ino);
+    id.device = uint64_t(st.st_dev);
+    return id;
 }
 
 } // namespace kv::device

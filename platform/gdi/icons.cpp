@@ -43,7 +43,7 @@ void Compose(GdiIcon* icon) {
         const uint32_t* mask = Row(icon->mask, y);
         uint32_t* out = Row(icon->composed, y);
         for (int x = 0; x < icon->width; ++x)
-            out[x] = IsLight(ColorOfPixel(mask[x])) ? 0u : color[x];
+            out[x] = mask[x] == 0xFFFFFFFFu ? 0u : color[x]; // the mask is quantized
     }
     cairo_surface_mark_dirty(icon->composed);
 }

@@ -36,6 +36,8 @@ HIMAGELIST Live(HIMAGELIST list) {
 // The icon at the list's size; without ILC_MASK the transparent parts are
 // black, as a list without masks stores colour only.
 cairo_surface_t* ImageOfIcon(HIMAGELIST list, GdiIcon* icon) {
+    if ((list->flags & ILC_MASK) && icon->width == list->width && icon->height == list->height)
+        return CopySurface(icon->composed); // the usual case: nothing to scale
     cairo_surface_t* image = NewSurface(list->width, list->height);
     cairo_t* cr = cairo_create(image);
     if (!(list->flags & ILC_MASK)) {

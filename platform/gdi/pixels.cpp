@@ -1,5 +1,7 @@
 // Pixel helpers shared by the drawing files: colours, surfaces and the
 // black-and-white rule of monochrome bitmaps.
+#include <cstring>
+
 #include "platform/gdi/gdi_state.h"
 
 namespace kv::gdi {
@@ -56,9 +58,16 @@ void QuantizeMono(cairo_surface_t* surface, RECT r) {
     int stride = cairo_image_surface_get_stride(surface);
     for (int y = r.top; y < r.bottom; ++y) {
         auto* row = reinterpret_cast<uint32_t*>(data + size_t(y) * size_t(stride));
-        for (int x = r.left; x < r.right; ++x)
-            row[x] =
-                IsLight(ColorOfPixel(row[x])) && (row[x] >> 24) >= 128 ? 0xFFFFFFFFu : 0xFF000000u;
+        for (int x = r.left; x < r.right; ++x) {
+            uint32_t pixel = row[x];
+            uint32_t alpha = pixel >> 24;
+            // Opaque pixels need no unpremultiplying.
+            bool light =
+                alpha == 255
+                    ? ((pixel >> 16) & 0xFF) + ((pixel >> 8) & 0xFF) + (pixel & 0xFF) >= 3 * 128
+                    : alpha >= 128 && IsLight(ColorOfPixel(pixel));
+            row[x] = light ? 0xFFFFFFFFu : 0xFF000000u;
+        }
     }
     cairo_surface_mark_dirty(surface);
 }
@@ -72,11 +81,25 @@ cairo_surface_t* CopySurface(cairo_surface_t* surface) {
     int w = cairo_image_surface_get_width(surface);
     int h = cairo_image_surface_get_height(surface);
     cairo_surface_t* copy = NewSurface(w, h);
-    cairo_t* cr = cairo_create(copy);
-    cairo_set_operator(cr, CAIRO_OPERATOR_SOURCE);
-    cairo_set_source_surface(cr, surface, 0, 0);
-    cairo_paint(cr);
-    cairo_destroy(cr);
+    cairo_surface_flush(surface);
+    const uint8_t* from = cairo_image_surface_get_data(surface);
+    uint8_t* to = cairo_image_surface_get_data(copy);
+    if (from == nullptr || to == nullptr ||
+        cairo_image_surface_get_format(surface) != CAIRO_FORMAT_ARGB32) {
+        cairo_t* cr = cairo_create(copy);
+        cairo_set_operator(cr, CAIRO_OPERATOR_SOURCE);
+        cairo_set_source_surface(cr, surface, 0, 0);
+        cairo_paint(cr);
+        cairo_destroy(cr);
+        return copy;
+    }
+    // Row by row: the two strides may differ.
+    int fromStride = cairo_image_surface_get_stride(surface);
+    int toStride = cairo_image_surface_get_stride(copy);
+    for (int y = 0; y < h; ++y)
+        std::memcpy(to + size_t(y) * size_t(toStride), from + size_t(y) * size_t(fromStride),
+                    size_t(w) * 4);
+    cairo_surface_mark_dirty(copy);
     return copy;
 }
 

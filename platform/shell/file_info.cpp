@@ -9,6 +9,7 @@
 #include "win32/commctrl.h"
 #include "win32/crt.h"
 #include "win32/device.h"
+#include "win32/internal/device_host.h"
 #include "win32/shell.h"
 
 namespace {
@@ -54,6 +55,7 @@ constexpr size_t kTypeNameCapacity = sizeof(SHFILEINFOW::szTypeName) / sizeof(WC
 struct Entry {
     bool exists = false;
     bool folder = false;
+    std::optional<kv::device::FileIdentity> file; // when looked up on the device
 };
 
 char16_t Lower(char16_t c) {
@@ -90,11 +92,13 @@ Entry Look(LPCWSTR path) {
         entry.exists = entry.folder = true;
         return entry;
     }
-    WIN32_FIND_DATAW found;
-    if (!kv::shell::FindEntry(path, &found))
+    // One look-up serves the whole call: existence, kind and the identity
+    // the icon caches check.
+    if (wcschr16(path, u'*') || wcschr16(path, u'?'))
         return entry;
-    entry.exists = true;
-    entry.folder = (found.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) != 0;
+    entry.file = kv::device::IdentifyFile(path);
+    entry.exists = entry.file.has_value();
+    entry.folder = entry.exists && entry.file->folder;
     return entry;
 }
 
@@ -129,8 +133,8 @@ int IconIndexOf(LPCWSTR path, const Entry& entry, bool lookInside, int depth) {
     if (!type)
         return kv::shell::BuiltinIconIndex(BuiltinIcon::Document);
     int index = -1;
-    if (lookInside && type->rule == IconRule::Own)
-        index = kv::shell::OwnIconIndex(path);
+    if (lookInside && type->rule == IconRule::Own && entry.file)
+        index = kv::shell::OwnIconIndex(*entry.file);
     else if (lookInside && type->rule == IconRule::Target)
         index = TargetIconIndex(path, depth);
     return index >= 0 ? index : kv::shell::BuiltinIconIndex(type->icon);

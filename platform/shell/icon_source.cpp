@@ -2,8 +2,14 @@
 // scaling the image of an icon group.
 #include "platform/shell/icon_source.h"
 
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <algorithm>
+#include <cerrno>
 #include <cstdio>
+#include <ctime>
 #include <deque>
 #include <string>
 
@@ -22,9 +28,7 @@ constexpr size_t kKeptSources = 128;
 constexpr size_t kKeptBytes = size_t(32) << 20;
 
 struct KeptSource {
-    std::string hostPath;
-    uint64_t size;
-    uint64_t written;
+    kv::device::FileIdentity file;
     std::shared_ptr<const IconSource> source;
 };
 
@@ -56,6 +60,13 @@ std::optional<std::span<const uint8_t>> ImageBytes(const IconSource& source,
 }
 
 } // namespace
+
+bool Recent(const kv::device::FileIdentity& file) {
+    timespec now{};
+    clock_gettime(CLOCK_REALTIME, &now);
+    int64_t nowNs = int64_t(now.tv_sec) * 1000000000 + now.tv_nsec;
+    return nowNs - file.modified < kSettledNs;
+}
 
 void ForgetKeptSources() {
     KeptSources().clear();
@@ -93,10 +104,41 @@ std::optional<std::vector<uint8_t>> ReadDeviceFile(LPCWSTR path, size_t limit) {
     return bytes;
 }
 
+std::optional<std::vector<uint8_t>> ReadHostFile(const std::string& hostPath, size_t limit,
+                                                 kv::device::FileIdentity* file) {
+    int fd = open(hostPath.c_str(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0)
+        return std::nullopt;
+    struct stat st;
+    std::optional<std::vector<uint8_t>> bytes;
+    if (fstat(fd, &st) == 0 && S_ISREG(st.st_mode) && uint64_t(st.st_size) <= limit) {
+        file->size = uint64_t(st.st_size);
+        file->modified = int64_t(st.st_mtim.tv_sec) * 1000000000 + st.st_mtim.tv_nsec;
+        file->inode = uint64_t(st.st_ino);
+        file->device = uint64_t(st.st_dev);
+        std::vector<uint8_t> data(size_t(st.st_size));
+        size_t done = 0;
+        while (done < data.size()) {
+            ssize_t n = read(fd, data.data() + done, data.size() - done);
+            if (n < 0 && errno == EINTR)
+                continue;
+            if (n <= 0)
+                break;
+            done += size_t(n);
+        }
+        // A file that shrank meanwhile gives what it holds; one that grew is
+        // read again when its new size is met.
+        data.resize(done);
+        bytes = std::move(data);
+    }
+    close(fd);
+    return bytes;
+}
+
 size_t IconSource::GroupCount() const {
     if (ico)
         return 1;
-    return pe ? pe->List(kv::image::kRtGroupIcon).size() : 0;
+    return groupNames.size();
 }
 
 std::optional<size_t> IconSource::GroupPosition(int64_t index) const {
@@ -104,14 +146,23 @@ std::optional<size_t> IconSource::GroupPosition(int64_t index) const {
         return size_t(index) < GroupCount() ? std::optional(size_t(index)) : std::nullopt;
     if (ico || -index > 0xFFFF)
         return std::nullopt;
-    std::vector<kv::image::PeResourceName> names = pe->List(kv::image::kRtGroupIcon);
-    for (size_t i = 0; i < names.size(); ++i)
-        if (!names[i].named && names[i].id == -index)
+    for (size_t i = 0; i < groupNames.size(); ++i)
+        if (!groupNames[i].named && groupNames[i].id == -index)
             return i;
     return std::nullopt;
 }
 
 std::optional<Pixmap> IconSource::GroupImage(size_t position, int width, int height) const {
+    ImageKey key{position, width, height};
+    auto known = images.find(key);
+    if (known != images.end())
+        return known->second;
+    std::optional<Pixmap> image = DecodeGroupImage(position, width, height);
+    images[key] = image;
+    return image;
+}
+
+std::optional<Pixmap> IconSource::DecodeGroupImage(size_t position, int width, int height) const {
     std::optional<std::vector<kv::image::IconDirEntry>> entries = GroupEntries(*this, position);
     if (!entries)
         return std::nullopt;
@@ -134,34 +185,44 @@ std::optional<Pixmap> IconSource::GroupImage(size_t position, int width, int hei
 }
 
 std::shared_ptr<const IconSource> OpenIconSource(LPCWSTR path) {
-    WIN32_FIND_DATAW found;
-    if (!FindEntry(path, &found))
+    std::optional<kv::device::FileIdentity> file = kv::device::IdentifyFile(path);
+    if (!file || file->folder)
         return nullptr;
-    if (found.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY)
-        return nullptr;
-    std::optional<std::string> hostPath = kv::device::HostPath(path);
-    if (!hostPath)
-        return nullptr;
-    uint64_t size = uint64_t(found.nFileSizeHigh) << 32 | found.nFileSizeLow;
-    uint64_t written =
-        uint64_t(found.ftLastWriteTime.dwHighDateTime) << 32 | found.ftLastWriteTime.dwLowDateTime;
-    std::deque<KeptSource>& kept = KeptSources();
-    for (const KeptSource& k : kept)
-        if (k.hostPath == *hostPath && k.size == size && k.written == written)
-            return k.source;
+    return OpenIconSource(*file);
+}
 
-    std::optional<std::vector<uint8_t>> bytes = ReadDeviceFile(path, kMaxPictureFileBytes);
+std::shared_ptr<const IconSource> OpenIconSource(const kv::device::FileIdentity& file) {
+    std::deque<KeptSource>& kept = KeptSources();
+    const KeptSource* same = nullptr;
+    for (const KeptSource& k : kept)
+        if (k.file.inode == file.inode && k.file == file)
+            same = &k;
+    if (same && !Recent(same->file))
+        return same->source;
+
+    // Read through the host path just identified; kept under what the open
+    // file is (a file replaced meanwhile is kept as the new one).
+    kv::device::FileIdentity read = file;
+    std::optional<std::vector<uint8_t>> bytes =
+        ReadHostFile(file.hostPath, kMaxPictureFileBytes, &read);
     std::shared_ptr<IconSource> source;
     if (bytes) {
         source = std::make_shared<IconSource>();
         source->bytes = std::move(*bytes);
         source->pe = kv::image::PeResources::Read(source->bytes);
         source->ico = !source->pe && IsIcoFile(source->bytes);
+        if (source->pe)
+            source->groupNames = source->pe->List(kv::image::kRtGroupIcon);
         if (!source->pe && !source->ico)
             source = nullptr;
     }
-    std::erase_if(kept, [&](const KeptSource& k) { return k.hostPath == *hostPath; });
-    kept.push_front({*hostPath, size, written, source});
+    // A file written within the clock's tick may have changed unseen: it is
+    // read every time, and what was kept serves only while the bytes agree.
+    if (same && read == same->file && same->source && source &&
+        same->source->bytes == source->bytes)
+        return same->source;
+    std::erase_if(kept, [&](const KeptSource& k) { return k.file.hostPath == file.hostPath; });
+    kept.push_front({read, source});
     size_t keptBytes = 0;
     for (const KeptSource& k : kept)
         keptBytes += k.source ? k.source->bytes.size() : 0;

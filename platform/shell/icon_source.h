@@ -4,12 +4,15 @@
 #pragma once
 
 #include <cstdint>
+#include <map>
 #include <memory>
 #include <optional>
+#include <tuple>
 #include <vector>
 
 #include "platform/image/pe_resources.h"
 #include "win32/device.h"
+#include "win32/internal/device_host.h"
 #include "win32/internal/pixmap.h"
 #include "win32/types.h"
 
@@ -26,24 +29,45 @@ bool FindEntry(LPCWSTR path, WIN32_FIND_DATAW* found);
 // than limit.
 std::optional<std::vector<uint8_t>> ReadDeviceFile(LPCWSTR path, size_t limit);
 
+// The bytes of a host file of at most limit bytes, with *file set to what
+// the opened file is; nullopt when it cannot be read or is larger.
+std::optional<std::vector<uint8_t>> ReadHostFile(const std::string& hostPath, size_t limit,
+                                                 kv::device::FileIdentity* file);
+
 struct IconSource {
     std::vector<uint8_t> bytes;
     std::optional<kv::image::PeResources> pe; // refers to bytes
     bool ico = false;
+    std::vector<kv::image::PeResourceName> groupNames; // of a PE image
+    // Images decoded and scaled so far, by group position and size.
+    using ImageKey = std::tuple<size_t, int, int>;
+    mutable std::map<ImageKey, std::optional<Pixmap>> images;
 
     size_t GroupCount() const;
     // Position of the group an extraction index names: n >= 0 the n-th
     // group, -k the group with id k.
     std::optional<size_t> GroupPosition(int64_t index) const;
     // The group's best image for a size, scaled to it when none fits.
+    // Decoded once per source, position and size.
     std::optional<Pixmap> GroupImage(size_t position, int width, int height) const;
+
+  private:
+    std::optional<Pixmap> DecodeGroupImage(size_t position, int width, int height) const;
 };
 
 // The icon source of a device file, or null when it is neither a PE image
-// nor an .ico file. The last few files read are kept while their size and
-// write time stay the same, so that repeated extraction from one file (the
-// icon chooser's search) reads it once.
+// nor an .ico file. The last files read are kept, with the images decoded
+// from them, while the file stays the same (host path, size, modification
+// time, inode), so that a list of shortcuts to a hundred programs reads and
+// decodes each of them once, and a file replaced is read again.
 std::shared_ptr<const IconSource> OpenIconSource(LPCWSTR path);
+// The same for a file already identified.
+std::shared_ptr<const IconSource> OpenIconSource(const kv::device::FileIdentity& file);
+// Whether a file was modified so lately (within two seconds) that a change
+// within the file system's clock tick could leave its size, time and inode
+// as they were; such a file is read again rather than trusted.
+inline constexpr int64_t kSettledNs = 2'000'000'000;
+bool Recent(const kv::device::FileIdentity& file);
 // Forgets the files kept by OpenIconSource.
 void ForgetKeptSources();
 

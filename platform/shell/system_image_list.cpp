@@ -16,14 +16,20 @@
 namespace kv::shell {
 namespace {
 
-using FileKey = std::tuple<std::string, uint64_t, uint64_t>; // host path, size, write time
+// Host path, size, modification time, inode.
+using FileKey = std::tuple<std::string, uint64_t, int64_t, uint64_t>;
+
+struct OwnIcon {
+    int index;                                // -1: the file has no icon
+    std::weak_ptr<const IconSource> source; // what it was made from, while kept
+};
 
 struct SystemLists {
     HIMAGELIST small = nullptr;
     HIMAGELIST large = nullptr;
     SIZE smallSize{};
     SIZE largeSize{};
-    std::map<FileKey, int> ownIcons; // -1: the file has no icon
+    std::map<FileKey, OwnIcon> ownIcons;
 };
 
 SystemLists& Lists() {
@@ -97,37 +103,33 @@ HIMAGELIST SystemImageList(bool small) {
     return small ? Lists().small : Lists().large;
 }
 
-int OwnIconIndex(LPCWSTR path) {
-    if (path == nullptr || !ReadyLists())
+int OwnIconIndex(const kv::device::FileIdentity& file) {
+    if (file.folder || !ReadyLists())
         return -1;
-    WIN32_FIND_DATAW found;
-    if (!FindEntry(path, &found))
-        return -1;
-    std::optional<std::string> hostPath = kv::device::HostPath(path);
-    if (!hostPath)
-        return -1;
-    FileKey key{*hostPath, uint64_t(found.nFileSizeHigh) << 32 | found.nFileSizeLow,
-                uint64_t(found.ftLastWriteTime.dwHighDateTime) << 32 |
-                    found.ftLastWriteTime.dwLowDateTime};
+    FileKey key{file.hostPath, file.size, file.modified, file.inode};
     SystemLists& lists = Lists();
     auto known = lists.ownIcons.find(key);
-    if (known != lists.ownIcons.end())
-        return known->second;
+    if (known != lists.ownIcons.end() && !Recent(file))
+        return known->second.index;
+    // A recent file is read again; its icon stands while the bytes agree.
+    std::shared_ptr<const IconSource> source = OpenIconSource(file);
+    if (known != lists.ownIcons.end() && source && known->second.source.lock() == source)
+        return known->second.index;
 
     int index = -1;
-    std::shared_ptr<const IconSource> source = OpenIconSource(path);
     if (source && source->GroupCount() > 0) {
         std::optional<Pixmap> small = source->GroupImage(0, lists.smallSize.cx, lists.smallSize.cy);
         std::optional<Pixmap> large = source->GroupImage(0, lists.largeSize.cx, lists.largeSize.cy);
         if (!small || !large || !AddPictures(lists, *small, *large, &index))
             index = -1;
     }
-    lists.ownIcons[key] = index;
+    lists.ownIcons[key] = OwnIcon{index, source};
     return index;
 }
 
 void ForgetCachedFiles() {
     ForgetKeptSources();
+    kv::device::ForgetKeptFolders();
     SystemLists& lists = Lists();
     lists.ownIcons.clear();
     for (HIMAGELIST list : {lists.small, lists.large})

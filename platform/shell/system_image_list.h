@@ -4,6 +4,7 @@
 #pragma once
 
 #include "win32/commctrl.h"
+#include "win32/internal/device_host.h"
 #include "win32/internal/pixmap.h"
 
 namespace kv::shell {
@@ -34,8 +35,8 @@ inline int BuiltinIconIndex(BuiltinIcon icon) {
 
 // The index of a file's own first icon group (programs, libraries, .ico
 // files), added to both lists the first time the file is met and found
-// again by the file's host path, size and write time; -1 when the file has
-// no icon or the lists cannot be made.
-int OwnIconIndex(LPCWSTR path);
+// again while it stays the same (host path, size, modification time,
+// inode); -1 when the file has no icon or the lists cannot be made.
+int OwnIconIndex(const kv::device::FileIdentity& file);
 
 } // namespace kv::shell

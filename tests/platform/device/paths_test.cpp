@@ -5,7 +5,11 @@
 #include <sys/xattr.h>
 #include <unistd.h>
 
+#include <fcntl.h>
+
 #include <cstdio>
+#include <ctime>
+#include <filesystem>
 #include <string>
 
 #include "tests/support/temp_device.h"
@@ -63,6 +67,46 @@ TEST(DevicePaths, MapCaseInsensitivelyAndStayInsideTheRoot) {
             EXPECT_EQ(*host, root + c.host);
         }
     }
+}
+
+// A name matched ignoring case comes from the folder's names, kept while the
+// folder stands unchanged; a change of the folder (its time, or the folder
+// itself replaced) gives the new names, and so does a folder changed within
+// the last two seconds whatever its time says.
+TEST(DevicePaths, NamesMatchedIgnoringCaseFollowTheFolder) {
+    TempDevice device;
+    time_t old = time(nullptr) - 3600;
+    auto setTime = [&](const std::string& devicePath, time_t when) {
+        timespec times[2] = {{0, UTIME_OMIT}, {when, 0}};
+        ASSERT_EQ(utimensat(AT_FDCWD, device.Host(devicePath).c_str(), times, 0), 0);
+    };
+    auto resolve = [] {
+        std::optional<std::string> host = HostPath(u"\\dir\\tool.exe");
+        return host ? host->substr(host->rfind('/') + 1) : std::string("none");
+    };
+    struct Case {
+        const char* change;
+        time_t folderTime; // 0: left as the change made it (now)
+    };
+    const Case cases[] = {{"a later time", old + 1}, {"just now", 0}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.change);
+        std::filesystem::remove_all(device.Host("\\Dir"));
+        device.WriteFile("\\Dir\\Tool.exe", "x");
+        setTime("\\Dir", old);
+        EXPECT_EQ(resolve(), "Tool.exe");
+        EXPECT_EQ(resolve(), "Tool.exe") << "from the kept names";
+        std::filesystem::rename(device.Host("\\Dir\\Tool.exe"), device.Host("\\Dir\\TOOL.EXE"));
+        if (c.folderTime)
+            setTime("\\Dir", c.folderTime);
+        EXPECT_EQ(resolve(), "TOOL.EXE");
+    }
+    // The folder replaced by another of the same time.
+    std::filesystem::rename(device.Host("\\Dir"), device.Host("\\Old"));
+    device.WriteFile("\\Dir\\tOOL.exe", "x");
+    setTime("\\Dir", old);
+    EXPECT_EQ(resolve(), "tOOL.exe");
+    EXPECT_EQ(resolve(), "tOOL.exe");
 }
 
 TEST(DevicePaths, AreAtMost259Characters) {

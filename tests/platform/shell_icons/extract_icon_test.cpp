@@ -113,5 +113,27 @@ TEST_F(ExtractIcon, ChangedFileIsReadAgain) {
     DestroyIcon(small);
 }
 
+// Read and decoded icons are kept by the file's size, time and inode: a
+// file replaced by one of the same size gives the new icon however it is
+// replaced.
+TEST_F(ExtractIcon, ReplacedFileOfTheSameSizeGivesTheNewIcon) {
+    for (Replace how : kReplacements) {
+        SCOPED_TRACE(Name(how));
+        auto extract = [] {
+            HICON small = nullptr;
+            ExtractIconExW(u"\\Windows\\a.exe", 0, nullptr, &small, 1);
+            uint32_t centre = Centre(small);
+            if (small)
+                DestroyIcon(small);
+            return centre;
+        };
+        WriteUseReplace("\\Windows\\a.exe", PeFile({{1, {{SolidPixmap(16, 16, kRed), 24}}, u""}}),
+                        PeFile({{1, {{SolidPixmap(16, 16, kBlue), 24}}, u""}}), how,
+                        [&] { EXPECT_EQ(extract(), kRed); });
+        EXPECT_EQ(extract(), kBlue);
+        EXPECT_EQ(extract(), kBlue) << "and kept as the new one";
+    }
+}
+
 } // namespace
 } // namespace kv::test

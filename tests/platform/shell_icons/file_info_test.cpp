@@ -175,6 +175,26 @@ TEST_F(FileInfo, ProgramsShowTheirOwnFirstIcon) {
     DestroyIcon(big.hIcon);
 }
 
+// A program's own icon is found again by the file's size, time and inode:
+// a program replaced by one of the same size gets its new icon.
+TEST_F(FileInfo, ReplacedProgramOfTheSameSizeShowsItsNewIcon) {
+    HIMAGELIST small = SmallList();
+    for (Replace how : kReplacements) {
+        SCOPED_TRACE(Name(how));
+        int first = -1;
+        WriteUseReplace("\\Windows\\p.exe", PeFile({{1, {{SolidPixmap(16, 16, kRed), 24}}, u""}}),
+                        PeFile({{1, {{SolidPixmap(16, 16, kBlue), 24}}, u""}}), how, [&] {
+                            first = IndexOf(u"\\Windows\\p.exe");
+                            EXPECT_EQ(CentreOfImage(small, first), kRed);
+                            EXPECT_EQ(IndexOf(u"\\Windows\\p.exe"), first) << "asked again";
+                        });
+        int second = IndexOf(u"\\Windows\\p.exe");
+        EXPECT_EQ(CentreOfImage(small, second), kBlue);
+        EXPECT_EQ(IndexOf(u"\\Windows\\p.exe"), second) << "asked again";
+        EXPECT_EQ(CentreOfImage(small, first), kRed) << "an index given out keeps its picture";
+    }
+}
+
 TEST_F(FileInfo, ShortcutsShowTheirTargetsIcon) {
     Put("\\Windows\\three.exe", ThreeGroupProgram());
     device_.MakeFolder("\\Windows\\Fonts");

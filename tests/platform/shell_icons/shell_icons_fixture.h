@@ -4,6 +4,12 @@
 
 #include <gtest/gtest.h>
 
+#include <fcntl.h>
+#include <sys/stat.h>
+
+#include <cstdio>
+#include <ctime>
+#include <fstream>
 #include <string>
 
 #include "tests/support/image_fixtures.h"
@@ -31,7 +37,52 @@ class ShellIconsTest : public testing::Test {
     }
     static int Width(HICON icon) { return icon ? kv::gdi::PixmapOfIcon(icon).width : 0; }
 
+    // Sets a file's modification time to seconds after a time an hour ago,
+    // or after the start of the test when recent.
+    void SetTime(const std::string& devicePath, int seconds, bool recent = false) {
+        timespec times[2] = {{0, UTIME_OMIT}, {start_ - (recent ? 0 : 3600) + seconds, 0}};
+        ASSERT_EQ(utimensat(AT_FDCWD, device_.Host(devicePath).c_str(), times, 0), 0);
+    }
+
+    // How a file is replaced by one of the same size under a cache of it.
+    enum class Replace {
+        InPlaceLater,    // the same inode, rewritten, a later time
+        RenamedOverSame, // a new inode renamed over it, the same time
+        InPlaceJustNow,  // the same inode, rewritten at once, within the clock's tick
+    };
+    static constexpr Replace kReplacements[] = {Replace::InPlaceLater, Replace::RenamedOverSame,
+                                                Replace::InPlaceJustNow};
+    static const char* Name(Replace how) {
+        return how == Replace::InPlaceLater      ? "in place, later"
+               : how == Replace::RenamedOverSame ? "renamed over, the same time"
+                                                 : "in place, just now";
+    }
+    // Writes first, gives it its time for how, lets use read it, then
+    // replaces it by second as how says.
+    template <typename Use>
+    void WriteUseReplace(const std::string& devicePath, const Bytes& first, const Bytes& second,
+                         Replace how, Use use) {
+        ASSERT_EQ(first.size(), second.size());
+        Put(devicePath, first);
+        SetTime(devicePath, 0, how == Replace::InPlaceJustNow);
+        use();
+        if (how == Replace::RenamedOverSame) {
+            Put(devicePath + ".new", second);
+            SetTime(devicePath + ".new", 0);
+            ASSERT_EQ(std::rename(device_.Host(devicePath + ".new").c_str(),
+                                  device_.Host(devicePath).c_str()),
+                      0);
+        } else {
+            std::ofstream(device_.Host(devicePath), std::ios::binary | std::ios::in)
+                .write(reinterpret_cast<const char*>(second.data()),
+                       std::streamsize(second.size()));
+            SetTime(devicePath, how == Replace::InPlaceLater ? 1 : 0,
+                    how == Replace::InPlaceJustNow);
+        }
+    }
+
     TempDevice device_;
+    time_t start_ = time(nullptr);
 };
 
 inline constexpr uint32_t kRed = 0xFFFF0000;

@@ -2,6 +2,7 @@
 // paths map onto it. Used by the front ends, the tests and the platform.
 #pragma once
 
+#include <cstdint>
 #include <optional>
 #include <string>
 
@@ -19,6 +20,20 @@ const std::string& MountedDir();
 // never outside the root; at most 259 characters. nullopt when it cannot map
 // (too long, leaves the root). A missing last component keeps its spelling.
 std::optional<std::string> HostPath(LPCWSTR devicePath);
+// What caches of file contents check a file against: where it is on the
+// host, its size, modification time (nanoseconds) and inode.
+struct FileIdentity {
+    std::string hostPath;
+    bool folder = false;
+    uint64_t size = 0;
+    int64_t modified = 0;
+    uint64_t inode = 0;
+    uint64_t device = 0;
+    bool operator==(const FileIdentity&) const = default;
+};
+// The identity of what a device path names (a link followed; the root is a
+// folder); nullopt when it cannot map or does not exist.
+std::optional<FileIdentity> IdentifyFile(LPCWSTR devicePath);
 
 // UTF-8 <-> UTF-16 at the host boundary.
 std::string ToUtf8(LPCWSTR s);

@@ -7,7 +7,13 @@
 #pragma once
 
 namespace kv::shell {
-// Drops the icon files read, the icons decoded and the files' own icons
-// in the system image lists (the lists keep their built-in pictures).
+// Drops the icon files read, the icons decoded, the files' own icons in
+// the system image lists (the lists keep their built-in pictures) and the
+// device's kept folder names.
 void ForgetCachedFiles();
 } // namespace kv::shell
+
+namespace kv::device {
+// Drops the folders' names kept for lookups ignoring case.
+void ForgetKeptFolders();
+} // namespace kv::device
