@@ -126,7 +126,28 @@ void Expand(const char16_t* picture, const SYSTEMTIME& t, std::u16string* out) {
     }
 }
 
+// The virtual clock of SetVirtualDeviceClock: its start and how far it ran.
+struct VirtualClock {
+    bool set = false;
+    SYSTEMTIME start{};
+    uint32_t (*elapsedMs)() = nullptr;
+};
+VirtualClock virtualClock;
+
+SYSTEMTIME VirtualNow() {
+    FILETIME start{};
+    SystemTimeToFileTime(&virtualClock.start, &start);
+    uint64_t ticks = (static_cast<uint64_t>(start.dwHighDateTime) << 32) | start.dwLowDateTime;
+    ticks += static_cast<uint64_t>(virtualClock.elapsedMs()) * (kTicksPerSecond / 1000);
+    FILETIME now{static_cast<DWORD>(ticks), static_cast<DWORD>(ticks >> 32)};
+    SYSTEMTIME t{};
+    FileTimeToSystemTime(&now, &t);
+    return t;
+}
+
 SYSTEMTIME CurrentTime() {
+    if (virtualClock.set)
+        return VirtualNow();
     time_t now = time(nullptr);
     struct tm local;
     localtime_r(&now, &local);
@@ -138,6 +159,9 @@ SYSTEMTIME CurrentTime() {
     t.wHour = static_cast<WORD>(local.tm_hour);
     t.wMinute = static_cast<WORD>(local.tm_min);
     t.wSecond = static_cast<WORD>(local.tm_sec % 60);
+    timespec precise{};
+    clock_gettime(CLOCK_REALTIME, &precise);
+    t.wMilliseconds = static_cast<WORD>(precise.tv_nsec / 1000000);
     return t;
 }
 
@@ -276,3 +300,18 @@ int GetTimeFormatW(LCID locale, DWORD flags, const SYSTEMTIME* time, LPCWSTR for
     Expand(picture.c_str(), t, &text);
     return Deliver(text, out, capacity);
 }
+
+void GetLocalTime(SYSTEMTIME* out) {
+    if (out != nullptr)
+        *out = CurrentTime();
+}
+
+namespace kv::device {
+
+void SetVirtualDeviceClock(const SYSTEMTIME& start, uint32_t (*elapsedMs)()) {
+    virtualClock.set = elapsedMs != nullptr;
+    virtualClock.start = start;
+    virtualClock.elapsedMs = elapsedMs;
+}
+
+} // namespace kv::device

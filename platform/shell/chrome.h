@@ -66,12 +66,21 @@ void SetInputPanel(bool up);
 
 // Drawing helpers shared by the chrome.
 namespace paint {
-// Tahoma of the given pixel height, cached for the process.
-HFONT ChromeFont(int pixelHeight, bool bold);
+// Tahoma (or face) of the given pixel height, cached for the process.
+HFONT ChromeFont(int pixelHeight, bool bold, LPCWSTR face = u"Tahoma");
+// The navigation bar's title font for text: Tahoma Bold, its own bold face;
+// IPA Gothic, which has no bold face, for Japanese text, so that no bold is
+// made up from a regular face.
+HFONT TitleFont(LPCWSTR text, int pixelHeight);
+// r filled top to bottom from top to bottom's colour.
+void VerticalGradient(HDC dc, const RECT& r, COLORREF top, COLORREF bottom);
+// The Start flag, four coloured panes waving to the right, in r.
+void StartFlag(HDC dc, const RECT& r, int scale);
 void FillSolid(HDC dc, const RECT& r, COLORREF color);
 void Text(HDC dc, LPCWSTR text, RECT r, COLORREF color, HFONT font, UINT format);
 int TextWidth(HDC dc, LPCWSTR text, HFONT font);
-// A round button outlined in outline, filled with fill, with a centred label.
+// A round button outlined in outline, filled with fill (CLR_INVALID: left
+// as it is), with a centred label.
 void RoundButton(HDC dc, const RECT& r, COLORREF outline, COLORREF fill, LPCWSTR label,
                  COLORREF labelColor, HFONT font, int penWidth);
 // The input panel button's keyboard glyph, centred in r.
@@ -79,7 +88,11 @@ void KeyboardGlyph(HDC dc, const RECT& r, COLORREF color, int scale);
 } // namespace paint
 
 // The chrome's colours.
-constexpr COLORREF kNavigationBarColor = RGB(0, 0, 128);
+constexpr COLORREF kNavigationBarTopColor = RGB(62, 118, 212);
+constexpr COLORREF kNavigationBarBottomColor = RGB(8, 48, 140);
+constexpr COLORREF kNavigationBarColor = RGB(35, 83, 176); // the middle of the gradient
+constexpr COLORREF kStartFlagColors[4] = {RGB(240, 80, 34), RGB(124, 186, 0), RGB(0, 162, 240),
+                                          RGB(255, 186, 0)};
 constexpr COLORREF kNavigationTextColor = RGB(255, 255, 255);
 constexpr COLORREF kMenuBarColor = RGB(222, 222, 222);
 constexpr COLORREF kMenuBarEdgeColor = RGB(128, 128, 128);

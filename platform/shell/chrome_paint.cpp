@@ -1,14 +1,15 @@
 // Drawing helpers of the chrome, all through the public GDI.
 #include <map>
-#include <utility>
+#include <string>
+#include <tuple>
 
 #include "platform/shell/chrome.h"
 
 namespace kv::shell::paint {
 
-HFONT ChromeFont(int pixelHeight, bool bold) {
-    static std::map<std::pair<int, bool>, HFONT> fonts;
-    auto key = std::make_pair(pixelHeight, bold);
+HFONT ChromeFont(int pixelHeight, bool bold, LPCWSTR face) {
+    static std::map<std::tuple<int, bool, std::u16string>, HFONT> fonts;
+    auto key = std::make_tuple(pixelHeight, bold, std::u16string(face));
     auto it = fonts.find(key);
     if (it != fonts.end())
         return it->second;
@@ -17,12 +18,55 @@ HFONT ChromeFont(int pixelHeight, bool bold) {
     lf.lfWeight = bold ? FW_BOLD : FW_NORMAL;
     lf.lfCharSet = DEFAULT_CHARSET;
     lf.lfQuality = DEFAULT_QUALITY;
-    const WCHAR face[] = u"Tahoma";
-    for (size_t i = 0; i < sizeof face / sizeof face[0]; ++i)
+    for (size_t i = 0; i + 1 < LF_FACESIZE && face[i]; ++i)
         lf.lfFaceName[i] = face[i];
     HFONT font = CreateFontIndirectW(&lf);
     fonts[key] = font;
     return font;
+}
+
+HFONT TitleFont(LPCWSTR text, int pixelHeight) {
+    for (const WCHAR* c = text; *c; ++c)
+        if (*c >= 0x3000) // CJK, kana (also half-width), full-width forms
+            return ChromeFont(pixelHeight, false, u"IPAGothic");
+    return ChromeFont(pixelHeight, true);
+}
+
+void VerticalGradient(HDC dc, const RECT& r, COLORREF top, COLORREF bottom) {
+    int height = r.bottom - r.top;
+    for (int y = 0; y < height; ++y) {
+        auto mix = [&](int shift) {
+            int a = (top >> shift) & 0xFF, b = (bottom >> shift) & 0xFF;
+            return height > 1 ? a + (b - a) * y / (height - 1) : a;
+        };
+        RECT line{r.left, r.top + y, r.right, r.top + y + 1};
+        FillSolid(dc, line, RGB(mix(0), mix(8), mix(16)));
+    }
+}
+
+void StartFlag(HDC dc, const RECT& r, int scale) {
+    // Two rows of two panes, 7 x 6 pixels at 96 dpi with a pixel between
+    // them; each pane's edges fall one pixel to the left, as if waving.
+    int paneWidth = 7 * scale, paneHeight = 6 * scale, gap = scale, wave = scale;
+    int width = 2 * paneWidth + gap, height = 2 * paneHeight + gap + wave;
+    int left = (r.left + r.right - width) / 2, top = (r.top + r.bottom - height) / 2;
+    for (int pane = 0; pane < 4; ++pane) {
+        int x = left + (pane % 2) * (paneWidth + gap);
+        int y = top + (pane / 2) * (paneHeight + gap);
+        POINT corners[4] = {{x, y + wave},
+                            {x + paneWidth, y},
+                            {x + paneWidth, y + paneHeight},
+                            {x, y + paneHeight + wave}};
+        HPEN pen = CreatePen(PS_SOLID, 1, kStartFlagColors[pane]);
+        HBRUSH brush = CreateSolidBrush(kStartFlagColors[pane]);
+        HGDIOBJ oldPen = SelectObject(dc, pen);
+        HGDIOBJ oldBrush = SelectObject(dc, brush);
+        Polygon(dc, corners, 4);
+        SelectObject(dc, oldPen);
+        SelectObject(dc, oldBrush);
+        DeleteObject(pen);
+        DeleteObject(brush);
+    }
 }
 
 void FillSolid(HDC dc, const RECT& r, COLORREF color) {
@@ -55,14 +99,15 @@ int TextWidth(HDC dc, LPCWSTR text, HFONT font) {
 void RoundButton(HDC dc, const RECT& r, COLORREF outline, COLORREF fill, LPCWSTR label,
                  COLORREF labelColor, HFONT font, int penWidth) {
     HPEN pen = CreatePen(PS_SOLID, penWidth, outline);
-    HBRUSH brush = CreateSolidBrush(fill);
+    HBRUSH brush = fill == CLR_INVALID ? nullptr : CreateSolidBrush(fill);
     HGDIOBJ oldPen = SelectObject(dc, pen);
-    HGDIOBJ oldBrush = SelectObject(dc, brush);
+    HGDIOBJ oldBrush = SelectObject(dc, brush ? brush : GetStockObject(NULL_BRUSH));
     Ellipse(dc, r.left, r.top, r.right, r.bottom);
     SelectObject(dc, oldPen);
     SelectObject(dc, oldBrush);
     DeleteObject(pen);
-    DeleteObject(brush);
+    if (brush)
+        DeleteObject(brush);
     Text(dc, label, r, labelColor, font, DT_CENTER | DT_VCENTER);
 }
 

@@ -1,9 +1,12 @@
-// The navigation bar at the top of the screen: the active window's title
-// and, for windows initialised with the done button, the round "ok" button
-// that sends IDOK to that window.
+// The navigation bar at the top of the screen, in the device's gradient
+// blue: the Start flag, the active window's title, the device clock (moved
+// on each minute by a background timer) and, for windows initialised with
+// the done button, the round "ok" button that sends IDOK to that window.
+// The Start flag is drawn only; it opens no Start menu.
 #include <string>
 
 #include "platform/shell/chrome.h"
+#include "win32/device.h"
 #include "win32/internal/dump.h"
 #include "win32/internal/hooks.h"
 
@@ -41,6 +44,41 @@ bool Contains(const RECT& r, int x, int y) {
     return x >= r.left && x < r.right && y >= r.top && y < r.bottom;
 }
 
+// The clock's timer: due when the device clock reaches the next minute.
+constexpr UINT_PTR kClockTimer = 1;
+
+void ArmClock(HWND hwnd) {
+    SYSTEMTIME now{};
+    GetLocalTime(&now);
+    UINT untilNextMinute = 60000u - (now.wSecond * 1000u + now.wMilliseconds) % 60000u;
+    kv::win::SetBackgroundTimer(hwnd, kClockTimer, untilNextMinute);
+}
+
+// "h:mm" of the device clock.
+void ClockText(WCHAR* out, int capacity) {
+    if (!GetTimeFormatW(0, TIME_NOSECONDS | TIME_NOTIMEMARKER, nullptr, nullptr, out, capacity))
+        out[0] = 0;
+}
+
+struct BarLayout {
+    RECT flag, title, clock, done;
+    bool hasDone;
+};
+
+BarLayout Layout(HDC dc, const ChromeMetrics& m, const WCHAR* clock) {
+    BarLayout l{};
+    int gap = 4 * m.scale;
+    l.hasDone = SubjectHasDoneButton();
+    l.done = DoneButtonRect(m);
+    l.flag = RECT{0, 0, 26 * m.scale, m.navigationBarHeight};
+    // The clock keeps its place left of the done button's, shown or not.
+    int clockRight = l.done.left - gap;
+    int clockWidth = paint::TextWidth(dc, clock, paint::ChromeFont(11 * m.scale, false));
+    l.clock = RECT{clockRight - clockWidth, 0, clockRight, m.navigationBarHeight};
+    l.title = RECT{l.flag.right, 0, l.clock.left - gap, m.navigationBarHeight};
+    return l;
+}
+
 void Paint(HWND hwnd) {
     PAINTSTRUCT ps;
     HDC dc = BeginPaint(hwnd, &ps);
@@ -49,21 +87,22 @@ void Paint(HWND hwnd) {
     ChromeMetrics m = CurrentMetrics();
     RECT client;
     GetClientRect(hwnd, &client);
-    paint::FillSolid(dc, client, kNavigationBarColor);
-    bool done = SubjectHasDoneButton();
-    RECT doneRect = DoneButtonRect(m);
-    RECT titleRect = client;
-    titleRect.left += 6 * m.scale;
-    titleRect.right = (done ? doneRect.left : client.right) - 4 * m.scale;
+    paint::VerticalGradient(dc, client, kNavigationBarTopColor, kNavigationBarBottomColor);
+    WCHAR clock[32] = {};
+    ClockText(clock, 32);
+    BarLayout l = Layout(dc, m, clock);
+    paint::StartFlag(dc, l.flag, m.scale);
     WCHAR title[256] = {};
     if (HWND subject = Subject())
         GetWindowTextW(subject, title, 256);
-    paint::Text(dc, title, titleRect, kNavigationTextColor, paint::ChromeFont(12 * m.scale, true),
+    paint::Text(dc, title, l.title, kNavigationTextColor, paint::TitleFont(title, 12 * m.scale),
                 DT_LEFT | DT_VCENTER | DT_END_ELLIPSIS);
-    if (done) {
+    paint::Text(dc, clock, l.clock, kNavigationTextColor, paint::ChromeFont(11 * m.scale, false),
+                DT_RIGHT | DT_VCENTER);
+    if (l.hasDone) {
         bool pressed = bar.donePressed && bar.doneInside;
-        paint::RoundButton(dc, doneRect, kNavigationTextColor,
-                           pressed ? kNavigationTextColor : kNavigationBarColor, u"ok",
+        paint::RoundButton(dc, l.done, kNavigationTextColor,
+                           pressed ? kNavigationTextColor : CLR_INVALID, u"ok",
                            pressed ? kNavigationBarColor : kNavigationTextColor,
                            paint::ChromeFont(10 * m.scale, true), m.scale);
     }
@@ -102,6 +141,9 @@ void Dump(DumpFields* fields) {
     if (HWND subject = Subject())
         GetWindowTextW(subject, title, 256);
     fields->add("title", JsonString(title));
+    WCHAR clock[32] = {};
+    ClockText(clock, 32);
+    fields->add("clock", JsonString(clock));
     bool done = SubjectHasDoneButton();
     fields->add("doneButton", done ? "1" : "0");
     if (done) {
@@ -125,6 +167,12 @@ LRESULT CALLBACK NavigationBarProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lP
     switch (msg) {
     case WM_PAINT: Paint(hwnd); return 0;
     case WM_ERASEBKGND: return 1;
+    case WM_TIMER:
+        if (wParam == kClockTimer) {
+            InvalidateRect(hwnd, nullptr, FALSE);
+            ArmClock(hwnd);
+        }
+        return 0;
     case WM_LBUTTONDOWN: StylusDown(hwnd, GET_X_LPARAM(lParam), GET_Y_LPARAM(lParam)); return 0;
     case WM_MOUSEMOVE: StylusMove(hwnd, GET_X_LPARAM(lParam), GET_Y_LPARAM(lParam)); return 0;
     case WM_LBUTTONUP: StylusUp(hwnd, GET_X_LPARAM(lParam), GET_Y_LPARAM(lParam)); return 0;
@@ -141,6 +189,7 @@ void PlaceNavigationBar(const ChromeMetrics& m) {
                                    nullptr, nullptr, nullptr);
     if (!bar.hwnd)
         return;
+    ArmClock(bar.hwnd);
     SetWindowPos(bar.hwnd, HWND_TOPMOST, 0, 0, m.screenWidth, m.navigationBarHeight,
                  SWP_NOACTIVATE | SWP_SHOWWINDOW);
 }

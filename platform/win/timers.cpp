@@ -1,5 +1,8 @@
 // Timers on the host loop's clock, delivered as WM_TIMER when the queue is
-// otherwise empty.
+// otherwise empty. Background timers (the shell's clock) are delivered the
+// same way once due, but the time to the next timer that the host loop is
+// told leaves them out: a program that waits only for them waits for
+// nothing, and the headless driver's "script ran out" stays true.
 #include <algorithm>
 
 #include "platform/win/window_state.h"
@@ -38,17 +41,16 @@ uint32_t MsUntilNextTimer() {
     uint32_t now = Now();
     uint32_t best = UINT32_MAX;
     for (const Timer& t : s.timers) {
+        if (t.background)
+            continue;
         uint32_t until = Due(t, now) ? 0 : t.due - now;
         best = std::min(best, until);
     }
     return best;
 }
 
-} // namespace kv::win
-
-using namespace kv::win;
-
-UINT_PTR SetTimer(HWND hwnd, UINT_PTR id, UINT elapseMs, TIMERPROC proc) {
+// SetTimer, or SetBackgroundTimer when background.
+static UINT_PTR SetTimerOf(HWND hwnd, UINT_PTR id, UINT elapseMs, TIMERPROC proc, bool background) {
     State& s = S();
     if (hwnd && !Find(hwnd)) {
         SetLastError(1400);
@@ -68,10 +70,23 @@ UINT_PTR SetTimer(HWND hwnd, UINT_PTR id, UINT elapseMs, TIMERPROC proc) {
             t.elapse = elapseMs;
             t.due = due;
             t.proc = proc;
+            t.background = background;
             return hwnd ? 1 : id;
         }
-    s.timers.push_back(Timer{hwnd, id, elapseMs, due, proc});
+    s.timers.push_back(Timer{hwnd, id, elapseMs, due, proc, background});
     return hwnd ? (id ? id : 1) : id;
+}
+
+bool SetBackgroundTimer(HWND hwnd, UINT_PTR id, UINT elapseMs) {
+    return hwnd && SetTimerOf(hwnd, id, elapseMs, nullptr, true) != 0;
+}
+
+} // namespace kv::win
+
+using namespace kv::win;
+
+UINT_PTR SetTimer(HWND hwnd, UINT_PTR id, UINT elapseMs, TIMERPROC proc) {
+    return SetTimerOf(hwnd, id, elapseMs, proc, false);
 }
 
 BOOL KillTimer(HWND hwnd, UINT_PTR id) {

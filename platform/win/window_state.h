@@ -68,6 +68,7 @@ struct Timer {
     UINT elapse = 0;
     uint32_t due = 0;
     TIMERPROC proc = nullptr;
+    bool background = false; // SetBackgroundTimer: nothing waits for it
 };
 
 enum class InputKind { StylusDown, StylusMove, StylusUp, Key, Char };

@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include "tests/support/headless/headless_run.h"
+#include "win32/shell.h"
 #include "win32/window.h"
 
 using kv::test::HeadlessOptions;
@@ -15,6 +16,7 @@ struct ProgramSettings {
     bool askOnFive = false;   // command 5 asks a Yes/No question
     bool ownedPopup = false;  // a popup owned by the main window, also with a 5
     bool tickForever = false; // a 100 ms timer that is never killed
+    bool shellChrome = false; // the shell's chrome (navigation bar and its clock) is up
 };
 ProgramSettings settings;
 
@@ -95,6 +97,8 @@ int WINAPI TestEntry(HINSTANCE instance, HINSTANCE, LPWSTR, int) {
         SetTimer(mainWindow, 1, 800, nullptr);
     if (settings.tickForever)
         SetTimer(mainWindow, 2, 100, nullptr);
+    if (settings.shellChrome)
+        SHSipPreference(mainWindow, SIP_DOWN);
     MSG msg;
     while (GetMessageW(&msg, nullptr, 0, 0)) {
         TranslateMessage(&msg);
@@ -160,6 +164,26 @@ TEST_F(Driver, ATimerThatRepeatsForeverDoesNotKeepAFinishedScriptRunning) {
     auto run = RunHeadlessEntry(TestEntry, "tap 5\n", Checks({}));
     EXPECT_EQ(run.exitCode, 3);
     EXPECT_NE(run.output.find("script:1: the script ran out"), std::string::npos) << run.output;
+}
+
+// The navigation bar's clock starts at the driver's fixed device time and
+// moves on the minute with the virtual clock; its timer keeps neither a
+// finished script running nor a program from ending.
+TEST_F(Driver, TheShellClockRunsOnTheVirtualClockAndKeepsNothingWaiting) {
+    settings.shellChrome = true;
+    auto run = RunHeadlessEntry(
+        TestEntry, "dump start\nwait 59999\ndump before\nwait 1\ndump after\n", Checks({}));
+    EXPECT_EQ(run.exitCode, 3) << run.output;
+    EXPECT_NE(run.output.find("script:5: the script ran out"), std::string::npos) << run.output;
+    EXPECT_NE(run.dumps["start"].find(R"("clock":"10:00")"), std::string::npos)
+        << run.dumps["start"];
+    EXPECT_NE(run.dumps["before"].find(R"("clock":"10:00")"), std::string::npos);
+    EXPECT_NE(run.dumps["after"].find(R"("clock":"10:01")"), std::string::npos)
+        << run.dumps["after"];
+
+    settings.exitTimer = true;
+    auto ends = RunHeadlessEntry(TestEntry, "wait 100\n", Checks({}));
+    EXPECT_EQ(ends.exitCode, 0) << ends.output;
 }
 
 TEST_F(Driver, AProgramThatEndsBeforeTheScriptFailsNamingTheFirstStepNotRun) {

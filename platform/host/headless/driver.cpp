@@ -259,13 +259,15 @@ bool Idle(void*, uint32_t msUntilTimer) {
                 driver.clock += msUntilTimer;
                 return true;
             }
+            // The program gets a turn at the end of the wait, for what fell
+            // due meanwhile (the shell's background timers among them).
             driver.clock = driver.waitUntil;
             driver.waiting = false;
             if (driver.holding) {
                 driver.holding = false;
                 kv::win::InjectStylusUp(int(driver.holdAt.x), int(driver.holdAt.y));
-                return true;
             }
+            return true;
         }
         if (driver.next >= steps.size())
             break;
@@ -302,6 +304,14 @@ uint32_t Clock(void*) {
     return driver.clock;
 }
 
+// The device's clock under the driver: a fixed start moved by the virtual
+// clock, so that dumps and shots do not depend on the host's time.
+const SYSTEMTIME kDeviceClockStart = {2026, 1, 4, 1, 10, 0, 0, 0}; // Thursday 1/1/2026 10:00
+
+uint32_t DeviceClockElapsed() {
+    return driver.clock;
+}
+
 } // namespace
 
 int RunScript(const std::vector<Step>& steps, Entry entry, const DriverConfig& config) {
@@ -312,8 +322,10 @@ int RunScript(const std::vector<Step>& steps, Entry entry, const DriverConfig& c
     loop.idle = Idle;
     loop.now = Clock;
     kv::win::SetHostLoop(loop);
+    kv::device::SetVirtualDeviceClock(kDeviceClockStart, DeviceClockElapsed);
     static WCHAR commandLine[] = u"";
     int code = entry(config.instance, nullptr, commandLine, SW_SHOW);
+    kv::device::SetVirtualDeviceClock(SYSTEMTIME{}, nullptr);
     kv::win::SetHostLoop(kv::win::HostLoop{});
     // A second editor on the device ends at once: its script is not for it.
     if (driver.next < steps.size() && !kv::win::ClaimRefused()) {

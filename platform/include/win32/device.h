@@ -68,6 +68,8 @@ struct FILE_IDENTITY {
 };
 BOOL GetFileIdentityW(LPCWSTR path, FILE_IDENTITY* identity);
 
+// The device's local time (the host's, or the headless driver's virtual clock).
+void GetLocalTime(SYSTEMTIME* out);
 BOOL FileTimeToSystemTime(const FILETIME* time, SYSTEMTIME* out);
 BOOL SystemTimeToFileTime(const SYSTEMTIME* time, FILETIME* out);
 LONG CompareFileTime(const FILETIME* a, const FILETIME* b);

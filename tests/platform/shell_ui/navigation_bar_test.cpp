@@ -1,5 +1,8 @@
-// The navigation bar on the composed screen: dark blue, the active window's
-// title in white, the round "ok" button for windows with the done button.
+// The navigation bar on the composed screen: a blue gradient, the Start
+// flag, the active window's title in white, the clock, the round "ok"
+// button for windows with the done button.
+#include <string>
+
 #include "platform/shell/chrome.h"
 #include "tests/platform/shell_ui/shell_ui_fixture.h"
 #include "win32/internal/dump.h"
@@ -10,7 +13,15 @@
 namespace kv::test {
 namespace {
 
-constexpr uint32_t kDarkBlue = 0xFF000080;
+uint32_t Argb(COLORREF c) {
+    return 0xFF000000u | (uint32_t(GetRValue(c)) << 16) | (uint32_t(GetGValue(c)) << 8) |
+           GetBValue(c);
+}
+
+bool Bluish(uint32_t p) {
+    int r = (p >> 16) & 0xFF, g = (p >> 8) & 0xFF, b = p & 0xFF;
+    return b > r + 60 && b > g + 40;
+}
 
 bool Whitish(uint32_t p) {
     return ((p >> 16) & 0xFF) > 0xC0 && ((p >> 8) & 0xFF) > 0xC0 && (p & 0xFF) > 0xC0;
@@ -40,8 +51,10 @@ TEST_F(ShellUiTest, NavigationBarShowsTheActiveWindowsTitle) {
         RECT titleArea{0, 0, s.width / 2, s.navigationBar};
         EXPECT_EQ(WhitePixels(titleArea), 0);
         const Pixmap& screen = kv::gdi::ComposeScreen();
-        EXPECT_EQ(screen.at(s.width / 2, 1), kDarkBlue);
-        EXPECT_EQ(screen.at(s.width / 2, s.navigationBar - 1), kDarkBlue);
+        // Lighter at the top than at the bottom.
+        EXPECT_EQ(screen.at(s.width / 2, 0), Argb(kv::shell::kNavigationBarTopColor));
+        EXPECT_EQ(screen.at(s.width / 2, s.navigationBar - 1),
+                  Argb(kv::shell::kNavigationBarBottomColor));
 
         HWND titled = Recorder(u"Options");
         int options = WhitePixels(titleArea);
@@ -70,9 +83,51 @@ TEST_F(ShellUiTest, DoneButtonIsDrawnOnlyForWindowsThatHaveIt) {
     // A round button: its corners stay blue.
     Pump();
     const Pixmap& screen = kv::gdi::ComposeScreen();
-    EXPECT_EQ(screen.at(int(done.left), int(done.top)), kDarkBlue);
+    EXPECT_TRUE(Bluish(screen.at(int(done.left), int(done.top))));
     SetActiveWindow(plain);
     EXPECT_EQ(WhitePixels(done), 0);
+}
+
+// The Start flag's four panes at the left of the bar, on both screens.
+TEST_F(ShellUiTest, NavigationBarShowsTheStartFlag) {
+    for (const ScreenKind& s : {kSmallScreen, kLargeScreen}) {
+        UseScreen(s);
+        HWND window = Recorder(u"Flag");
+        Pump();
+        const Pixmap& screen = kv::gdi::ComposeScreen();
+        int scale = s.dpi / 96;
+        for (COLORREF pane : kv::shell::kStartFlagColors) {
+            int count = 0;
+            for (int y = 0; y < s.navigationBar; ++y)
+                for (int x = 0; x < 26 * scale; ++x)
+                    count += screen.at(x, y) == Argb(pane);
+            EXPECT_GE(count, 30 * scale * scale) << "pane " << std::hex << pane;
+        }
+        DestroyWindow(window);
+    }
+}
+
+// Latin titles in Tahoma's own bold face (wider than the regular one);
+// Japanese ones in IPA Gothic without a bold made up from its regular face.
+TEST_F(ShellUiTest, TitlesUseRealFacesWithoutSyntheticBold) {
+    HDC dc = GetDC(nullptr);
+    auto width = [&](HFONT font, LPCWSTR text) {
+        HGDIOBJ old = SelectObject(dc, font);
+        SIZE size{};
+        GetTextExtentPoint32W(dc, text, int(std::u16string(text).size()), &size);
+        SelectObject(dc, old);
+        return int(size.cx);
+    };
+    const WCHAR latin[] = u"Select file";
+    EXPECT_GT(width(kv::shell::paint::TitleFont(latin, 24), latin),
+              width(kv::shell::paint::ChromeFont(24, false), latin));
+    const WCHAR japanese[] = u"ｵﾌﾟｼｮﾝ";
+    HFONT title = kv::shell::paint::TitleFont(japanese, 24);
+    LOGFONTW lf{};
+    GetObjectW(title, sizeof lf, &lf);
+    EXPECT_EQ(lf.lfWeight, FW_NORMAL);
+    EXPECT_EQ(std::u16string(lf.lfFaceName), u"IPAGothic");
+    ReleaseDC(nullptr, dc);
 }
 
 TEST_F(ShellUiTest, WaitIndicatorFollowsTheWaitCursor) {

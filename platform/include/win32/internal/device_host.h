@@ -34,6 +34,10 @@ struct FileIdentity {
 // The identity of what a device path names (a link followed; the root is a
 // folder); nullopt when it cannot map or does not exist.
 std::optional<FileIdentity> IdentifyFile(LPCWSTR devicePath);
+// The device's clock (GetLocalTime, the current time of the date and time
+// texts) runs from start as far as elapsedMs() says, not with the host's:
+// the headless driver's virtual clock. A null elapsedMs gives back the host's.
+void SetVirtualDeviceClock(const SYSTEMTIME& start, uint32_t (*elapsedMs)());
 
 // UTF-8 <-> UTF-16 at the host boundary.
 std::string ToUtf8(LPCWSTR s);

@@ -26,6 +26,12 @@ void CursorChanged();
 } // namespace kv::shell
 
 namespace kv::win {
+// A timer of the system's own (the shell's clock): WM_TIMER id to hwnd every
+// elapseMs like SetTimer's, but nothing waits for it. It is delivered when
+// due while the program runs; a program that waits only for background
+// timers waits for nothing (the headless script runs out, exit 3). KillTimer
+// ends it. False when hwnd is not a window.
+bool SetBackgroundTimer(HWND hwnd, UINT_PTR id, UINT elapseMs);
 // Whether the wait cursor is set (SetCursor with LoadCursorW(IDC_WAIT)); the
 // composed screen shows it.
 bool WaitCursorShown();
