@@ -155,7 +155,10 @@ TEST(Registry, EveryValueTypeKeepsItsBytesThroughSaveAndLoad) {
     std::string firstText = device.RegistryText();
     ASSERT_EQ(firstText.rfind(DeviceRegFile("Windows Registry Editor Version 5.00\n\n"), 0), 0u)
         << firstText;
-    EXPECT_FALSE(std::filesystem::exists(device.Dir() + "/registry.reg.tmp"));
+    // No temporary file of the writes is left beside the registry.
+    for (const auto& entry : std::filesystem::directory_iterator(device.Dir()))
+        EXPECT_EQ(entry.path().filename().string().rfind("registry.reg.", 0), std::string::npos)
+            << entry.path();
 
     device.Remount();
     ASSERT_EQ(RegOpenKeyExW(HKEY_CURRENT_USER, u"Software\\Korvane\\Values", 0, 0, &key),
