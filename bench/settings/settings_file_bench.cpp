@@ -1,6 +1,7 @@
 // Load and save of a large settings file (8 groups of 1,000 shortcuts with
-// long texts), beside iconv(3) converting the same bytes to UTF-8.
-#include <benchmark/benchmark.h>
+// long texts), each timed in turn with a peer doing the same work through
+// iconv(3): reading the same bytes, decoding them, writing the result.
+#include <fcntl.h>
 #include <iconv.h>
 #include <unistd.h>
 
@@ -8,7 +9,9 @@
 #include <cstdlib>
 #include <filesystem>
 #include <string>
+#include <vector>
 
+#include "bench/support/interleaved.h"
 #include "config/launcher_config.h"
 #include "config/settings_file.h"
 #include "win32/internal/device_host.h"
@@ -29,91 +32,131 @@ std::u16string LongText(const char16_t* prefix, int n, size_t length) {
 struct LargeDevice {
     std::string dir;
     std::string settingsFile;
+    std::string scratch; // written by the stream sides
 };
 
 // A device holding the large settings file, written once by the editor's save.
-const LargeDevice& Device() {
-    static LargeDevice device = [] {
-        LargeDevice d;
-        const char* tmp = std::getenv("TMPDIR");
-        d.dir = std::string(tmp != nullptr ? tmp : "/tmp") + "/kv-bench-settings-XXXXXX";
-        if (mkdtemp(d.dir.data()) == nullptr || !kv::device::Mount(d.dir))
+LargeDevice MakeDevice() {
+    LargeDevice d;
+    const char* tmp = std::getenv("TMPDIR");
+    d.dir = std::string(tmp != nullptr ? tmp : "/tmp") + "/kv-bench-settings-XXXXXX";
+    if (mkdtemp(d.dir.data()) == nullptr || !kv::device::Mount(d.dir))
+        std::abort();
+    std::filesystem::create_directories(d.dir + "/root/Windows");
+    d.settingsFile = d.dir + "/root/Windows/Korvane.dat";
+    d.scratch = d.dir + "/out";
+    ResetLauncherConfig();
+    for (int g = 0; g < GROUP_COUNT; ++g) {
+        if (!ReplaceShortcutList(g, SHORTCUTS_PER_GROUP))
             std::abort();
-        std::filesystem::create_directories(d.dir + "/root/Windows");
-        d.settingsFile = d.dir + "/root/Windows/Korvane.dat";
-        ResetLauncherConfig();
-        for (int g = 0; g < GROUP_COUNT; ++g) {
-            if (!ReplaceShortcutList(g, SHORTCUTS_PER_GROUP))
-                std::abort();
-            for (int i = 0; i < SHORTCUTS_PER_GROUP; ++i) {
-                ShortcutItem& item = LauncherConfig.Items[g][i];
-                int n = g * SHORTCUTS_PER_GROUP + i;
-                item.Name = LongText(u"\\Name ", n, 120).c_str();
-                item.FilePath = LongText(u"\\Windows\\Programs\\File ", n, 200).c_str();
-                item.CommandLine = LongText(u"-command ", n, 160).c_str();
-                item.IconPath = LongText(u"\\Windows\\Icons ", n, 200).c_str();
-                item.IconIndex = i - 500;
-            }
+        for (int i = 0; i < SHORTCUTS_PER_GROUP; ++i) {
+            ShortcutItem& item = LauncherConfig.Items[g][i];
+            int n = g * SHORTCUTS_PER_GROUP + i;
+            item.Name = LongText(u"\\Name ", n, 120).c_str();
+            item.FilePath = LongText(u"\\Windows\\Programs\\File ", n, 200).c_str();
+            item.CommandLine = LongText(u"-command ", n, 160).c_str();
+            item.IconPath = LongText(u"\\Windows\\Icons ", n, 200).c_str();
+            item.IconIndex = i - 500;
         }
-        if (SaveSettingsFile() != 1)
-            std::abort();
-        std::atexit([] { std::filesystem::remove_all(Device().dir); });
-        return d;
-    }();
-    return device;
-}
-
-void BM_LoadLargeSettingsFile(benchmark::State& state) {
-    Device();
-    for (auto _ : state) {
-        if (LoadSettingsFile() != 1)
-            state.SkipWithError("load failed");
     }
-    state.SetBytesProcessed(state.iterations() * static_cast<int64_t>(std::filesystem::file_size(
-                                                     Device().settingsFile)));
+    if (SaveSettingsFile() != 1)
+        std::abort();
+    return d;
 }
-BENCHMARK(BM_LoadLargeSettingsFile)->Unit(benchmark::kMillisecond);
 
-void BM_SaveLargeSettingsFile(benchmark::State& state) {
-    Device();
-    if (LoadSettingsFile() != 1)
-        state.SkipWithError("load failed");
-    for (auto _ : state) {
-        if (SaveSettingsFile() != 1)
-            state.SkipWithError("save failed");
-    }
-    state.SetBytesProcessed(state.iterations() * static_cast<int64_t>(std::filesystem::file_size(
-                                                     Device().settingsFile)));
-}
-BENCHMARK(BM_SaveLargeSettingsFile)->Unit(benchmark::kMillisecond);
-
-// The peer: read the same file, convert it with iconv, write the result.
-void BM_IconvSameFile(benchmark::State& state) {
-    const std::string& path = Device().settingsFile;
-    std::string out = Device().dir + "/iconv.txt";
-    size_t size = std::filesystem::file_size(path);
-    std::string bytes(size, '\0');
-    std::string utf8(size * 2, '\0');
-    for (auto _ : state) {
-        FILE* in = std::fopen(path.c_str(), "rb");
-        size_t got = std::fread(bytes.data(), 1, size, in);
+// Reads path whole into memory.
+std::vector<char> ReadAll(const std::string& path) {
+    FILE* in = std::fopen(path.c_str(), "rb");
+    std::vector<char> bytes;
+    char chunk[65536];
+    size_t got;
+    while (in != nullptr && (got = std::fread(chunk, 1, sizeof chunk, in)) > 0)
+        bytes.insert(bytes.end(), chunk, chunk + got);
+    if (in != nullptr)
         std::fclose(in);
-        iconv_t cd = iconv_open("UTF-8", "UTF-16LE");
-        char* inPtr = bytes.data();
-        size_t inLeft = got;
-        char* outPtr = utf8.data();
-        size_t outLeft = utf8.size();
-        iconv(cd, &inPtr, &inLeft, &outPtr, &outLeft);
-        iconv_close(cd);
-        FILE* o = std::fopen(out.c_str(), "wb");
-        std::fwrite(utf8.data(), 1, utf8.size() - outLeft, o);
-        std::fclose(o);
-    }
-    state.SetBytesProcessed(state.iterations() *
-                            static_cast<int64_t>(std::filesystem::file_size(path)));
+    return bytes;
 }
-BENCHMARK(BM_IconvSameFile)->Unit(benchmark::kMillisecond);
+
+// iconv(3) of path to UTF-8, into memory.
+std::vector<char> Decode(const std::string& path) {
+    std::vector<char> bytes = ReadAll(path);
+    std::vector<char> utf8(bytes.size() * 2);
+    iconv_t cd = iconv_open("UTF-8", "UTF-16LE");
+    char* in = bytes.data();
+    size_t inLeft = bytes.size();
+    char* out = utf8.data();
+    size_t outLeft = utf8.size();
+    iconv(cd, &in, &inLeft, &out, &outLeft);
+    iconv_close(cd);
+    utf8.resize(utf8.size() - outLeft);
+    return utf8;
+}
+
+// Writes bytes to path, synced when asked.
+void WriteAll(const std::string& path, const std::vector<char>& bytes, bool sync) {
+    int fd = open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+    if (fd < 0 || write(fd, bytes.data(), bytes.size()) != static_cast<ssize_t>(bytes.size()))
+        std::abort();
+    if (sync)
+        fsync(fd);
+    close(fd);
+}
+
+void LoadStream(const std::string& path) {
+    FILE* in = std::fopen(path.c_str(), "rb");
+    if (in == nullptr || LoadSettingsStream(in) != 1)
+        std::abort();
+    std::fclose(in);
+}
 
 } // namespace
 
-BENCHMARK_MAIN();
+int main() {
+    static LargeDevice device = MakeDevice();
+    std::atexit([] { std::filesystem::remove_all(device.dir); });
+    std::printf("8 groups of %d shortcuts with long texts, %.1f MB; medians of rounds, ratios "
+                "ours / peer\n",
+                SHORTCUTS_PER_GROUP,
+                std::filesystem::file_size(device.settingsFile) / (1024.0 * 1024.0));
+
+    using kv::bench::Side;
+    auto load = [] {
+        if (LoadSettingsFile() != 1)
+            std::abort();
+    };
+    Side decode("read + iconv(3)", [] { kv::bench::Keep(Decode(device.settingsFile).data()); });
+    kv::bench::Compare("first load", Side("LoadSettingsFile", load, [] { ResetLauncherConfig(); }),
+                       decode);
+    kv::bench::Compare("load again (the editor's second load)", Side("LoadSettingsFile", load),
+                       decode);
+    kv::bench::Compare("load and write, unsynced",
+                       Side("load + WriteSettingsStream",
+                            [] {
+                                LoadStream(device.settingsFile);
+                                FILE* out = std::fopen(device.scratch.c_str(), "wb");
+                                if (out == nullptr || WriteSettingsStream(out) != 1)
+                                    std::abort();
+                                std::fclose(out);
+                            }),
+                       Side("read + iconv(3) + write",
+                            [] { WriteAll(device.scratch, Decode(device.settingsFile), false); }));
+    // The same bytes replacing a file the same way: a new file written and
+    // synced, renamed over the old one, the folder synced.
+    std::vector<char> bytes = ReadAll(device.settingsFile);
+    std::string target = device.dir + "/root/Windows/Peer.dat";
+    kv::bench::Compare("save, synced (model in memory)",
+                       Side("SaveSettingsFile",
+                            [] {
+                                if (SaveSettingsFile() != 1)
+                                    std::abort();
+                            }),
+                       Side("write + fsync + rename + folder fsync", [&] {
+                           WriteAll(target + ".tmp", bytes, true);
+                           std::rename((target + ".tmp").c_str(), target.c_str());
+                           int folder =
+                               open((device.dir + "/root/Windows").c_str(), O_RDONLY | O_DIRECTORY);
+                           fsync(folder);
+                           close(folder);
+                       }));
+    return 0;
+}
