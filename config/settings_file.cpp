@@ -365,7 +365,6 @@ void TrimLineEnd(LPWSTR line) {
 
 int LoadSettingsStream(FILE* file) {
     LineReader& reader = Reader;
-    std::setvbuf(file, nullptr, _IONBF, 0); // the reader reads in large blocks itself
     reader.file = file;
     reader.size = 0;
     if (std::fseek(file, 0, SEEK_END) == 0)
@@ -380,7 +379,6 @@ int LoadSettingsStream(FILE* file) {
 
 int WriteSettingsStream(FILE* file) {
     LineWriter& writer = Writer;
-    std::setvbuf(file, nullptr, _IONBF, 0); // the writer writes in large blocks itself
     writer.file = file;
     writer.ok = true;
     writer.used = 0;
