@@ -248,6 +248,7 @@ bool ReadSettings(LineReader& r) {
 struct LineWriter {
     FILE* file;
     bool ok;
+    int error; // errno of the first failed write
     size_t used; // units in buffer
     WCHAR buffer[WRITE_BUFFER_UNITS];
 };
@@ -261,7 +262,10 @@ void Flush(LineWriter& w) {
         for (size_t i = 0; i < w.used; ++i)
             w.buffer[i] = static_cast<WCHAR>((w.buffer[i] >> 8) | (w.buffer[i] << 8));
     }
-    w.ok = w.ok && std::fwrite(w.buffer, sizeof(WCHAR), w.used, w.file) == w.used;
+    if (w.ok && std::fwrite(w.buffer, sizeof(WCHAR), w.used, w.file) != w.used) {
+        w.ok = false;
+        w.error = errno;
+    }
     w.used = 0;
 }
 
@@ -381,8 +385,11 @@ int WriteSettingsStream(FILE* file) {
     LineWriter& writer = Writer;
     writer.file = file;
     writer.ok = true;
+    writer.error = 0;
     writer.used = 0;
     WriteSettings(writer);
+    if (!writer.ok)
+        errno = writer.error;
     return writer.ok ? 1 : 0;
 }
 
@@ -403,10 +410,12 @@ int SaveSettingsFile() {
     if (f == nullptr)
         return 0;
     bool written = WriteSettingsStream(f) == 1;
+    int error = errno; // the reason, before other calls set errno
     bool targetExists = GetFileAttributesW(SETTINGS_FILE_PATH) != INVALID_FILE_ATTRIBUTES;
-    if (written && keepOnNextSave && targetExists)
+    if (written && keepOnNextSave && targetExists) {
         written = CopyFileW(SETTINGS_FILE_PATH, SETTINGS_BACKUP_PATH, FALSE) != FALSE;
-    int error = errno;
+        error = errno;
+    }
     if (!CloseReplacement(f, written ? TRUE : FALSE) || !written) {
         if (!written)
             errno = error;

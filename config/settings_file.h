@@ -26,7 +26,7 @@ int SaveSettingsFile();
 // start; the stream stays open. Also 0 when a text's room cannot be had.
 int LoadSettingsStream(FILE* file);
 // The contents that SaveSettingsFile writes, to an open binary stream. 1 when
-// every write succeeded.
+// every write succeeded; else 0 with errno of the write that failed.
 int WriteSettingsStream(FILE* file);
 // Drops a trailing LF and a CR before the last character, in place.
 void TrimLineEnd(LPWSTR line);

@@ -93,8 +93,8 @@ std::vector<std::string> Others(const std::string& dir, const std::vector<std::s
 }
 
 TEST(KorvaneDatKills, AKilledConvertLeavesTheOldOrTheNewFileAndNoLeftovers) {
-    std::string dir = testing::TempDir() + "kv-dat-kills";
-    std::filesystem::remove_all(dir);
+    std::string dir = testing::TempDir() + "kv-dat-kills-XXXXXX";
+    ASSERT_NE(mkdtemp(dir.data()), nullptr);
     std::filesystem::create_directories(dir + "/tmp");
     const std::string files[2] = {LargeFile(u'a'), LargeFile(u'b')};
     const std::string inputs[2] = {dir + "/a.dat", dir + "/b.dat"};

@@ -4,6 +4,7 @@
 #ifdef KV_HAS_DAT_LIBRARY
 
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <filesystem>
 #include <fstream>
@@ -30,8 +31,8 @@ std::set<std::string> Names(const std::string& dir) {
 }
 
 TEST(KorvaneDatOutput, AFailingStepIsToldWithItsReasonAndKeepsTheOldFile) {
-    std::string dir = testing::TempDir() + "kv-dat-output";
-    std::filesystem::remove_all(dir);
+    std::string dir = testing::TempDir() + "kv-dat-output-XXXXXX";
+    ASSERT_NE(mkdtemp(dir.data()), nullptr);
     std::filesystem::create_directories(dir);
     std::string out = dir + "/out.dat";
     std::ofstream(out, std::ios::binary) << "old bytes";
