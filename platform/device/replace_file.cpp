@@ -59,8 +59,9 @@ bool SameFile(const struct stat& a, const struct stat& b) {
 }
 
 // Removes the leftovers of dead writers of target: regular files of the
-// temporary names whose lock no one holds. Links of those names are removed
-// as names only; nothing is ever opened for writing.
+// temporary names whose lock no one holds, and symbolic links of those names
+// (which no writer makes). Links are removed as names only; nothing is ever
+// opened for writing.
 void RemoveLeftovers(const std::string& target) {
     std::string folder = FolderOf(target);
     std::string targetName = NameOf(target);
@@ -73,6 +74,10 @@ void RemoveLeftovers(const std::string& target) {
             continue;
         int fd =
             openat(dirFd, entry->d_name, O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
+        struct stat link;
+        if (fd < 0 && errno == ELOOP &&
+            fstatat(dirFd, entry->d_name, &link, AT_SYMLINK_NOFOLLOW) == 0 && S_ISLNK(link.st_mode))
+            unlinkat(dirFd, entry->d_name, 0); // no writer makes links
         if (fd < 0)
             continue;
         struct stat held, named;

@@ -86,9 +86,12 @@ TEST_F(ReplaceFileTest, LinksOfTakenNamesAreNeverWrittenThrough) {
     EXPECT_EQ(Read(target), "new");
     EXPECT_EQ(Read(device.Dir() + "/registry.reg"), "reg");
     EXPECT_EQ(Read(outside), "outside");
-    // The hard link of a temporary name was a dead writer's leftover: its
-    // name is gone, the file it shared is not.
+    // Links of temporary names are leftovers: their names are gone, the file
+    // they shared is not; the fixed names of older writers are left alone.
     EXPECT_FALSE(std::filesystem::exists(std::filesystem::symlink_status(hardLinked)));
+    EXPECT_FALSE(std::filesystem::exists(std::filesystem::symlink_status(symlinked)));
+    EXPECT_TRUE(std::filesystem::is_symlink(device.Dir() + "/registry.reg.tmp"));
+    EXPECT_TRUE(std::filesystem::exists(target + ".tmp"));
     EXPECT_TRUE(std::filesystem::exists(outside));
 }
 
