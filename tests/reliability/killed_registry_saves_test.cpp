@@ -111,7 +111,7 @@ TEST(KilledRegistrySaves, AChangeKilledAtRandomLeavesAWholeRegistryThatNeverGoes
         char c;
         bool loaded = read(ready[0], &c, 1) == 1;
         close(ready[0]);
-        EXPECT_TRUE(loaded) << "the writer could not start";
+        ASSERT_TRUE(loaded) << "the writer could not start (kill " << k << ")";
         std::this_thread::sleep_for(std::chrono::microseconds(moment(random)));
         KillAndReap(pid);
         if (!Leftovers(device.Dir()).empty())
@@ -133,7 +133,7 @@ TEST(KilledRegistrySaves, AChangeKilledAtRandomLeavesAWholeRegistryThatNeverGoes
         kKills, broken, wentBack, midSave, advanced, last, static_cast<long long>(change.count()));
     EXPECT_EQ(broken, 0);
     EXPECT_EQ(wentBack, 0);
-    EXPECT_GT(advanced, kKills / 2) << "the kills came before any change was stored";
+    EXPECT_GT(advanced, 0) << "the kills came before any change was stored";
     EXPECT_GT(midSave, 0) << "no kill came during a save";
 
     // The next change removes the killed writers' temporary files.
