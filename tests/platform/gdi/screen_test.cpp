@@ -1,5 +1,7 @@
 // The composed screen: windows bottom to top, children clipped to their
 // parents' client areas, unpainted parts transparent, hidden windows left out.
+#include <unistd.h>
+
 #include <cstdio>
 #include <string>
 
@@ -181,7 +183,7 @@ TEST_F(GdiScreen, WaitCursorShowsAtTheCentreWhileSet) {
 TEST_F(GdiScreen, WritesTheCompositionAsPng) {
     HWND w = Make({0, 0, 20, 20});
     Paint(w, kRed);
-    std::string path = ::testing::TempDir() + "gdi_screen.png";
+    std::string path = ::testing::TempDir() + "gdi_screen-" + std::to_string(getpid()) + ".png";
     ASSERT_TRUE(kv::gdi::WriteScreenPng(path.c_str()));
     FILE* f = std::fopen(path.c_str(), "rb");
     ASSERT_NE(f, nullptr);
