@@ -41,10 +41,12 @@ extern const WCHAR kNavigationBarClass[];
 extern const WCHAR kMenuBarClass[];
 extern const WCHAR kInputPanelClass[];
 extern const WCHAR kWaitIndicatorClass[];
+extern const WCHAR kInputMethodMenuClass[];
 LRESULT CALLBACK NavigationBarProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam);
 LRESULT CALLBACK MenuBarProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam);
 LRESULT CALLBACK InputPanelProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam);
 LRESULT CALLBACK WaitIndicatorProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam);
+LRESULT CALLBACK InputMethodMenuProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam);
 
 // Bookkeeping when windows go away.
 void ForgetDoneButton(HWND hwnd);
@@ -59,6 +61,13 @@ HWND WaitIndicatorWindow();
 // The menu bar button that sends command; false when the bar has none.
 bool MenuBarButtonScreenRect(HWND bar, UINT command, RECT* out);
 bool MenuBarInputPanelButtonScreenRect(HWND bar, RECT* out);
+// The input method arrow beside it; false when the bar has no keyboard button.
+bool MenuBarInputMethodArrowScreenRect(HWND bar, RECT* out);
+
+// The input method menu above the keyboard button's arrow.
+void OpenInputMethodMenu();
+void CloseInputMethodMenu();
+bool InputMethodMenuOpen();
 
 // Shows or lowers the soft keyboard (no change of the preference when it is
 // already in that state).
@@ -85,6 +94,8 @@ void RoundButton(HDC dc, const RECT& r, COLORREF outline, COLORREF fill, LPCWSTR
                  COLORREF labelColor, HFONT font, int penWidth);
 // The input panel button's keyboard glyph, centred in r.
 void KeyboardGlyph(HDC dc, const RECT& r, COLORREF color, int scale);
+// The input method arrow, a small triangle pointing up, centred in r.
+void UpArrowGlyph(HDC dc, const RECT& r, COLORREF color, int scale);
 } // namespace paint
 
 // The chrome's colours.
@@ -97,11 +108,16 @@ constexpr COLORREF kNavigationTextColor = RGB(255, 255, 255);
 constexpr COLORREF kMenuBarColor = RGB(222, 222, 222);
 constexpr COLORREF kMenuBarEdgeColor = RGB(128, 128, 128);
 constexpr COLORREF kMenuTextColor = RGB(0, 0, 0);
+constexpr COLORREF kMenuColor = RGB(255, 255, 255);
 constexpr COLORREF kMenuDisabledTextColor = RGB(140, 140, 140);
 constexpr COLORREF kPressedColor = RGB(0, 0, 128);
 constexpr COLORREF kPressedTextColor = RGB(255, 255, 255);
-constexpr COLORREF kKeyColor = RGB(255, 255, 255);
-constexpr COLORREF kKeyEdgeColor = RGB(96, 96, 96);
-constexpr COLORREF kKeyboardColor = RGB(200, 200, 200);
+// The soft keyboard's greys: key faces on a darker panel, keys that are on
+// (or pressed) black with white labels.
+constexpr COLORREF kKeyColor = RGB(214, 211, 206);
+constexpr COLORREF kKeyEdgeColor = RGB(99, 97, 99);
+constexpr COLORREF kKeyboardColor = RGB(156, 154, 156);
+constexpr COLORREF kKeyLitColor = RGB(0, 0, 0);
+constexpr COLORREF kKeyLitTextColor = RGB(255, 255, 255);
 
 } // namespace kv::shell

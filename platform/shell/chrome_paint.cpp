@@ -135,4 +135,20 @@ void KeyboardGlyph(HDC dc, const RECT& r, COLORREF color, int scale) {
     DeleteObject(brush);
 }
 
+void UpArrowGlyph(HDC dc, const RECT& r, COLORREF color, int scale) {
+    // 7 x 4 pixels at 96 dpi.
+    int half = 3 * scale, height = 4 * scale;
+    int cx = (r.left + r.right) / 2, top = (r.top + r.bottom - height) / 2;
+    POINT points[3] = {{cx - half, top + height}, {cx + half, top + height}, {cx, top}};
+    HPEN pen = CreatePen(PS_SOLID, 1, color);
+    HBRUSH brush = CreateSolidBrush(color);
+    HGDIOBJ oldPen = SelectObject(dc, pen);
+    HGDIOBJ oldBrush = SelectObject(dc, brush);
+    Polygon(dc, points, 3);
+    SelectObject(dc, oldPen);
+    SelectObject(dc, oldBrush);
+    DeleteObject(pen);
+    DeleteObject(brush);
+}
+
 } // namespace kv::shell::paint

@@ -1,5 +1,7 @@
-// The input panel: SHSipPreference and the soft keyboard above the menu bar,
-// whose keys type into the focused window.
+// The input panel: SHSipPreference and the device's soft keyboard above the
+// menu bar, whose keys type into the focused window. CAP locks the letters
+// upper case, Shift and Ctl hold for the next key, 123 and áü switch the
+// layout and back. The panel takes neither the focus nor the activation.
 #include "platform/shell/chrome.h"
 #include "platform/shell/soft_keyboard.h"
 #include "win32/internal/dump.h"
@@ -16,7 +18,10 @@ namespace {
 struct InputPanel {
     HWND hwnd = nullptr;
     bool up = false;
-    bool shift = false;
+    bool shift = false;   // for the next key
+    bool caps = false;    // until CAP is tapped again
+    bool control = false; // for the next key
+    SoftLayout layout = SoftLayout::Letters;
     int pressedRow = -1, pressedIndex = -1;
     bool pressedInside = false;
 };
@@ -36,20 +41,32 @@ void PanelSize(HWND hwnd, int* width, int* height) {
 
 const SoftKey* KeyOf(int row, int index) {
     int count = 0;
-    const SoftKey* keys = SoftKeyRow(row, &count);
+    const SoftKey* keys = SoftKeyRow(row, &count, panel.layout);
     return keys && index >= 0 && index < count ? &keys[index] : nullptr;
 }
 
+// Whether a key shows its state: a mode that is on, the current layout's key.
+bool Lit(const SoftKey& key) {
+    switch (key.kind) {
+    case SoftKeyKind::Shift: return panel.shift;
+    case SoftKeyKind::CapsLock: return panel.caps;
+    case SoftKeyKind::Control: return panel.control;
+    case SoftKeyKind::Layout: return panel.layout == key.layout;
+    default: return false;
+    }
+}
+
 void PaintKey(HDC dc, const SoftKey& key, RECT r, bool pressed, int scale) {
-    InflateRect(&r, -scale, -scale);
-    bool lit = pressed || (key.kind == SoftKeyKind::Shift && panel.shift);
-    paint::FillSolid(dc, r, lit ? kPressedColor : kKeyColor);
+    r.right -= scale; // the panel's grey shows between the keys
+    r.bottom -= scale;
+    bool lit = pressed || Lit(key);
+    paint::FillSolid(dc, r, lit ? kKeyLitColor : kKeyColor);
     HBRUSH edge = CreateSolidBrush(kKeyEdgeColor);
     FrameRect(dc, &r, edge);
     DeleteObject(edge);
-    WCHAR single[2] = {SoftKeyCharacter(key, panel.shift), 0};
+    WCHAR single[2] = {SoftKeyCharacter(key, panel.shift, panel.caps), 0};
     const WCHAR* label = key.label ? key.label : single;
-    paint::Text(dc, label, r, lit ? kPressedTextColor : kMenuTextColor,
+    paint::Text(dc, label, r, lit ? kKeyLitTextColor : kMenuTextColor,
                 paint::ChromeFont(10 * scale, false), DT_CENTER | DT_VCENTER);
 }
 
@@ -64,7 +81,7 @@ void Paint(HWND hwnd) {
     paint::FillSolid(dc, RECT{0, 0, width, height}, kKeyboardColor);
     for (int row = 0; row < kSoftKeyboardRows; ++row) {
         int count = 0;
-        const SoftKey* keys = SoftKeyRow(row, &count);
+        const SoftKey* keys = SoftKeyRow(row, &count, panel.layout);
         for (int i = 0; i < count; ++i) {
             bool pressed =
                 panel.pressedRow == row && panel.pressedIndex == i && panel.pressedInside;
@@ -74,17 +91,53 @@ void Paint(HWND hwnd) {
     EndPaint(hwnd, &ps);
 }
 
+// A key with the held modifiers pressed around it, as the device sends it.
+void PressWithModifiers(UINT vk) {
+    if (panel.control)
+        kv::win::InjectKey(VK_CONTROL, true);
+    if (panel.shift)
+        kv::win::InjectKey(VK_SHIFT, true);
+    kv::win::InjectKey(vk, true);
+    kv::win::InjectKey(vk, false);
+    if (panel.shift)
+        kv::win::InjectKey(VK_SHIFT, false);
+    if (panel.control)
+        kv::win::InjectKey(VK_CONTROL, false);
+}
+
+// The key a character is on (letters and digits; 0 for the others).
+UINT VirtualKeyOf(WCHAR c) {
+    if (c >= u'a' && c <= u'z')
+        return UINT(c - u'a' + u'A');
+    if ((c >= u'A' && c <= u'Z') || (c >= u'0' && c <= u'9'))
+        return UINT(c);
+    return 0;
+}
+
 void Type(const SoftKey& key) {
     switch (key.kind) {
-    case SoftKeyKind::Character:
-        kv::win::InjectChar(SoftKeyCharacter(key, panel.shift));
-        panel.shift = false; // shift holds for one character
+    case SoftKeyKind::Character: {
+        WCHAR c = SoftKeyCharacter(key, panel.shift, panel.caps);
+        if (panel.control) {
+            // Ctl with a letter or digit is that key with Ctrl held.
+            if (UINT vk = VirtualKeyOf(SoftKeyCharacter(key, false)))
+                PressWithModifiers(vk);
+        } else {
+            kv::win::InjectChar(c);
+        }
+        panel.shift = panel.control = false;
         break;
+    }
     case SoftKeyKind::VirtualKey:
-        kv::win::InjectKey(key.vk, true);
-        kv::win::InjectKey(key.vk, false);
+        PressWithModifiers(key.vk);
+        panel.shift = panel.control = false;
         break;
     case SoftKeyKind::Shift: panel.shift = !panel.shift; break;
+    case SoftKeyKind::CapsLock: panel.caps = !panel.caps; break;
+    case SoftKeyKind::Control: panel.control = !panel.control; break;
+    case SoftKeyKind::Layout:
+        panel.layout = panel.layout == key.layout ? SoftLayout::Letters : key.layout;
+        break;
     }
 }
 
@@ -140,9 +193,16 @@ LRESULT CALLBACK InputPanelProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lPara
     case WM_MOUSEMOVE: StylusMove(hwnd, lParam); return 0;
     case WM_LBUTTONUP: StylusUp(hwnd, lParam); return 0;
     case WM_DESTROY: panel.hwnd = nullptr; return 0;
-    case WM_KV_DUMP:
-        reinterpret_cast<DumpFields*>(lParam)->add("shift", panel.shift ? "1" : "0");
+    case WM_KV_DUMP: {
+        auto* fields = reinterpret_cast<DumpFields*>(lParam);
+        static const char* const kLayoutNames[] = {"\"letters\"", "\"symbols\"",
+                                                   "\"international\""};
+        fields->add("shift", panel.shift ? "1" : "0");
+        fields->add("caps", panel.caps ? "1" : "0");
+        fields->add("control", panel.control ? "1" : "0");
+        fields->add("layout", kLayoutNames[int(panel.layout)]);
         return 1;
+    }
     }
     return DefWindowProcW(hwnd, msg, wParam, lParam);
 }
@@ -183,7 +243,8 @@ void SetInputPanel(bool up) {
         return;
     panel.up = up;
     if (!up) {
-        panel.shift = false;
+        panel.shift = panel.control = false;
+        panel.layout = SoftLayout::Letters;
         panel.pressedRow = panel.pressedIndex = -1;
         panel.pressedInside = false;
     }

@@ -27,6 +27,7 @@ constexpr DWORD kDeviceMenuBarInfoSize = 36;
 constexpr uint16_t kStateHidden = 0x08;
 constexpr int kNoItem = -1;
 constexpr int kInputPanelItem = -2;
+constexpr int kInputMethodItem = -3; // the arrow beside the keyboard button
 
 struct MenuBarButton {
     UINT command = 0;
@@ -79,9 +80,16 @@ bool Contains(const RECT& r, int x, int y) {
     return x >= r.left && x < r.right && y >= r.top && y < r.bottom;
 }
 
-RECT InputPanelButtonRect(const ChromeMetrics& m) {
-    int width = 36 * m.scale;
+// The keyboard button and, at the right edge, its input method arrow.
+RECT InputMethodArrowRect(const ChromeMetrics& m) {
+    int width = 12 * m.scale;
     return RECT{m.screenWidth - width, 0, m.screenWidth, m.menuBarHeight};
+}
+
+RECT InputPanelButtonRect(const ChromeMetrics& m) {
+    int width = 32 * m.scale;
+    int right = InputMethodArrowRect(m).left;
+    return RECT{right - width, 0, right, m.menuBarHeight};
 }
 
 HFONT BarFont(const ChromeMetrics& m) {
@@ -108,6 +116,8 @@ int ItemAt(const MenuBar& bar, int x, int y) {
     ChromeMetrics m = CurrentMetrics();
     if (bar.inputPanelButton && Contains(InputPanelButtonRect(m), x, y))
         return kInputPanelItem;
+    if (bar.inputPanelButton && Contains(InputMethodArrowRect(m), x, y))
+        return kInputMethodItem;
     HDC dc = GetDC(bar.hwnd);
     std::vector<RECT> rects = ButtonRects(bar, dc, m);
     if (dc)
@@ -154,6 +164,13 @@ void Paint(MenuBar& bar) {
         if (pressed)
             paint::FillSolid(dc, r, kPressedColor);
         paint::KeyboardGlyph(dc, r, pressed ? kPressedTextColor : kMenuTextColor, m.scale);
+        bool arrowPressed =
+            (bar.pressed == kInputMethodItem && bar.pressedInside) || InputMethodMenuOpen();
+        RECT arrow = InputMethodArrowRect(m);
+        arrow.top += m.scale;
+        if (arrowPressed)
+            paint::FillSolid(dc, arrow, kPressedColor);
+        paint::UpArrowGlyph(dc, arrow, arrowPressed ? kPressedTextColor : kMenuTextColor, m.scale);
     }
     EndPaint(bar.hwnd, &ps);
 }
@@ -161,6 +178,11 @@ void Paint(MenuBar& bar) {
 void Fire(const MenuBar& bar, int item) {
     if (item == kInputPanelItem) {
         SetInputPanel(!InputPanelUp());
+        return;
+    }
+    if (item == kInputMethodItem) {
+        OpenInputMethodMenu();
+        InvalidateRect(bar.hwnd, nullptr, FALSE);
         return;
     }
     if (item < 0 || size_t(item) >= bar.buttons.size())
@@ -302,6 +324,14 @@ bool MenuBarInputPanelButtonScreenRect(HWND hwnd, RECT* out) {
     if (!bar || !out || !bar->inputPanelButton)
         return false;
     *out = ToScreen(hwnd, InputPanelButtonRect(CurrentMetrics()));
+    return true;
+}
+
+bool MenuBarInputMethodArrowScreenRect(HWND hwnd, RECT* out) {
+    MenuBar* bar = FindBar(hwnd);
+    if (!bar || !out || !bar->inputPanelButton)
+        return false;
+    *out = ToScreen(hwnd, InputMethodArrowRect(CurrentMetrics()));
     return true;
 }
 

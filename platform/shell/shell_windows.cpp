@@ -11,10 +11,9 @@ struct ChromeClass {
     WNDPROC proc;
 };
 const ChromeClass kChromeClasses[] = {
-    {kNavigationBarClass, NavigationBarProc},
-    {kMenuBarClass, MenuBarProc},
-    {kInputPanelClass, InputPanelProc},
-    {kWaitIndicatorClass, WaitIndicatorProc},
+    {kNavigationBarClass, NavigationBarProc},     {kMenuBarClass, MenuBarProc},
+    {kInputPanelClass, InputPanelProc},           {kWaitIndicatorClass, WaitIndicatorProc},
+    {kInputMethodMenuClass, InputMethodMenuProc},
 };
 
 bool registered = false;

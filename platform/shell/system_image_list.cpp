@@ -20,7 +20,7 @@ namespace {
 using FileKey = std::tuple<std::string, uint64_t, int64_t, uint64_t>;
 
 struct OwnIcon {
-    int index;                                // -1: the file has no icon
+    int index;                              // -1: the file has no icon
     std::weak_ptr<const IconSource> source; // what it was made from, while kept
 };
 

@@ -67,5 +67,76 @@ TEST(SoftKeyboard, HasLettersDigitsSpaceAndTheEditingKeys) {
     EXPECT_TRUE(shift);
 }
 
+// The symbol and international layouts put their keys where the letters'
+// are, so a key's place is the same in every layout.
+TEST(SoftKeyboard, EveryLayoutSharesTheLettersPlaces) {
+    for (SoftLayout layout : {SoftLayout::Symbols, SoftLayout::International}) {
+        for (int row = 0; row < kSoftKeyboardRows; ++row) {
+            int letters = 0, count = 0;
+            const SoftKey* l = SoftKeyRow(row, &letters);
+            const SoftKey* k = SoftKeyRow(row, &count, layout);
+            ASSERT_EQ(count, letters) << "row " << row;
+            int units = 0;
+            for (int i = 0; i < count; ++i) {
+                EXPECT_EQ(k[i].units, l[i].units) << "row " << row << " key " << i;
+                units += k[i].units;
+            }
+            EXPECT_EQ(units, kSoftKeyboardRowUnits) << "row " << row;
+        }
+    }
+}
+
+// The device keyboard's keys: 123, CAP, Shift, Ctl, áü, the arrows, space,
+// Backspace and Enter.
+TEST(SoftKeyboard, HasTheDeviceKeyboardsKeys) {
+    std::set<SoftKeyKind> kinds;
+    std::set<UINT> keys;
+    std::set<SoftLayout> layouts;
+    bool space = false;
+    for (int row = 0; row < kSoftKeyboardRows; ++row) {
+        int count = 0;
+        const SoftKey* k = SoftKeyRow(row, &count);
+        for (int i = 0; i < count; ++i) {
+            kinds.insert(k[i].kind);
+            if (k[i].kind == SoftKeyKind::VirtualKey)
+                keys.insert(k[i].vk);
+            if (k[i].kind == SoftKeyKind::Layout)
+                layouts.insert(k[i].layout);
+            space = space || (k[i].kind == SoftKeyKind::Character && k[i].normal == u' ');
+        }
+    }
+    for (SoftKeyKind kind : {SoftKeyKind::Shift, SoftKeyKind::CapsLock, SoftKeyKind::Control})
+        EXPECT_TRUE(kinds.count(kind)) << int(kind);
+    EXPECT_EQ(layouts, (std::set<SoftLayout>{SoftLayout::Symbols, SoftLayout::International}));
+    for (UINT vk : {VK_BACK, VK_RETURN, VK_TAB, VK_LEFT, VK_RIGHT, VK_UP, VK_DOWN})
+        EXPECT_TRUE(keys.count(vk)) << vk;
+    EXPECT_TRUE(space);
+}
+
+// CAP shifts letters only; Shift shifts every character; both together
+// give lower-case letters.
+TEST(SoftKeyboard, CapShiftsLettersAndShiftShiftsAll) {
+    const struct {
+        WCHAR key;
+        bool shift, caps;
+        WCHAR typed;
+    } cases[] = {{u'a', false, false, u'a'}, {u'a', false, true, u'A'}, {u'a', true, false, u'A'},
+                 {u'a', true, true, u'a'},   {u'1', false, true, u'1'}, {u'1', true, false, u'!'},
+                 {u'1', true, true, u'!'}};
+    for (const auto& c : cases) {
+        const SoftKey* found = nullptr;
+        for (int row = 0; row < kSoftKeyboardRows && !found; ++row) {
+            int count = 0;
+            const SoftKey* k = SoftKeyRow(row, &count);
+            for (int i = 0; i < count; ++i)
+                if (k[i].kind == SoftKeyKind::Character && k[i].normal == c.key)
+                    found = &k[i];
+        }
+        ASSERT_NE(found, nullptr);
+        EXPECT_EQ(SoftKeyCharacter(*found, c.shift, c.caps), c.typed)
+            << char(c.key) << " shift " << c.shift << " caps " << c.caps;
+    }
+}
+
 } // namespace
 } // namespace kv::test
