@@ -62,14 +62,23 @@ bool ReadFile(const std::string& path, std::string& out) {
     return true;
 }
 
+// Writes beside path under a name of this process's own, created new (a
+// link left there is never written through), and renames it over path. The
+// entries need no sync: they describe running processes only.
 bool WriteFile(const std::string& path, const std::string& text) {
-    std::string temporary = path + ".tmp";
-    FILE* f = std::fopen(temporary.c_str(), "wb");
-    if (!f)
+    std::string temporary = path + ".tmp-" + std::to_string(long(getpid()));
+    int flags = O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC;
+    int fd = open(temporary.c_str(), flags, 0644);
+    if (fd < 0 && errno == EEXIST && unlink(temporary.c_str()) == 0)
+        fd = open(temporary.c_str(), flags, 0644); // a dead process's of the same pid
+    if (fd < 0)
         return false;
-    bool ok = std::fwrite(text.data(), 1, text.size(), f) == text.size();
-    ok = std::fclose(f) == 0 && ok;
-    return ok && std::rename(temporary.c_str(), path.c_str()) == 0;
+    bool ok = write(fd, text.data(), text.size()) == ssize_t(text.size());
+    ok = close(fd) == 0 && ok;
+    if (ok && std::rename(temporary.c_str(), path.c_str()) == 0)
+        return true;
+    unlink(temporary.c_str());
+    return false;
 }
 
 // The start time of a process (clock ticks after boot), "" when unknown.

@@ -8,6 +8,7 @@
 #include <chrono>
 #include <cstdlib>
 #include <filesystem>
+#include <fstream>
 #include <functional>
 #include <thread>
 
@@ -140,6 +141,43 @@ TEST(SingleInstance, AnEntryWhosePidNowNamesAnotherProcessIsIgnored) {
               }),
               0);
     EXPECT_FALSE(std::filesystem::exists(entry)) << "the stale entry is removed";
+    std::error_code ec;
+    std::filesystem::remove_all(device, ec);
+}
+
+} // namespace
+
+namespace {
+
+TEST(SingleInstance, ALinkWhereAnEntryIsWrittenIsNotWrittenThrough) {
+    std::string device = TempDir();
+    ASSERT_FALSE(device.empty());
+    std::string outside = device + "/outside";
+    std::filesystem::create_directories(device + "/live-windows");
+    { std::ofstream(outside) << "outside"; }
+    EXPECT_EQ(InChild([&] {
+                  // The names this process's first window's entry could be written under.
+                  std::string pid = std::to_string(getpid());
+                  std::string entryPath = device + "/live-windows/" + pid + "-10010";
+                  for (std::string temporary : {entryPath + ".tmp", entryPath + ".tmp-" + pid}) {
+                      if (symlink(outside.c_str(), temporary.c_str()) != 0)
+                          return 20;
+                  }
+                  StartDevice(device);
+                  HWND w = CreateWindowExW(0, kClass, u"First", WS_POPUP | WS_VISIBLE, 0, 0, 240,
+                                           320, nullptr, nullptr, nullptr, nullptr);
+                  if (reinterpret_cast<uintptr_t>(w) != 0x10010)
+                      return 21;
+                  std::ifstream entry(device + "/live-windows/" + pid + "-10010");
+                  std::string cls;
+                  std::getline(entry, cls);
+                  return cls == "KvTestSingle" ? 0 : 22;
+              }),
+              0);
+    std::ifstream in(outside);
+    std::string text;
+    std::getline(in, text);
+    EXPECT_EQ(text, "outside");
     std::error_code ec;
     std::filesystem::remove_all(device, ec);
 }
