@@ -551,7 +551,8 @@ namespace {
 // Pixels of the shot within r whose channels differ by more than 30 (the
 // colour fringes of subpixel text on white).
 int ColouredPixels(const std::string& png, const json& r) {
-    std::string path = std::filesystem::temp_directory_path().string() + "/kv-today-shot.png";
+    std::string path = std::filesystem::temp_directory_path().string() + "/kv-today-shot-" +
+                       std::to_string(getpid()) + ".png";
     std::ofstream(path, std::ios::binary) << png;
     cairo_surface_t* s = cairo_image_surface_create_from_png(path.c_str());
     std::filesystem::remove(path);
