@@ -473,9 +473,11 @@ int EnumFontFamiliesW(HDC, LPCWSTR family, FONTENUMPROCW proc, LPARAM param) {
     return result;
 }
 
-// Fontconfig and SDL keep caches for the life of the process in memory that
-// leak checkers cannot trace; under the sanitizers they are not reported.
+// Fontconfig and SDL (with the D-Bus connection it opens) keep caches for the
+// life of the process in memory that leak checkers cannot trace; under the
+// sanitizers they are not reported.
 extern "C" const char* __lsan_default_suppressions() {
     return "leak:libfontconfig.so\n"
-           "leak:libSDL2\n";
+           "leak:libSDL2\n"
+           "leak:libdbus-1.so\n";
 }
