@@ -9,7 +9,9 @@
 #include <fstream>
 #include <sstream>
 
+#if KV_ONE_EDITOR_PER_DEVICE
 #include "app/app_state.h"
+#endif
 #include "platform/host/device_programs.h"
 #include "platform/host/headless/driver.h"
 #include "platform/host/interactive/interactive.h"
@@ -17,6 +19,7 @@
 #include "resources/program_resources.h"
 #include "win32/entry.h"
 #include "win32/internal/device_host.h"
+#include "win32/internal/file_faults.h"
 #include "win32/internal/host_loop.h"
 #include "win32/internal/module.h"
 #include "win32/internal/window_host.h"
@@ -39,6 +42,15 @@ std::string SampleDeviceDir() {
 // Mounts the device (the default one made from the sample on first use)
 // and registers the program; 0, or the exit value with a message.
 int StartProgram(const kv::host::Options& options) {
+    for (const std::string& fault : options.fileFaults) {
+        if (!kv::device::InjectFileFault(fault)) {
+            std::fprintf(stderr,
+                         "korvane-setup: --fail-file takes STEP:N:ERROR (write, sync or rename; "
+                         "N from 1; an errno name or number), not \"%s\"\n",
+                         fault.c_str());
+            return 2;
+        }
+    }
     std::string device = options.deviceDir;
     if (device.empty()) {
         device = kv::device::DefaultDeviceDir();
@@ -65,8 +77,10 @@ int StartProgram(const kv::host::Options& options) {
     kv::win::SetScreen(options.screenWidth, options.screenHeight, kv::host::ScreenDpi(options));
     kv::win::SetMenuBarFailure(options.failMenuBar);
     kv::host::InstallDevicePrograms(device, options);
+#if KV_ONE_EDITOR_PER_DEVICE
     // One editor per device: the entry's look for a running one claims it.
     kv::win::ClaimClassOnFind(MainWindowClass);
+#endif
     return 0;
 }
 

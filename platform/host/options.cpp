@@ -66,8 +66,8 @@ bool ParseOptions(int argc, const char* const* argv, Options& out, bool& help, s
     help = false;
     for (int i = 1; i < argc; ++i) {
         std::string arg = argv[i];
-        bool takesValue =
-            arg == "--device" || arg == "--screen" || arg == "--zoom" || arg == "--script";
+        bool takesValue = arg == "--device" || arg == "--screen" || arg == "--zoom" ||
+                          arg == "--script" || arg == "--fail-file";
         if (takesValue && i + 1 >= argc) {
             error = arg + " needs a value";
             return false;
@@ -76,6 +76,8 @@ bool ParseOptions(int argc, const char* const* argv, Options& out, bool& help, s
             help = true;
         } else if (arg == "--fail-menubar") {
             out.failMenuBar = true;
+        } else if (arg == "--fail-file") {
+            out.fileFaults.push_back(argv[++i]); // checked when the device is mounted
         } else if (arg == "--device") {
             out.deviceDir = argv[++i];
             if (out.deviceDir.empty()) {

@@ -2,6 +2,7 @@
 #pragma once
 
 #include <string>
+#include <vector>
 
 namespace kv::host {
 
@@ -12,6 +13,7 @@ struct Options {
     int zoom = 0;       // 0: the largest that fits the display
     std::string script; // headless when set
     bool failMenuBar = false;
+    std::vector<std::string> fileFaults; // --fail-file STEP:N:ERROR, for tests
 };
 
 // The screen's dots per inch: 192 for the 480 x 640 screen, 96 for the
@@ -19,8 +21,8 @@ struct Options {
 int ScreenDpi(const Options& options);
 
 // Parses the command line (--device DIR, --screen WxH, --zoom N,
-// --script FILE, --help, and the tests' --fail-menubar). False with a
-// message on errors.
+// --script FILE, --help, and the tests' --fail-menubar and --fail-file).
+// False with a message on errors.
 bool ParseOptions(int argc, const char* const* argv, Options& out, bool& help, std::string& error);
 
 // The user's help; defaultDevice is where the default device lives.

@@ -134,6 +134,33 @@ TEST(OneEditor, ASecondEditorBringsTheRunningOneToTheFrontAndChangesNothing) {
     EXPECT_FALSE(std::filesystem::exists(front)) << "the request was taken up";
 }
 
+TEST(OneEditor, TheTodayScreenOnTheDeviceDoesNotBlockTheEditor) {
+    ScratchFolder scratch;
+    std::string device = scratch / "device";
+    std::string todayHold = scratch / "hold-today", todayScript = scratch / "steps-today";
+    MakeHold(todayHold);
+    Spit(todayScript, "dump " + todayHold + "\n");
+    pid_t today = StartProgram({"--device", device, "--script", todayScript}, scratch / "err-today",
+                               nullptr, KORVANE_TODAY);
+    int hold = OpenHoldEarly(todayHold);
+    ASSERT_GE(hold, 0);
+    ASSERT_TRUE(WaitUntilHeld(hold, 20s)) << Slurp(scratch / "err-today");
+
+    HeldEditor editor = StartHeld(scratch, device, "editor");
+    std::string dump;
+    EXPECT_TRUE(ReleaseHold(editor.hold, editor.pid, 20s, &dump));
+    EXPECT_NE(dump.find("\"class\":\"KvSetupWin\""), std::string::npos);
+    EXPECT_EQ(WaitForExit(editor.pid, 20s), 0);
+    EXPECT_EQ(Slurp(editor.err), "");
+
+    EXPECT_TRUE(DrainHold(hold, today, 20s));
+    close(hold);
+    int code = WaitForExit(today, 20s);
+    if (code == -1)
+        KillAndReap(today);
+    EXPECT_EQ(code, 0) << Slurp(scratch / "err-today");
+}
+
 TEST(OneEditor, TheClaimOfAKilledEditorOrAReusedPidBlocksNoOne) {
     ScratchFolder scratch;
     std::string device = scratch / "device";

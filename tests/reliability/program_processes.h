@@ -68,11 +68,11 @@ class ScratchFolder {
     std::string dir_;
 };
 
-// Starts korvane-setup with args, stderr to errPath. With a barrier (a
+// Starts korvane-setup (or program) with args, stderr to errPath. With a barrier (a
 // pipe), the program starts only once the test closes the pipe's write end,
 // so that several start together.
 inline pid_t StartProgram(const std::vector<std::string>& args, const std::string& errPath,
-                          const int* barrier = nullptr) {
+                          const int* barrier = nullptr, const char* program = KORVANE_SETUP) {
     std::fflush(stdout);
     std::fflush(stderr);
     pid_t pid = fork();
@@ -89,11 +89,11 @@ inline pid_t StartProgram(const std::vector<std::string>& args, const std::strin
     int null = open("/dev/null", O_RDWR);
     if (err < 0 || null < 0 || dup2(err, 2) < 0 || dup2(null, 1) < 0 || dup2(null, 0) < 0)
         _exit(70);
-    std::vector<char*> argv{const_cast<char*>(KORVANE_SETUP)};
+    std::vector<char*> argv{const_cast<char*>(program)};
     for (const std::string& a : args)
         argv.push_back(const_cast<char*>(a.c_str()));
     argv.push_back(nullptr);
-    execv(KORVANE_SETUP, argv.data());
+    execv(program, argv.data());
     _exit(71);
 }
 
