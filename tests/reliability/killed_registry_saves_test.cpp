@@ -96,7 +96,7 @@ TEST(KilledRegistrySaves, AChangeKilledAtRandomLeavesAWholeRegistryThatNeverGoes
                   5;
     RegCloseKey(key);
     std::mt19937 random(1224);
-    std::uniform_int_distribution<long> moment(0, change.count() * 3);
+    std::uniform_int_distribution<long> moment(0, change.count() * 2);
     long last = 0;
     int wentBack = 0, broken = 0, advanced = 0, midSave = 0;
     for (int k = 0; k < kKills; ++k) {
