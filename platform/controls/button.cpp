@@ -155,7 +155,7 @@ void PaintPush(HWND hwnd, const Button& b, ControlPaint& p, bool isDefault) {
     DrawLabel(p.dc, WindowText(hwnd), text, TextFormat(StyleOf(hwnd), DT_CENTER), nullptr);
     if (b.focused && !b.pushed) {
         RECT focus = r;
-        InflateRect(&focus, -(isDefault ? 3 : 2), -(isDefault ? 3 : 2));
+        InflateRect(&focus, -(isDefault ? 2 : 1), -(isDefault ? 2 : 1)); // clear of the letters
         DrawFocusRect(p.dc, &focus);
     }
 }

@@ -194,6 +194,21 @@ void SetHotItem(ComboBox& cb, int index) {
     InvalidateRect(cb.popup, nullptr, FALSE);
 }
 
+// The entry the list opens on: with an edit field the item its text names
+// (as CB_FINDSTRINGEXACT finds it), else the selection.
+static int CurrentEntry(const ComboBox& cb) {
+    if (cb.edit) {
+        WCHAR text[256] = {};
+        GetWindowTextW(cb.edit, text, 256);
+        std::u16string typed = TextOf(text);
+        for (size_t i = 0; i < cb.items.size(); ++i)
+            if (cb.items[i].text.size() == typed.size() &&
+                StartsWithNoCase(cb.items[i].text, typed))
+                return static_cast<int>(i);
+    }
+    return cb.selected;
+}
+
 void OpenDropDown(ComboBox& cb) {
     if (cb.popup) {
         return;
@@ -232,7 +247,7 @@ void OpenDropDown(ComboBox& cb) {
     cb.popupPressed = false;
     cb.popupScrolling = false;
     cb.hot = -1;
-    SetHotItem(cb, cb.selected);
+    SetHotItem(cb, CurrentEntry(cb));
     SetWindowPos(popup, HWND_TOPMOST, 0, 0, 0, 0,
                  SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE | SWP_SHOWWINDOW);
     SetCapture(popup);
@@ -253,6 +268,9 @@ void CloseDropDown(ComboBox& cb, bool commit, int index) {
     InvalidateRect(cb.hwnd, nullptr, FALSE);
     if (commit && index >= 0 && index < static_cast<int>(cb.items.size())) {
         SetComboSelection(cb, index);
+        if (cb.edit) {
+            SendMessageW(cb.edit, EM_SETSEL, 0, -1); // the choice selected, as typed over
+        }
         CommandParent(cb.hwnd, CBN_SELCHANGE);
         if (cb.destroyed) {
             return;

@@ -163,6 +163,24 @@ void DrawArrow(HDC dc, const RECT& r, int direction, COLORREF color) {
     DeleteObject(pen);
 }
 
+void DrawFlatScrollBar(HDC dc, const ScrollBarLook& bar) {
+    HBRUSH track = CreateSolidBrush(kScrollTrackColor);
+    FillRect(dc, &bar.track, track);
+    DeleteObject(track);
+    HBRUSH frame = GetSysColorBrush(COLOR_BTNSHADOW);
+    COLORREF arrow = GetSysColor(bar.canScroll ? COLOR_BTNTEXT : COLOR_GRAYTEXT);
+    for (const RECT* r : {&bar.back, &bar.forward}) {
+        FillRect(dc, r, GetSysColorBrush(COLOR_BTNFACE));
+        FrameRect(dc, r, frame);
+    }
+    DrawArrow(dc, bar.back, bar.vertical ? VK_UP : VK_LEFT, arrow);
+    DrawArrow(dc, bar.forward, bar.vertical ? VK_DOWN : VK_RIGHT, arrow);
+    if (bar.canScroll && !IsRectEmpty(&bar.thumb)) {
+        FillRect(dc, &bar.thumb, GetSysColorBrush(COLOR_BTNFACE));
+        FrameRect(dc, &bar.thumb, frame);
+    }
+}
+
 } // namespace kv::controls
 
 void InitCommonControls() {

@@ -83,4 +83,14 @@ void DrawCellText(HDC dc, const std::u16string& text, RECT r, UINT align);
 // A small filled triangle pointing the way given (VK_UP, VK_DOWN, VK_LEFT, VK_RIGHT).
 void DrawArrow(HDC dc, const RECT& r, int direction, COLORREF color);
 
+// A scroll bar as the device draws it, the same in every control: flat
+// arrow buttons and thumb, grey in a one-pixel frame, on a light track.
+struct ScrollBarLook {
+    RECT back{}, track{}, forward{}, thumb{};
+    bool vertical = true;
+    bool canScroll = false; // draws the thumb; the arrows grey otherwise
+};
+void DrawFlatScrollBar(HDC dc, const ScrollBarLook& bar);
+constexpr COLORREF kScrollTrackColor = RGB(236, 236, 236);
+
 } // namespace kv::controls

@@ -112,6 +112,8 @@ RECT TextArea(HWND hwnd) {
     if (HasScrollBar(hwnd))
         r.right = std::max<LONG>(r.left, r.right - ScrollBarWidth());
     InflateRect(&r, -Margin(), 0);
+    if (IsMultiLine(hwnd))
+        r.top += Margin(); // the first line clear of the border
     if (r.right < r.left)
         r.right = r.left;
     return r;
@@ -430,20 +432,13 @@ bool ScrollBarDown(HWND hwnd, Edit& e, POINT pt) {
 
 void DrawScrollBar(HDC dc, HWND hwnd, const Edit& e) {
     ScrollBarParts parts = ScrollBarOf(hwnd, e, dc);
-    COLORREF ink =
-        GetSysColor(parts.canScroll && IsWindowEnabled(hwnd) ? COLOR_WINDOWTEXT : COLOR_GRAYTEXT);
-    HBRUSH frame = CreateSolidBrush(GetSysColor(COLOR_WINDOWTEXT));
-    RECT whole{parts.up.left, parts.up.top, parts.down.right, parts.down.bottom};
-    FillRect(dc, &whole, GetSysColorBrush(COLOR_WINDOW));
-    for (const RECT* r : {&parts.up, &parts.track, &parts.down})
-        FrameRect(dc, r, frame);
-    DrawArrow(dc, parts.up, VK_UP, ink);
-    DrawArrow(dc, parts.down, VK_DOWN, ink);
-    if (parts.canScroll) {
-        FillRect(dc, &parts.thumb, GetSysColorBrush(COLOR_BTNFACE));
-        FrameRect(dc, &parts.thumb, frame);
-    }
-    DeleteObject(frame);
+    ScrollBarLook look;
+    look.back = parts.up;
+    look.track = parts.track;
+    look.forward = parts.down;
+    look.thumb = parts.thumb;
+    look.canScroll = parts.canScroll && IsWindowEnabled(hwnd);
+    DrawFlatScrollBar(dc, look);
 }
 
 void DrawRun(HDC dc, int x, int y, const RECT& clip, const char16_t* s, size_t n, bool selected,
@@ -504,7 +499,9 @@ void Paint(HWND hwnd, Edit& e) {
             const Line& l = lines[line];
             int x = originX + WidthOf(p.dc, e.text.data() + l.start, e.caret - l.start);
             int y = top + int(line - first) * lineHeight;
-            RECT caret{x, y, x + std::max(1, Px(1)), y + lineHeight};
+            // Left of the boundary, in the margin at the start of the line,
+            // so that it never covers a letter.
+            RECT caret{x - std::max(1, Px(1)), y, x, y + lineHeight};
             IntersectRect(&caret, &caret, &p.client);
             HBRUSH brush = CreateSolidBrush(ink);
             FillRect(p.dc, &caret, brush);

@@ -108,8 +108,14 @@ void Paint(Header& h) {
         if (r.right <= r.left) {
             continue;
         }
-        FillRect(dc, &r, GetSysColorBrush(COLOR_BTNFACE));
-        DrawEdge(dc, &r, static_cast<int>(i) == h.pressed ? EDGE_SUNKEN : EDGE_RAISED, BF_RECT);
+        // Flat, as the device draws it: a grey face (darker while pressed)
+        // with a line at its right and along the bottom.
+        bool pressed = static_cast<int>(i) == h.pressed;
+        FillRect(dc, &r, GetSysColorBrush(pressed ? COLOR_BTNSHADOW : COLOR_BTNFACE));
+        RECT right{r.right - 1, r.top, r.right, r.bottom};
+        RECT bottom{r.left, r.bottom - 1, r.right, r.bottom};
+        FillRect(dc, &right, GetSysColorBrush(COLOR_BTNSHADOW));
+        FillRect(dc, &bottom, GetSysColorBrush(COLOR_BTNSHADOW));
         if (i < h.items.size()) {
             RECT text = r;
             text.left += pad;

@@ -141,29 +141,21 @@ int ScrollMove(const ScrollDrag& drag, const ScrollBar& bar, POINT pt) {
 }
 
 void DrawScrollBar(HDC dc, const ScrollBar& bar) {
-    FillRect(dc, &bar.rect, GetSysColorBrush(COLOR_SCROLLBAR));
     int button = ButtonLength(bar);
-    RECT back = bar.rect;
-    RECT forward = bar.rect;
+    ScrollBarLook look;
+    look.vertical = bar.vertical;
+    look.back = look.track = look.forward = bar.rect;
     if (bar.vertical) {
-        back.bottom = back.top + button;
-        forward.top = forward.bottom - button;
+        look.back.bottom = look.track.top = bar.rect.top + button;
+        look.forward.top = look.track.bottom = bar.rect.bottom - button;
     } else {
-        back.right = back.left + button;
-        forward.left = forward.right - button;
+        look.back.right = look.track.left = bar.rect.left + button;
+        look.forward.left = look.track.right = bar.rect.right - button;
     }
-    COLORREF arrow = GetSysColor(ScrollLimit(bar) > 0 ? COLOR_BTNTEXT : COLOR_GRAYTEXT);
-    for (RECT* r : {&back, &forward}) {
-        FillRect(dc, r, GetSysColorBrush(COLOR_BTNFACE));
-        DrawEdge(dc, r, EDGE_RAISED, BF_RECT);
-    }
-    DrawArrow(dc, back, bar.vertical ? VK_UP : VK_LEFT, arrow);
-    DrawArrow(dc, forward, bar.vertical ? VK_DOWN : VK_RIGHT, arrow);
-    if (ScrollLimit(bar) > 0) {
-        RECT thumb = ScrollThumb(bar);
-        FillRect(dc, &thumb, GetSysColorBrush(COLOR_BTNFACE));
-        DrawEdge(dc, &thumb, EDGE_RAISED, BF_RECT);
-    }
+    look.canScroll = ScrollLimit(bar) > 0;
+    if (look.canScroll)
+        look.thumb = ScrollThumb(bar);
+    DrawFlatScrollBar(dc, look);
 }
 
 } // namespace kv::controls

@@ -259,7 +259,11 @@ void PaintTab(const TabControl& tc, HDC dc, const TabItem& item, RECT r, bool se
         r.top += lift;
     }
     FillRect(dc, &r, GetSysColorBrush(selected ? COLOR_WINDOW : COLOR_BTNFACE));
-    DrawEdge(dc, &r, EDGE_RAISED, BF_LEFT | BF_TOP | BF_RIGHT);
+    HBRUSH line = GetSysColorBrush(COLOR_BTNSHADOW);
+    RECT left{r.left, r.top, r.left + 1, r.bottom}, top{r.left, r.top, r.right, r.top + 1},
+        right{r.right - 1, r.top, r.right, r.bottom};
+    for (const RECT* edge : {&left, &top, &right})
+        FillRect(dc, edge, line);
     RECT content{r.left + tc.padX, r.top, r.right - tc.padX, r.bottom};
     if (item.image >= 0 && tc.images) {
         int iconWidth = 0;
@@ -284,9 +288,11 @@ void Paint(TabControl& tc) {
     GetClientRect(tc.hwnd, &client);
     RECT strip{0, 0, client.right, layout.rowHeight};
     FillRect(dc, &strip, GetSysColorBrush(COLOR_BTNFACE));
+    // The display area has no frame of its own: the pages placed over it
+    // bring theirs, so no piece of frame shows beside or below a page. A
+    // line under the tabs parts them from it.
     RECT display{0, layout.rowHeight, client.right, client.bottom};
     FillRect(dc, &display, GetSysColorBrush(COLOR_WINDOW));
-    DrawEdge(dc, &display, EDGE_RAISED, BF_RECT);
     HGDIOBJ oldFont = SelectObject(dc, ControlFont(tc.font));
     SetBkMode(dc, TRANSPARENT);
     SetTextColor(dc, GetSysColor(COLOR_BTNTEXT));
@@ -296,6 +302,8 @@ void Paint(TabControl& tc) {
             PaintTab(tc, dc, tc.items[i], layout.rects[i], false, lift);
         }
     }
+    RECT baseline{0, layout.rowHeight - 1, client.right, layout.rowHeight};
+    FillRect(dc, &baseline, GetSysColorBrush(COLOR_BTNSHADOW));
     if (tc.selected >= 0 && tc.selected < static_cast<int>(tc.items.size())) {
         PaintTab(tc, dc, tc.items[static_cast<size_t>(tc.selected)],
                  layout.rects[static_cast<size_t>(tc.selected)], true, lift);
@@ -306,7 +314,7 @@ void Paint(TabControl& tc) {
             GetSysColor(CanScrollForward(tc, layout) ? COLOR_BTNTEXT : COLOR_GRAYTEXT);
         for (RECT* r : {&layout.back, &layout.forward}) {
             FillRect(dc, r, GetSysColorBrush(COLOR_BTNFACE));
-            DrawEdge(dc, r, EDGE_RAISED, BF_RECT);
+            FrameRect(dc, r, GetSysColorBrush(COLOR_BTNSHADOW));
         }
         DrawArrow(dc, layout.back, VK_LEFT, back);
         DrawArrow(dc, layout.forward, VK_RIGHT, forward);

@@ -76,12 +76,27 @@ LRESULT CALLBACK IconProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
         SelectObject(dc, oldPen);
         SelectObject(dc, oldBrush);
         DeleteObject(fill);
-        HGDIOBJ oldFont = SelectObject(
-            dc, reinterpret_cast<HFONT>(SendMessageW(GetParent(hwnd), WM_GETFONT, 0, 0)));
+        // The device's symbol: white, heavy, three quarters of the disc high.
+        LOGFONTW lf{};
+        lf.lfHeight = -(r.bottom - r.top) * 3 / 4;
+        lf.lfWeight = FW_BOLD;
+        const WCHAR face[] = u"Tahoma";
+        for (size_t i = 0; i < sizeof face / sizeof face[0]; ++i)
+            lf.lfFaceName[i] = face[i];
+        HFONT symbol = CreateFontIndirectW(&lf);
+        HGDIOBJ oldFont = SelectObject(dc, symbol);
         SetBkMode(dc, TRANSPARENT);
         SetTextColor(dc, RGB(255, 255, 255));
-        DrawTextW(dc, icon->glyph, -1, &r, DT_CENTER | DT_VCENTER | DT_SINGLELINE);
+        // The face's outline is light at this size: the symbol is laid
+        // down a few times side by side to give it the device's weight.
+        int weight = std::max(1, int(r.bottom - r.top) / 16);
+        for (int dx = -weight; dx <= weight; ++dx) {
+            RECT at = r;
+            OffsetRect(&at, dx, 0);
+            DrawTextW(dc, icon->glyph, -1, &at, DT_CENTER | DT_VCENTER | DT_SINGLELINE);
+        }
         SelectObject(dc, oldFont);
+        DeleteObject(symbol);
     }
     EndPaint(hwnd, &ps);
     return 0;

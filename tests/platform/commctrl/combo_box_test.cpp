@@ -187,6 +187,28 @@ TEST_F(ComboBoxTest, ArrowKeysInTheEditFieldWorkTheList) {
     EXPECT_EQ(Text(combo), u"8");
 }
 
+// The list of an editable combo opens on the entry its text names, and a
+// choice leaves the chosen text selected, to be typed over.
+TEST_F(ComboBoxTest, TheEditableListOpensOnTheTypedEntryAndAChoiceIsSelected) {
+    HWND combo = MakeCombo(CBS_DROPDOWN, {u"8", u"9", u"10"});
+    HWND edit = GetWindow(combo, GW_CHILD);
+    ASSERT_NE(edit, nullptr);
+    SetWindowTextW(combo, u"9");
+    EXPECT_EQ(SendMessageW(combo, CB_GETCURSEL, 0, 0), CB_ERR);
+    SendMessageW(combo, CB_SHOWDROPDOWN, TRUE, 0);
+    ASSERT_TRUE(SendMessageW(combo, CB_GETDROPPEDSTATE, 0, 0));
+    SendMessageW(edit, WM_KEYDOWN, VK_RETURN, 0); // takes the highlighted entry
+    EXPECT_EQ(SendMessageW(combo, CB_GETCURSEL, 0, 0), 1);
+    SendMessageW(combo, CB_SHOWDROPDOWN, TRUE, 0);
+    SendMessageW(edit, WM_KEYDOWN, VK_DOWN, 0);
+    SendMessageW(edit, WM_KEYDOWN, VK_RETURN, 0);
+    EXPECT_EQ(Text(combo), u"10");
+    DWORD start = 0, end = 0;
+    SendMessageW(edit, EM_GETSEL, reinterpret_cast<WPARAM>(&start), reinterpret_cast<LPARAM>(&end));
+    EXPECT_EQ(start, 0u);
+    EXPECT_EQ(end, 2u);
+}
+
 TEST_F(ComboBoxTest, TheWindowIsAsHighAsItsField) {
     HWND combo = MakeCombo(CBS_DROPDOWNLIST, {u"a"}, 200);
     RECT r;

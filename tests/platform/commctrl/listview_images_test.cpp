@@ -1,5 +1,6 @@
 // Small icons of the rows, the owned or shared image list, and what a drawn
 // row looks like on the composed screen.
+#include "platform/controls/common_controls.h"
 #include "tests/platform/commctrl/commctrl_fixture.h"
 #include "win32/internal/gdi_bridge.h"
 
@@ -107,6 +108,29 @@ TEST_F(ListViewImagesTest, CellsScrollWithTheHeader) {
         for (int y = header; y < header + 16; ++y)
             differing += ScreenPixel(list, x, y) != before[size_t((x + shift) * 16 + y - header)];
     EXPECT_EQ(differing, 0) << "pixels of the scrolled row that are not the row moved left";
+}
+
+// Scroll bars are flat: a grey thumb on a light track, both unlike the other,
+// and the header is flat grey, without the white edge of a raised one.
+TEST_F(ListViewImagesTest, ScrollBarThumbStandsOutFromItsTrackAndTheHeaderIsFlat) {
+    HWND list = Create(WC_LISTVIEWW, LVS_REPORT, 0, 0, 200, 120);
+    InsertColumns(list, 1, 150);
+    for (int i = 0; i < 40; ++i)
+        InsertRow(list, i, u"row");
+    Pump();
+    RECT client;
+    GetClientRect(list, &client);
+    int bar = GetSystemMetrics(SM_CXVSCROLL);
+    int x = int(client.right) - bar / 2;
+    uint32_t thumb = ScreenPixel(list, x, 18 + bar + 3); // the thumb is at the top
+    uint32_t track = ScreenPixel(list, x, int(client.bottom) - bar - 3);
+    EXPECT_NE(thumb, track);
+    uint32_t trackColor = kv::controls::kScrollTrackColor;
+    EXPECT_EQ(track, ((trackColor & 0xFF) << 16) | (trackColor & 0xFF00) | (trackColor >> 16));
+    for (int hx = 0; hx < 150; ++hx)
+        for (int hy = 0; hy < 18; ++hy)
+            ASSERT_NE(ScreenPixel(list, hx, hy), 0xFFFFFFu)
+                << "a white edge at " << hx << "," << hy;
 }
 
 } // namespace

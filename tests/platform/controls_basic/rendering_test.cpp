@@ -102,3 +102,54 @@ TEST_F(RenderingTest, UpDownDrawsTwoArrowsAndPressedHalfInverts) {
     Up(u, 8, 3);
     EXPECT_GT(CountDark(pressed), CountDark(idle) + 16 * 12 / 4);
 }
+
+// The caret at the start of the text stands in the margin, clear of the
+// first letter: a column without ink lies between them.
+TEST_F(RenderingTest, CaretStandsClearOfTheText) {
+    HWND edit = Create(u"EDIT", u"MMMM", WS_VISIBLE | WS_BORDER, 10, 10, 120, 24, 100);
+    SetFocus(edit);
+    SendMessageW(edit, EM_SETSEL, 0, 0);
+    PaintAll();
+    const kv::Pixmap& screen = kv::gdi::ComposeScreen();
+    RECT r;
+    GetWindowRect(edit, &r);
+    auto inkIn = [&](LONG x) {
+        for (LONG y = r.top + 3; y < r.bottom - 3; ++y) {
+            uint32_t p = screen.at(int(x), int(y));
+            if (((p >> 16) & 0xFF) + ((p >> 8) & 0xFF) + (p & 0xFF) < 3 * 160)
+                return true;
+        }
+        return false;
+    };
+    LONG x = r.left + 1; // inside the border
+    while (x < r.right && !inkIn(x))
+        ++x;
+    ASSERT_LT(x, r.right) << "no caret";
+    while (x < r.right && inkIn(x)) // the caret
+        ++x;
+    EXPECT_FALSE(inkIn(x)) << "the caret touches the first letter";
+    LONG gapEnd = x;
+    while (gapEnd < r.right && !inkIn(gapEnd))
+        ++gapEnd;
+    EXPECT_LT(gapEnd, r.right) << "no letters after the caret";
+}
+
+// A multi-line box's first line keeps clear of the top border.
+TEST_F(RenderingTest, MultiLineTextStaysInsideItsPadding) {
+    HWND edit = Create(u"EDIT", u"MMMM", WS_VISIBLE | WS_BORDER | ES_MULTILINE | ES_READONLY, 10,
+                       10, 120, 60, 101);
+    PaintAll();
+    const kv::Pixmap& screen = kv::gdi::ComposeScreen();
+    RECT r;
+    GetWindowRect(edit, &r);
+    auto inkInRow = [&](LONG y) {
+        for (LONG x = r.left + 2; x < r.right - 2; ++x) {
+            uint32_t p = screen.at(int(x), int(y));
+            if (((p >> 16) & 0xFF) + ((p >> 8) & 0xFF) + (p & 0xFF) < 3 * 160)
+                return true;
+        }
+        return false;
+    };
+    EXPECT_FALSE(inkInRow(r.top + 1)) << "the text touches the top border";
+    EXPECT_FALSE(inkInRow(r.top + 2));
+}
