@@ -48,13 +48,17 @@ void Compose(GdiIcon* icon) {
     cairo_surface_mark_dirty(icon->composed);
 }
 
-GdiIcon* NewIcon(int width, int height, cairo_surface_t* color, cairo_surface_t* mask) {
+// Takes color and mask; a mask made of black and white only needs no
+// quantizing.
+GdiIcon* NewIcon(int width, int height, cairo_surface_t* color, cairo_surface_t* mask,
+                 bool maskIsMono = false) {
     auto* icon = new GdiIcon{};
     icon->width = width;
     icon->height = height;
     icon->color = color;
     icon->mask = mask;
-    QuantizeMono(mask, RECT{0, 0, width, height});
+    if (!maskIsMono)
+        QuantizeMono(mask, RECT{0, 0, width, height});
     Compose(icon);
     Icons().insert(icon);
     return icon;
@@ -105,11 +109,13 @@ void PaintSurface(GdiDc* dc, cairo_surface_t* surface, int x, int y, int width, 
     EndDraw(dc, RECT{x, y, x + width, y + height});
 }
 
-HICON IconFromSurface(cairo_surface_t* surface) {
-    int w = cairo_image_surface_get_width(surface), h = cairo_image_surface_get_height(surface);
-    if (w <= 0 || h <= 0)
+// An icon whose colour image is color (taken over) and whose mask is its alpha.
+static HICON IconOfColor(cairo_surface_t* color) {
+    int w = cairo_image_surface_get_width(color), h = cairo_image_surface_get_height(color);
+    if (w <= 0 || h <= 0) {
+        cairo_surface_destroy(color);
         return nullptr;
-    cairo_surface_t* color = CopySurface(surface);
+    }
     cairo_surface_t* mask = NewSurface(w, h);
     cairo_surface_flush(color);
     for (int y = 0; y < h; ++y) {
@@ -119,17 +125,21 @@ HICON IconFromSurface(cairo_surface_t* surface) {
             out[x] = (in[x] >> 24) ? 0xFF000000u : 0xFFFFFFFFu;
     }
     cairo_surface_mark_dirty(mask);
-    return reinterpret_cast<HICON>(NewIcon(w, h, color, mask));
+    return reinterpret_cast<HICON>(NewIcon(w, h, color, mask, true));
+}
+
+HICON IconFromSurface(cairo_surface_t* surface) {
+    int w = cairo_image_surface_get_width(surface), h = cairo_image_surface_get_height(surface);
+    if (w <= 0 || h <= 0)
+        return nullptr;
+    return IconOfColor(CopySurface(surface));
 }
 
 HICON IconFromPixmap(const Pixmap& image) {
     if (image.width <= 0 || image.height <= 0 ||
         image.pixels.size() < size_t(image.width) * size_t(image.height))
         return nullptr;
-    cairo_surface_t* surface = SurfaceOfPixmap(image);
-    HICON icon = IconFromSurface(surface);
-    cairo_surface_destroy(surface);
-    return icon;
+    return IconOfColor(SurfaceOfPixmap(image));
 }
 
 Pixmap PixmapOfIcon(HICON icon) {
