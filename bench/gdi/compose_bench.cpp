@@ -69,11 +69,11 @@ void OursFullRepaint() {
     PaintWindow(s.top, 0, nullptr);
     for (HWND child : s.children)
         PaintWindow(child, 1, u"Shortcut");
-    kv::bench::Keep(kv::gdi::ComposeScreen().pixels.data());
+    kv::bench::Keep(kv::gdi::ComposeScreenImage().pixels);
 }
 
 void OursComposeOnly() {
-    kv::bench::Keep(kv::gdi::ComposeScreen().pixels.data());
+    kv::bench::Keep(kv::gdi::ComposeScreenImage().pixels);
 }
 
 // The peer: the same windows as surfaces of their own, drawn with Cairo

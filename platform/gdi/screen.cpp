@@ -1,5 +1,6 @@
 // The screen: every window's own backing surface, and their composition
 // bottom to top into the screen's pixels.
+#include <algorithm>
 #include <cmath>
 #include <cstring>
 #include <unordered_map>
@@ -43,6 +44,49 @@ RECT Intersect(const RECT& a, const RECT& b) {
 
 void PaintWindow(cairo_t* cr, HWND hwnd, const RECT& clip);
 
+// An opaque window's shown part copied row by row into the screen: no
+// blending, no clip, no pattern.
+void CopyRows(cairo_t* cr, cairo_surface_t* window, const RECT& rect, const RECT& shown) {
+    cairo_surface_t* screen = cairo_get_target(cr);
+    cairo_surface_flush(screen);
+    cairo_surface_flush(window);
+    uint8_t* to = cairo_image_surface_get_data(screen);
+    const uint8_t* from = cairo_image_surface_get_data(window);
+    int toStride = cairo_image_surface_get_stride(screen);
+    int fromStride = cairo_image_surface_get_stride(window);
+    RECT part = shown;
+    // Within both surfaces.
+    part.right = std::min<LONG>(part.right, rect.left + cairo_image_surface_get_width(window));
+    part.bottom = std::min<LONG>(part.bottom, rect.top + cairo_image_surface_get_height(window));
+    part.right = std::min<LONG>(part.right, cairo_image_surface_get_width(screen));
+    part.bottom = std::min<LONG>(part.bottom, cairo_image_surface_get_height(screen));
+    part.left = std::max<LONG>(part.left, 0);
+    part.top = std::max<LONG>(part.top, 0);
+    if (!to || !from || part.right <= part.left || part.bottom <= part.top)
+        return;
+    size_t bytes = size_t(part.right - part.left) * 4;
+    for (LONG y = part.top; y < part.bottom; ++y)
+        std::memcpy(to + size_t(y) * size_t(toStride) + size_t(part.left) * 4,
+                    from + size_t(y - rect.top) * size_t(fromStride) +
+                        size_t(part.left - rect.left) * 4,
+                    bytes);
+    cairo_surface_mark_dirty_rectangle(screen, part.left, part.top, part.right - part.left,
+                                       part.bottom - part.top);
+}
+
+// Whether a visible top-level window covers the whole screen with opaque
+// pixels of its own (nothing below it shows).
+bool CoversScreen(HWND hwnd, const RECT& screen) {
+    if (!IsWindowVisible(hwnd))
+        return false;
+    auto it = Screen().windows.find(hwnd);
+    RECT rect{};
+    if (it == Screen().windows.end() || !it->second.opaque || !GetWindowRect(hwnd, &rect))
+        return false;
+    return rect.left <= screen.left && rect.top <= screen.top && rect.right >= screen.right &&
+           rect.bottom >= screen.bottom;
+}
+
 // Children of hwnd, bottom of the z-order first, each clipped to hwnd's client area.
 void PaintChildren(cairo_t* cr, HWND hwnd, const RECT& clip) {
     HWND top = GetWindow(hwnd, GW_CHILD);
@@ -69,7 +113,9 @@ void PaintWindow(cairo_t* cr, HWND hwnd, const RECT& clip) {
     RECT shown = Intersect(rect, clip);
     if (!IsRectEmpty(&shown)) {
         auto it = Screen().windows.find(hwnd);
-        if (it != Screen().windows.end()) {
+        if (it != Screen().windows.end() && it->second.opaque) {
+            CopyRows(cr, it->second.surface, rect, shown);
+        } else if (it != Screen().windows.end()) {
             cairo_save(cr);
             cairo_rectangle(cr, shown.left, shown.top, shown.right - shown.left,
                             shown.bottom - shown.top);
@@ -188,30 +234,47 @@ void SetScreen(int width, int height, int dpi) {
     s.changed = true;
 }
 
-const Pixmap& ComposeScreen() {
+ScreenImage ComposeScreenImage() {
     ScreenState& s = Screen();
     cairo_t* cr = cairo_create(ScreenSurface());
-    cairo_set_source_rgb(cr, 1, 1, 1);
-    cairo_paint(cr);
     RECT screen{0, 0, s.width, s.height};
     HWND desktop = GetDesktopWindow();
     HWND top = desktop ? GetWindow(desktop, GW_CHILD) : nullptr;
-    for (HWND w = top ? GetWindow(top, GW_HWNDLAST) : nullptr; w; w = GetWindow(w, GW_HWNDPREV))
+    HWND bottom = top ? GetWindow(top, GW_HWNDLAST) : nullptr;
+    // From the topmost window that hides all below it; white under the
+    // rest, where nothing covers the screen.
+    HWND first = bottom;
+    for (HWND w = top; w; w = GetWindow(w, GW_HWNDNEXT))
+        if (CoversScreen(w, screen)) {
+            first = w;
+            break;
+        }
+    if (first == nullptr || !CoversScreen(first, screen)) {
+        cairo_set_source_rgb(cr, 1, 1, 1);
+        cairo_paint(cr);
+    }
+    for (HWND w = first; w; w = GetWindow(w, GW_HWNDPREV))
         PaintWindow(cr, w, screen);
     if (kv::win::WaitCursorShown())
         PaintWaitCursor(cr, s.width, s.height, s.dpi);
     cairo_destroy(cr);
     // The screen is opaque, so its premultiplied pixels are the straight ones.
     cairo_surface_flush(s.surface);
-    const uint8_t* data = cairo_image_surface_get_data(s.surface);
-    int stride = cairo_image_surface_get_stride(s.surface);
-    s.pixels.width = s.width;
-    s.pixels.height = s.height;
-    s.pixels.pixels.resize(size_t(s.width) * size_t(s.height));
-    for (int y = 0; y < s.height; ++y)
-        std::memcpy(&s.pixels.pixels[size_t(y) * size_t(s.width)],
-                    data + size_t(y) * size_t(stride), size_t(s.width) * 4);
     s.changed = false;
+    return {reinterpret_cast<const uint32_t*>(cairo_image_surface_get_data(s.surface)), s.width,
+            s.height, cairo_image_surface_get_stride(s.surface)};
+}
+
+const Pixmap& ComposeScreen() {
+    ScreenState& s = Screen();
+    ScreenImage image = ComposeScreenImage();
+    const auto* data = reinterpret_cast<const uint8_t*>(image.pixels);
+    s.pixels.width = image.width;
+    s.pixels.height = image.height;
+    s.pixels.pixels.resize(size_t(image.width) * size_t(image.height));
+    for (int y = 0; y < image.height; ++y)
+        std::memcpy(&s.pixels.pixels[size_t(y) * size_t(image.width)],
+                    data + size_t(y) * size_t(image.stride), size_t(image.width) * 4);
     return s.pixels;
 }
 

@@ -127,9 +127,8 @@ void Present(FrontEnd& fe) {
     if (!kv::gdi::ScreenChanged() && !fe.exposed)
         return;
     fe.exposed = false;
-    const Pixmap& screen = kv::gdi::ComposeScreen();
-    if (screen.width <= 0 || screen.height <= 0 ||
-        screen.pixels.size() < size_t(screen.width) * size_t(screen.height))
+    kv::gdi::ScreenImage screen = kv::gdi::ComposeScreenImage();
+    if (screen.width <= 0 || screen.height <= 0 || screen.pixels == nullptr)
         return;
     if (!fe.texture || fe.textureWidth != screen.width || fe.textureHeight != screen.height) {
         if (fe.texture)
@@ -141,7 +140,7 @@ void Present(FrontEnd& fe) {
         if (!fe.texture)
             return;
     }
-    SDL_UpdateTexture(fe.texture, nullptr, screen.pixels.data(), screen.width * 4);
+    SDL_UpdateTexture(fe.texture, nullptr, screen.pixels, screen.stride);
     SDL_RenderClear(fe.renderer);
     SDL_RenderCopy(fe.renderer, fe.texture, nullptr, nullptr);
     SDL_RenderPresent(fe.renderer);

@@ -198,3 +198,37 @@ TEST_F(GdiScreen, WritesTheCompositionAsPng) {
 }
 
 } // namespace
+
+namespace {
+
+// Opaque windows are copied row by row: one partly off the screen, and one
+// covering the whole screen over another (which then does not show), give
+// the same pixels as blending would; a full-screen window left transparent
+// still shows white and what lies beneath.
+TEST_F(GdiScreen, OpaqueWindowsCopiedWhereTheyShow) {
+    HWND below = Make({0, 0, 240, 320});
+    HWND offscreen = Make({-40, 300, 60, 360});
+    Paint(below, kRed);
+    Paint(offscreen, kGreen);
+    const kv::Pixmap& partly = kv::gdi::ComposeScreen();
+    EXPECT_EQ(At(partly, 0, 319), kGreen);
+    EXPECT_EQ(At(partly, 59, 300), kGreen);
+    EXPECT_EQ(At(partly, 60, 300), kRed);
+    EXPECT_EQ(At(partly, 59, 299), kRed);
+
+    HWND cover = Make({-5, -5, 250, 330});
+    Paint(cover, kBlue);
+    const kv::Pixmap& covered = kv::gdi::ComposeScreen();
+    for (POINT p : {POINT{0, 0}, POINT{239, 319}, POINT{10, 310}})
+        EXPECT_EQ(At(covered, p.x, p.y), kBlue);
+
+    DestroyWindow(cover);
+    DestroyWindow(below);
+    HWND clear = Make({0, 0, 240, 320}); // never painted: transparent
+    (void)clear;
+    const kv::Pixmap& through = kv::gdi::ComposeScreen();
+    EXPECT_EQ(At(through, 100, 100), kWhite);
+    EXPECT_EQ(At(through, 10, 310), kGreen);
+}
+
+} // namespace

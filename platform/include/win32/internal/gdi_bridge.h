@@ -33,6 +33,16 @@ int LiveObjectCount();
 // clipped to their parents, and returns the screen's pixels (0xFFRRGGBB).
 void SetScreen(int width, int height, int dpi);
 const Pixmap& ComposeScreen();
+// The same composition left in the screen surface's own buffer (no copy):
+// 0xFFRRGGBB pixels, rows stride bytes apart, valid until the next compose
+// or SetScreen.
+struct ScreenImage {
+    const uint32_t* pixels = nullptr;
+    int width = 0;
+    int height = 0;
+    int stride = 0;
+};
+ScreenImage ComposeScreenImage();
 // True when something was drawn or a window moved since the last compose.
 bool ScreenChanged();
 void MarkScreenChanged();
