@@ -94,6 +94,10 @@ void RoundButton(HDC dc, const RECT& r, COLORREF outline, COLORREF fill, LPCWSTR
                  COLORREF labelColor, HFONT font, int penWidth);
 // The input panel button's keyboard glyph, centred in r.
 void KeyboardGlyph(HDC dc, const RECT& r, COLORREF color, int scale);
+// Labels drawn as shapes rather than text (the arrows, Backspace, Enter and
+// the check mark, which Tahoma lacks): draws label in r and answers true,
+// or answers false for any other label.
+bool KeyGlyph(HDC dc, const RECT& r, LPCWSTR label, COLORREF color, int scale);
 // The input method arrow, a small triangle pointing up, centred in r.
 void UpArrowGlyph(HDC dc, const RECT& r, COLORREF color, int scale);
 } // namespace paint

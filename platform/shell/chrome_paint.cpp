@@ -1,4 +1,5 @@
 // Drawing helpers of the chrome, all through the public GDI.
+#include <algorithm>
 #include <map>
 #include <string>
 #include <tuple>
@@ -149,6 +150,71 @@ void UpArrowGlyph(HDC dc, const RECT& r, COLORREF color, int scale) {
     SelectObject(dc, oldBrush);
     DeleteObject(pen);
     DeleteObject(brush);
+}
+
+namespace {
+
+void FilledPolygon(HDC dc, const POINT* points, int count, COLORREF color) {
+    HPEN pen = CreatePen(PS_SOLID, 1, color);
+    HBRUSH brush = CreateSolidBrush(color);
+    HGDIOBJ oldPen = SelectObject(dc, pen);
+    HGDIOBJ oldBrush = SelectObject(dc, brush);
+    Polygon(dc, points, count);
+    SelectObject(dc, oldPen);
+    SelectObject(dc, oldBrush);
+    DeleteObject(pen);
+    DeleteObject(brush);
+}
+
+// A triangle pointing along (dx, dy), its tip at (x, y), size pixels long.
+void Head(HDC dc, int x, int y, int dx, int dy, int size, COLORREF color) {
+    POINT points[3] = {{x, y},
+                       {x - dx * size + dy * size, y - dy * size + dx * size},
+                       {x - dx * size - dy * size, y - dy * size - dx * size}};
+    FilledPolygon(dc, points, 3, color);
+}
+
+} // namespace
+
+bool KeyGlyph(HDC dc, const RECT& r, LPCWSTR label, COLORREF color, int scale) {
+    int cx = (r.left + r.right) / 2, cy = (r.top + r.bottom) / 2;
+    int size = 3 * scale, stem = std::max(1, scale);
+    struct Triangle {
+        WCHAR label;
+        int dx, dy;
+    };
+    static const Triangle kTriangles[] = {
+        {u'\u25C4', -1, 0}, {u'\u25BA', 1, 0}, {u'\u25B2', 0, -1}, {u'\u25BC', 0, 1}};
+    for (const Triangle& t : kTriangles)
+        if (label[0] == t.label && !label[1]) {
+            Head(dc, cx + t.dx * size / 2 * 2, cy + t.dy * size / 2 * 2, t.dx, t.dy, size, color);
+            return true;
+        }
+    if (label[0] == u'\u2190' && !label[1]) { // Backspace: an arrow to the left
+        RECT line{cx - 2 * size, cy - stem / 2, cx + 2 * size, cy - stem / 2 + stem};
+        FillSolid(dc, line, color);
+        Head(dc, cx - 3 * size, cy, -1, 0, size, color);
+        return true;
+    }
+    if (label[0] == u'\u21B5' && !label[1]) { // Enter: down, then to the left
+        RECT down{cx + 2 * size - stem, cy - 2 * size, cx + 2 * size, cy + stem / 2 + 1};
+        RECT across{cx - size, cy - stem / 2, cx + 2 * size, cy - stem / 2 + stem};
+        FillSolid(dc, down, color);
+        FillSolid(dc, across, color);
+        Head(dc, cx - 2 * size, cy, -1, 0, size, color);
+        return true;
+    }
+    if (label[0] == u'\u2713' && !label[1]) { // a check mark
+        POINT mark[6] = {{cx - 2 * size, cy},
+                         {cx - size, cy + size - stem},
+                         {cx + 2 * size, cy - 2 * size},
+                         {cx + 2 * size, cy - 2 * size + 2 * stem},
+                         {cx - size, cy + size + stem},
+                         {cx - 2 * size, cy + 2 * stem}};
+        FilledPolygon(dc, mark, 6, color);
+        return true;
+    }
+    return false;
 }
 
 } // namespace kv::shell::paint

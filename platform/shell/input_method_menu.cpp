@@ -52,8 +52,7 @@ void Paint(HWND hwnd) {
     // The check mark of the input method in use, then its name.
     RECT mark = item;
     mark.right = mark.left + 14 * m.scale;
-    paint::Text(dc, u"\u2713", mark, text, paint::ChromeFont(11 * m.scale, true),
-                DT_CENTER | DT_VCENTER);
+    paint::KeyGlyph(dc, mark, u"\u2713", text, m.scale);
     RECT name = item;
     name.left = mark.right;
     paint::Text(dc, kKeyboardItem, name, text, paint::ChromeFont(11 * m.scale, false),

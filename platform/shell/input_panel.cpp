@@ -66,8 +66,10 @@ void PaintKey(HDC dc, const SoftKey& key, RECT r, bool pressed, int scale) {
     DeleteObject(edge);
     WCHAR single[2] = {SoftKeyCharacter(key, panel.shift, panel.caps), 0};
     const WCHAR* label = key.label ? key.label : single;
-    paint::Text(dc, label, r, lit ? kKeyLitTextColor : kMenuTextColor,
-                paint::ChromeFont(10 * scale, false), DT_CENTER | DT_VCENTER);
+    COLORREF ink = lit ? kKeyLitTextColor : kMenuTextColor;
+    if (!paint::KeyGlyph(dc, r, label, ink, scale))
+        paint::Text(dc, label, r, ink, paint::ChromeFont(10 * scale, false),
+                    DT_CENTER | DT_VCENTER);
 }
 
 void Paint(HWND hwnd) {
