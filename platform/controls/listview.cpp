@@ -1,6 +1,7 @@
 // List view (SysListView32) in report view: the window procedure and its
 // messages. Rows, layout, drawing, input and sorting are in listview_*.cpp.
 #include "platform/controls/listview.h"
+#include "win32/internal/memory_reserve.h"
 
 #include "win32/internal/dump.h"
 
@@ -21,18 +22,23 @@ bool ValidIndex(const ListView& lv, WPARAM index) {
     return index < lv.items.size();
 }
 
-void SetCell(ListView& lv, int index, int subItem, LPCWSTR text) {
+// False, the cell unchanged, when the memory for the text cannot be had.
+bool SetCell(ListView& lv, int index, int subItem, LPCWSTR text) {
     ListItem& item = lv.items[static_cast<size_t>(index)];
-    if (subItem == 0) {
-        item.label = CellFrom(text);
-    } else {
-        size_t slot = static_cast<size_t>(subItem - 1);
-        if (item.others.size() <= slot) {
-            item.others.resize(slot + 1);
+    bool stored = kv::crt::Grown(256, [&] {
+        ListCell cell = CellFrom(text);
+        if (subItem == 0) {
+            item.label = std::move(cell);
+        } else {
+            size_t slot = static_cast<size_t>(subItem - 1);
+            if (item.others.size() <= slot) {
+                item.others.resize(slot + 1);
+            }
+            item.others[slot] = std::move(cell);
         }
-        item.others[slot] = CellFrom(text);
-    }
+    });
     Repaint(lv);
+    return stored;
 }
 
 void HeaderItemFrom(const LVCOLUMNW& in, HDITEMW& out) {
@@ -159,8 +165,10 @@ LRESULT InsertItem(ListView& lv, const LVITEMW* in) {
                        ? lv.items.size()
                        : static_cast<size_t>(in->iItem);
     ListItem item;
-    if (in->mask & LVIF_TEXT) {
-        item.label = CellFrom(in->pszText);
+    // A row whose text cannot be stored is not inserted.
+    if ((in->mask & LVIF_TEXT) &&
+        !kv::crt::Grown(256, [&] { item.label = CellFrom(in->pszText); })) {
+        return -1;
     }
     if (in->mask & LVIF_IMAGE) {
         item.image = in->iImage;
@@ -169,19 +177,24 @@ LRESULT InsertItem(ListView& lv, const LVITEMW* in) {
         item.param = in->lParam;
     }
     UINT state = (in->mask & LVIF_STATE) ? (in->state & in->stateMask) : 0;
-    // The new row takes the focus or the single selection from the others.
-    if (state & LVIS_FOCUSED) {
-        for (ListItem& other : lv.items) {
-            other.state &= ~LVIS_FOCUSED;
-        }
-    }
-    if ((state & LVIS_SELECTED) && (ListStyle(lv) & LVS_SINGLESEL)) {
-        for (ListItem& other : lv.items) {
-            other.state &= ~LVIS_SELECTED;
-        }
-    }
     item.state = state;
-    lv.items.insert(lv.items.begin() + static_cast<std::ptrdiff_t>(index), std::move(item));
+    if (!kv::crt::Grown(256, [&] {
+            lv.items.insert(lv.items.begin() + static_cast<std::ptrdiff_t>(index), std::move(item));
+        })) {
+        return -1;
+    }
+    // The new row takes the focus or the single selection from the others.
+    for (size_t i = 0; i < lv.items.size(); ++i) {
+        if (i == index) {
+            continue;
+        }
+        if (state & LVIS_FOCUSED) {
+            lv.items[i].state &= ~LVIS_FOCUSED;
+        }
+        if ((state & LVIS_SELECTED) && (ListStyle(lv) & LVS_SINGLESEL)) {
+            lv.items[i].state &= ~LVIS_SELECTED;
+        }
+    }
     ++lv.generation; // more rows never put the scroll position out of range
     Repaint(lv);
     return static_cast<LRESULT>(index);
@@ -225,8 +238,7 @@ LRESULT SetItemText(ListView& lv, WPARAM index, const LVITEMW* in) {
     if (!in || !ValidIndex(lv, index) || in->iSubItem < 0) {
         return FALSE;
     }
-    SetCell(lv, static_cast<int>(index), in->iSubItem, in->pszText);
-    return TRUE;
+    return SetCell(lv, static_cast<int>(index), in->iSubItem, in->pszText) ? TRUE : FALSE;
 }
 
 LRESULT GetItem(ListView& lv, LVITEMW* io) {
@@ -276,8 +288,8 @@ LRESULT SetItem(ListView& lv, const LVITEMW* in) {
         in->iSubItem < 0) {
         return FALSE;
     }
-    if (in->mask & LVIF_TEXT) {
-        SetCell(lv, in->iItem, in->iSubItem, in->pszText);
+    if ((in->mask & LVIF_TEXT) && !SetCell(lv, in->iItem, in->iSubItem, in->pszText)) {
+        return FALSE;
     }
     ListItem& item = lv.items[static_cast<size_t>(in->iItem)];
     if ((in->mask & LVIF_IMAGE) && in->iSubItem == 0) {
@@ -417,6 +429,7 @@ void DumpList(ListView& lv, DumpFields* fields) {
     fields->add("selection", selection + "]");
     fields->add("focus", std::to_string(focus));
     fields->add("top", std::to_string(lv.top));
+    fields->add("smallImages", std::to_string(ImageList_GetImageCount(lv.images[LVSIL_SMALL])));
 }
 
 LRESULT HandleMessage(ListView& lv, UINT msg, WPARAM wParam, LPARAM lParam) {
@@ -484,7 +497,9 @@ LRESULT HandleMessage(ListView& lv, UINT msg, WPARAM wParam, LPARAM lParam) {
     case LVM_INSERTITEMW: return InsertItem(lv, reinterpret_cast<const LVITEMW*>(lParam));
     case LVM_DELETEITEM: return DeleteItem(lv, wParam);
     case LVM_DELETEALLITEMS: return DeleteAllItems(lv);
-    case LVM_SETITEMCOUNT: lv.items.reserve(wParam); return TRUE;
+    case LVM_SETITEMCOUNT:
+        return kv::crt::Grown(wParam * sizeof(ListItem), [&] { lv.items.reserve(wParam); }) ? TRUE
+                                                                                            : FALSE;
     case LVM_GETITEMCOUNT: return ItemCount(lv);
     case LVM_GETITEMTEXTW: return GetItemText(lv, wParam, reinterpret_cast<LVITEMW*>(lParam));
     case LVM_SETITEMTEXTW: return SetItemText(lv, wParam, reinterpret_cast<const LVITEMW*>(lParam));

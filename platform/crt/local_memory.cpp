@@ -2,11 +2,17 @@
 #include <cstdlib>
 
 #include "win32/device.h"
+#include "win32/internal/memory_reserve.h"
 
 HLOCAL LocalAlloc(UINT flags, size_t bytes) {
     // A zero-byte request still gives a distinct block, as on the device.
     size_t size = bytes == 0 ? 1 : bytes;
-    void* block = (flags & LMEM_ZEROINIT) != 0 ? std::calloc(1, size) : std::malloc(size);
+    void* block = nullptr;
+    if (kv::crt::RoomToGrow(size)) {
+        block = (flags & LMEM_ZEROINIT) != 0 ? std::calloc(1, size) : std::malloc(size);
+        if (block == nullptr)
+            kv::crt::NoteOutOfMemory();
+    }
     if (block == nullptr)
         SetLastError(ERROR_NOT_ENOUGH_MEMORY);
     return block;

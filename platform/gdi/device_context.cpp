@@ -14,8 +14,13 @@ std::unordered_set<GdiDc*>& Dcs() {
     return *dcs;
 }
 
+// nullptr when the memory for the context cannot be had.
 GdiDc* NewDc(DcKind kind) {
-    auto* dc = new GdiDc{};
+    auto* dc = new (std::nothrow) GdiDc{};
+    if (!dc || !Grown([&] { Dcs().insert(dc); })) {
+        delete dc;
+        return nullptr;
+    }
     dc->kind = kind;
     dc->brush = StockBrush(WHITE_BRUSH);
     dc->pen = StockPen(BLACK_PEN);
@@ -23,7 +28,6 @@ GdiDc* NewDc(DcKind kind) {
     Hold(dc->brush);
     Hold(dc->pen);
     Hold(dc->font);
-    Dcs().insert(dc);
     return dc;
 }
 
@@ -50,8 +54,11 @@ RECT Intersect(RECT a, RECT b) {
 }
 
 HDC ScreenDc() {
-    GdiDc* dc = NewDc(DcKind::Screen);
-    dc->target = cairo_surface_reference(ScreenSurface());
+    cairo_surface_t* screen = ScreenSurface();
+    GdiDc* dc = screen ? NewDc(DcKind::Screen) : nullptr;
+    if (!dc)
+        return nullptr;
+    dc->target = cairo_surface_reference(screen);
     dc->clip = RECT{0, 0, ScreenWidth(), ScreenHeight()};
     return reinterpret_cast<HDC>(dc);
 }
@@ -66,6 +73,10 @@ HDC WindowDc(HWND hwnd, bool clientOnly) {
     if (!surface)
         return nullptr;
     GdiDc* dc = NewDc(DcKind::Window);
+    if (!dc) {
+        cairo_surface_destroy(surface);
+        return nullptr;
+    }
     dc->hwnd = hwnd;
     dc->target = surface;
     RECT bounds{0, 0, cairo_image_surface_get_width(surface),
@@ -154,8 +165,11 @@ int ReleaseDC(HWND, HDC dc) {
 HDC CreateCompatibleDC(HDC dc) {
     if (dc && !LiveDc(dc))
         return nullptr;
-    GdiDc* memory = NewDc(DcKind::Memory);
-    memory->bitmap = StockMonoBitmap();
+    GdiBitmap* initial = StockMonoBitmap();
+    GdiDc* memory = initial ? NewDc(DcKind::Memory) : nullptr;
+    if (!memory)
+        return nullptr;
+    memory->bitmap = initial;
     Hold(memory->bitmap);
     memory->target = cairo_surface_reference(memory->bitmap->surface);
     memory->clip = RECT{0, 0, 1, 1};

@@ -7,10 +7,16 @@
 #include <pango/pango.h>
 
 #include "win32/gdi.h"
+#include "win32/internal/memory_reserve.h"
 #include "win32/internal/pixmap.h"
 #include "win32/window.h"
 
 namespace kv::gdi {
+
+// A container step of about one small record.
+template <class Step> bool Grown(Step step) {
+    return kv::crt::Grown(256, step);
+}
 
 enum class ObjectKind { Bitmap, Brush, Pen, Font };
 
@@ -84,7 +90,8 @@ GdiObject* LiveObject(HGDIOBJ handle);
 GdiBitmap* LiveBitmap(HGDIOBJ handle);
 GdiBrush* LiveBrush(HGDIOBJ handle);
 GdiFont* LiveFont(HGDIOBJ handle);
-void RegisterObject(GdiObject* object);
+// Adds to the live set; false when the set cannot grow.
+bool RegisterObject(GdiObject* object);
 GdiBitmap* NewBitmap(int width, int height, int bitsPerPixel);
 void Hold(GdiObject* object);
 void Release(GdiObject* object);
@@ -136,6 +143,8 @@ void SetSourceColor(cairo_t* cr, COLORREF c);
 void QuantizeMono(cairo_surface_t* surface, RECT r);
 // Intersection of r with a surface's bounds.
 RECT ClampToSurface(cairo_surface_t* surface, RECT r);
+// A new transparent ARGB surface, or a copy of one; nullptr when the memory
+// for it cannot be had.
 cairo_surface_t* NewSurface(int width, int height);
 cairo_surface_t* CopySurface(cairo_surface_t* surface);
 
@@ -164,9 +173,10 @@ cairo_filter_t ScaleFilter(int fromWidth, int fromHeight, int toWidth, int toHei
 // Draws a premultiplied surface (whole) scaled into the destination rectangle.
 void PaintSurface(GdiDc* dc, cairo_surface_t* surface, int x, int y, int width, int height);
 // A new icon of a premultiplied surface; transparent where alpha is 0.
+// nullptr when it cannot be made.
 HICON IconFromSurface(cairo_surface_t* surface);
 // Straight 0xAARRGGBB pixels of a premultiplied surface, and back.
 Pixmap PixmapOfSurface(cairo_surface_t* surface);
-cairo_surface_t* SurfaceOfPixmap(const Pixmap& image);
+cairo_surface_t* SurfaceOfPixmap(const Pixmap& image); // nullptr without memory
 
 } // namespace kv::gdi

@@ -14,9 +14,12 @@ std::unordered_set<GdiIcon*>& Icons() {
     return *icons;
 }
 
-// The top-left width x height of a surface (rows from top), black beyond it.
+// The top-left width x height of a surface (rows from top), black beyond it;
+// nullptr without memory.
 cairo_surface_t* Crop(cairo_surface_t* source, int top, int width, int height) {
     cairo_surface_t* out = NewSurface(width, height);
+    if (!out)
+        return nullptr;
     cairo_t* cr = cairo_create(out);
     cairo_set_source_rgb(cr, 0, 0, 0);
     cairo_paint(cr);
@@ -34,8 +37,10 @@ uint32_t* Row(cairo_surface_t* s, int y) {
                                        size_t(y) * size_t(cairo_image_surface_get_stride(s)));
 }
 
-void Compose(GdiIcon* icon) {
+bool Compose(GdiIcon* icon) {
     icon->composed = NewSurface(icon->width, icon->height);
+    if (!icon->composed)
+        return false;
     cairo_surface_flush(icon->color);
     cairo_surface_flush(icon->mask);
     for (int y = 0; y < icon->height; ++y) {
@@ -46,21 +51,36 @@ void Compose(GdiIcon* icon) {
             out[x] = mask[x] == 0xFFFFFFFFu ? 0u : color[x]; // the mask is quantized
     }
     cairo_surface_mark_dirty(icon->composed);
+    return true;
 }
 
-// Takes color and mask; a mask made of black and white only needs no
-// quantizing.
+void DestroySurfaces(cairo_surface_t* a, cairo_surface_t* b, cairo_surface_t* c) {
+    for (cairo_surface_t* s : {a, b, c})
+        if (s)
+            cairo_surface_destroy(s);
+}
+
+// Takes color and mask (either may be nullptr, an allocation that failed); a
+// mask made of black and white only needs no quantizing. nullptr when the
+// icon cannot be made, the surfaces then released.
 GdiIcon* NewIcon(int width, int height, cairo_surface_t* color, cairo_surface_t* mask,
                  bool maskIsMono = false) {
-    auto* icon = new GdiIcon{};
+    auto* icon = color && mask ? new (std::nothrow) GdiIcon{} : nullptr;
+    if (!icon) {
+        DestroySurfaces(color, mask, nullptr);
+        return nullptr;
+    }
     icon->width = width;
     icon->height = height;
     icon->color = color;
     icon->mask = mask;
     if (!maskIsMono)
         QuantizeMono(mask, RECT{0, 0, width, height});
-    Compose(icon);
-    Icons().insert(icon);
+    if (!Compose(icon) || !Grown([&] { Icons().insert(icon); })) {
+        DestroySurfaces(icon->color, icon->mask, icon->composed);
+        delete icon;
+        return nullptr;
+    }
     return icon;
 }
 
@@ -109,14 +129,21 @@ void PaintSurface(GdiDc* dc, cairo_surface_t* surface, int x, int y, int width, 
     EndDraw(dc, RECT{x, y, x + width, y + height});
 }
 
-// An icon whose colour image is color (taken over) and whose mask is its alpha.
+// An icon whose colour image is color (taken over; nullptr when it could not
+// be had) and whose mask is its alpha.
 static HICON IconOfColor(cairo_surface_t* color) {
+    if (!color)
+        return nullptr;
     int w = cairo_image_surface_get_width(color), h = cairo_image_surface_get_height(color);
     if (w <= 0 || h <= 0) {
         cairo_surface_destroy(color);
         return nullptr;
     }
     cairo_surface_t* mask = NewSurface(w, h);
+    if (!mask) {
+        DestroySurfaces(color, mask, nullptr);
+        return nullptr;
+    }
     cairo_surface_flush(color);
     for (int y = 0; y < h; ++y) {
         const uint32_t* in = Row(color, y);
@@ -182,6 +209,12 @@ BOOL GetIconInfo(HICON icon, ICONINFO* out) {
     out->yHotspot = DWORD(i->height / 2);
     out->hbmMask = BitmapOfSurface(i->mask, 1);
     out->hbmColor = BitmapOfSurface(i->color, 32);
+    if (!out->hbmMask || !out->hbmColor) {
+        DeleteObject(out->hbmMask);
+        DeleteObject(out->hbmColor);
+        out->hbmMask = out->hbmColor = nullptr;
+        return FALSE;
+    }
     return TRUE;
 }
 

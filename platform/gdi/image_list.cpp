@@ -39,6 +39,8 @@ cairo_surface_t* ImageOfIcon(HIMAGELIST list, GdiIcon* icon) {
     if ((list->flags & ILC_MASK) && icon->width == list->width && icon->height == list->height)
         return CopySurface(icon->composed); // the usual case: nothing to scale
     cairo_surface_t* image = NewSurface(list->width, list->height);
+    if (!image)
+        return nullptr;
     cairo_t* cr = cairo_create(image);
     if (!(list->flags & ILC_MASK)) {
         cairo_set_source_rgb(cr, 0, 0, 0);
@@ -92,7 +94,10 @@ cairo_surface_t* Shared(HIMAGELIST list, cairo_surface_t* image) {
             return cairo_surface_reference(it->second);
         }
     }
-    list->distinct.emplace(hash, cairo_surface_reference(image));
+    // Without memory for the entry the image is kept apart.
+    cairo_surface_reference(image);
+    if (!Grown([&] { list->distinct.emplace(hash, image); }))
+        cairo_surface_destroy(image);
     return image;
 }
 
@@ -129,13 +134,20 @@ using namespace kv::gdi;
 HIMAGELIST ImageList_Create(int width, int height, UINT flags, int initial, int) {
     if (width <= 0 || height <= 0 || width > 1024 || height > 1024)
         return nullptr;
-    auto* list = new _IMAGELIST{};
+    auto* list = new (std::nothrow) _IMAGELIST{};
+    if (!list)
+        return nullptr;
     list->width = width;
     list->height = height;
     list->flags = flags;
-    if (initial > 0 && initial < 4096)
-        list->images.reserve(size_t(initial));
-    Lists().insert(list);
+    if (!Grown([&] {
+            if (initial > 0 && initial < 4096)
+                list->images.reserve(size_t(initial));
+            Lists().insert(list);
+        })) {
+        delete list;
+        return nullptr;
+    }
     return list;
 }
 
@@ -156,9 +168,15 @@ int ImageList_ReplaceIcon(HIMAGELIST list, int index, HICON icon) {
     GdiIcon* i = LiveIcon(icon);
     if (!Live(list) || !i || index < -1 || index >= int(list->images.size()))
         return -1;
-    cairo_surface_t* image = Shared(list, ImageOfIcon(list, i));
+    cairo_surface_t* made = ImageOfIcon(list, i);
+    if (!made)
+        return -1;
+    cairo_surface_t* image = Shared(list, made);
     if (index == -1) {
-        list->images.push_back(image);
+        if (!Grown([&] { list->images.push_back(image); })) {
+            Drop(list, image);
+            return -1;
+        }
         return int(list->images.size()) - 1;
     }
     Drop(list, list->images[size_t(index)]);

@@ -63,8 +63,8 @@ GdiPen* MakePen(int style, int width, COLORREF color, bool stock) {
 
 } // namespace
 
-void RegisterObject(GdiObject* object) {
-    Live().insert(object);
+bool RegisterObject(GdiObject* object) {
+    return Grown([&] { Live().insert(object); });
 }
 
 GdiObject* LiveObject(HGDIOBJ handle) {
@@ -91,11 +91,13 @@ GdiBitmap* NewBitmap(int width, int height, int bitsPerPixel) {
     if (width < 0 || height < 0 || width > 16384 || height > 16384)
         return nullptr;
     cairo_surface_t* surface = NewSurface(width, height);
-    if (cairo_surface_status(surface) != CAIRO_STATUS_SUCCESS) {
-        cairo_surface_destroy(surface); // out of memory
+    if (!surface)
+        return nullptr;
+    auto* bitmap = new (std::nothrow) GdiBitmap{};
+    if (!bitmap) {
+        cairo_surface_destroy(surface);
         return nullptr;
     }
-    auto* bitmap = new GdiBitmap{};
     bitmap->kind = ObjectKind::Bitmap;
     bitmap->width = width;
     bitmap->height = height;
@@ -106,7 +108,11 @@ GdiBitmap* NewBitmap(int width, int height, int bitsPerPixel) {
     cairo_set_source_rgb(cr, 0, 0, 0);
     cairo_paint(cr);
     cairo_destroy(cr);
-    RegisterObject(bitmap);
+    if (!RegisterObject(bitmap)) {
+        cairo_surface_destroy(surface);
+        delete bitmap;
+        return nullptr;
+    }
     return bitmap;
 }
 
@@ -152,6 +158,8 @@ GdiBitmap* StockMonoBitmap() {
     static GdiBitmap* bitmap = nullptr;
     if (!bitmap) {
         bitmap = NewBitmap(1, 1, 1);
+        if (!bitmap)
+            return nullptr;
         bitmap->stock = true;
         // A memory context's initial bitmap is white.
         cairo_t* cr = cairo_create(bitmap->surface);

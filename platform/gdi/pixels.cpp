@@ -73,14 +73,24 @@ void QuantizeMono(cairo_surface_t* surface, RECT r) {
 }
 
 cairo_surface_t* NewSurface(int width, int height) {
-    return cairo_image_surface_create(CAIRO_FORMAT_ARGB32, width > 0 ? width : 0,
-                                      height > 0 ? height : 0);
+    if (!kv::crt::RoomToGrow(size_t(width > 0 ? width : 0) * size_t(height > 0 ? height : 0) * 4))
+        return nullptr;
+    cairo_surface_t* surface = cairo_image_surface_create(
+        CAIRO_FORMAT_ARGB32, width > 0 ? width : 0, height > 0 ? height : 0);
+    if (cairo_surface_status(surface) != CAIRO_STATUS_SUCCESS) {
+        cairo_surface_destroy(surface); // out of memory
+        kv::crt::NoteOutOfMemory();
+        return nullptr;
+    }
+    return surface;
 }
 
 cairo_surface_t* CopySurface(cairo_surface_t* surface) {
     int w = cairo_image_surface_get_width(surface);
     int h = cairo_image_surface_get_height(surface);
     cairo_surface_t* copy = NewSurface(w, h);
+    if (!copy)
+        return nullptr;
     cairo_surface_flush(surface);
     const uint8_t* from = cairo_image_surface_get_data(surface);
     uint8_t* to = cairo_image_surface_get_data(copy);

@@ -6,6 +6,8 @@ namespace kv::gdi {
 
 cairo_surface_t* SurfaceOfPixmap(const Pixmap& image) {
     cairo_surface_t* surface = NewSurface(image.width, image.height);
+    if (!surface)
+        return nullptr;
     cairo_surface_flush(surface);
     uint8_t* data = cairo_image_surface_get_data(surface);
     int stride = cairo_image_surface_get_stride(surface);
@@ -59,6 +61,10 @@ HBITMAP BitmapFromPixmap(const Pixmap& image, int bitsPerPixel) {
     if (!bitmap)
         return nullptr;
     cairo_surface_t* pixels = SurfaceOfPixmap(image);
+    if (!pixels) {
+        DeleteObject(bitmap);
+        return nullptr;
+    }
     cairo_t* cr = cairo_create(bitmap->surface);
     cairo_set_operator(cr, CAIRO_OPERATOR_SOURCE);
     cairo_set_source_surface(cr, pixels, 0, 0);

@@ -183,8 +183,11 @@ cairo_surface_t* WindowSurface(HWND hwnd) {
         cairo_surface_t* old = it->second.surface;
         if (cairo_image_surface_get_width(old) == w && cairo_image_surface_get_height(old) == h)
             return cairo_surface_reference(old);
-        // Resized: keep what was drawn, at the top left.
+        // Resized: keep what was drawn, at the top left. A window whose
+        // surface cannot be had is not drawn.
         cairo_surface_t* grown = NewSurface(w, h);
+        if (!grown)
+            return nullptr;
         cairo_t* cr = cairo_create(grown);
         cairo_set_source_surface(cr, old, 0, 0);
         cairo_paint(cr);
@@ -194,7 +197,12 @@ cairo_surface_t* WindowSurface(HWND hwnd) {
         return cairo_surface_reference(grown);
     }
     cairo_surface_t* surface = NewSurface(w, h); // transparent until painted
-    windows[hwnd] = WindowPixels{surface, false};
+    if (!surface)
+        return nullptr;
+    if (!Grown([&] { windows[hwnd] = WindowPixels{surface, false}; })) {
+        cairo_surface_destroy(surface);
+        return nullptr;
+    }
     return cairo_surface_reference(surface);
 }
 
@@ -236,7 +244,10 @@ void SetScreen(int width, int height, int dpi) {
 
 ScreenImage ComposeScreenImage() {
     ScreenState& s = Screen();
-    cairo_t* cr = cairo_create(ScreenSurface());
+    // Without memory for the screen there is no picture.
+    if (!ScreenSurface())
+        return {};
+    cairo_t* cr = cairo_create(s.surface);
     RECT screen{0, 0, s.width, s.height};
     HWND desktop = GetDesktopWindow();
     HWND top = desktop ? GetWindow(desktop, GW_CHILD) : nullptr;
@@ -268,10 +279,13 @@ ScreenImage ComposeScreenImage() {
 const Pixmap& ComposeScreen() {
     ScreenState& s = Screen();
     ScreenImage image = ComposeScreenImage();
+    // Without memory for the picture the last one stays.
+    if (image.pixels == nullptr ||
+        !Grown([&] { s.pixels.pixels.resize(size_t(image.width) * size_t(image.height)); }))
+        return s.pixels;
     const auto* data = reinterpret_cast<const uint8_t*>(image.pixels);
     s.pixels.width = image.width;
     s.pixels.height = image.height;
-    s.pixels.pixels.resize(size_t(image.width) * size_t(image.height));
     for (int y = 0; y < image.height; ++y)
         std::memcpy(&s.pixels.pixels[size_t(y) * size_t(image.width)],
                     data + size_t(y) * size_t(image.stride), size_t(image.width) * 4);
@@ -300,7 +314,8 @@ bool WriteScreenPng(const char* path) {
     if (!path)
         return false;
     ComposeScreen();
-    return cairo_surface_write_to_png(ScreenSurface(), path) == CAIRO_STATUS_SUCCESS;
+    cairo_surface_t* screen = ScreenSurface();
+    return screen && cairo_surface_write_to_png(screen, path) == CAIRO_STATUS_SUCCESS;
 }
 
 } // namespace kv::gdi

@@ -65,6 +65,11 @@ std::optional<Pixmap> DecodePng(std::span<const uint8_t> bytes) {
     int h = cairo_image_surface_get_height(decoded);
     // Whatever format Cairo chose, paint it onto premultiplied ARGB32.
     cairo_surface_t* argb = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, w, h);
+    if (cairo_surface_status(argb) != CAIRO_STATUS_SUCCESS) {
+        cairo_surface_destroy(argb);
+        cairo_surface_destroy(decoded);
+        return std::nullopt;
+    }
     cairo_t* cr = cairo_create(argb);
     cairo_set_operator(cr, CAIRO_OPERATOR_SOURCE);
     cairo_set_source_surface(cr, decoded, 0, 0);

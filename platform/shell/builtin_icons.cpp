@@ -195,6 +195,10 @@ Pixmap DrawBuiltinIcon(BuiltinIcon icon, int width, int height) {
     if (width <= 0 || height <= 0)
         return image;
     cairo_surface_t* surface = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, width, height);
+    if (cairo_surface_status(surface) != CAIRO_STATUS_SUCCESS) {
+        cairo_surface_destroy(surface); // out of memory: no picture
+        return image;
+    }
     cairo_t* cr = cairo_create(surface);
     cairo_scale(cr, width / 32.0, height / 32.0);
     Draw(cr, icon);

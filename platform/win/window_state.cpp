@@ -29,6 +29,7 @@ void EnsurePlatform() {
     if (s.platformRegistered)
         return;
     s.platformRegistered = true; // before the hooks: they register classes
+    kv::gdi::PrepareForLowMemory();
     RegisterDialogClass();
     RegisterMessageBoxClasses();
     kv::controls::RegisterBasicControls();

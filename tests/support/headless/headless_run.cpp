@@ -1,5 +1,6 @@
 #include "tests/support/headless/headless_run.h"
 
+#include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -36,6 +37,11 @@ std::string MakeTempDir() {
     std::FILE* err = std::freopen((work + "/stderr").c_str(), "w", stderr);
     if (!err)
         _exit(70);
+    if (options.addressSpaceLimit != 0) {
+        rlimit limit{options.addressSpaceLimit, options.addressSpaceLimit};
+        if (setrlimit(RLIMIT_AS, &limit) != 0)
+            _exit(70);
+    }
     // Windows the test process made are not the program's.
     kv::win::ResetWindowSystem();
     if (!kv::device::Mount(device)) {

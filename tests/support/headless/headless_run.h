@@ -33,7 +33,8 @@ struct HeadlessOptions {
     int screenWidth = 480; // 240 x 320 runs at 96 dpi
     int screenHeight = 640;
     bool failMenuBar = false;
-    bool closeWhenDone = false; // a program that runs until it is closed
+    size_t addressSpaceLimit = 0; // bytes of address space the child may have; 0: no limit
+    bool closeWhenDone = false;   // a program that runs until it is closed
     std::map<std::string, std::function<bool(std::string& message)>> checks;
 };
 

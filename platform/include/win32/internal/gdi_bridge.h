@@ -28,6 +28,11 @@ bool IsIcon(HICON icon);
 // Number of live GDI objects and icons (for leak tests).
 int LiveObjectCount();
 
+// Sets the process up for memory that runs out (out_of_memory.cpp): where no
+// single operation can fail alone, exit code 1 with a line on stderr; one
+// malloc arena for every thread. Before any thread starts.
+void PrepareForLowMemory();
+
 // The screen: size and dpi are set once by the front end before windows
 // exist. ComposeScreen draws every visible window, bottom to top, children
 // clipped to their parents, and returns the screen's pixels (0xFFRRGGBB).
