@@ -4,6 +4,9 @@
 // never by a signal.
 #include "tests/editor/editor_fixture.h"
 
+#include <cstdio>
+#include <fstream>
+
 namespace kv::test {
 namespace {
 
@@ -15,27 +18,67 @@ namespace {
 #endif
 #endif
 
-TEST_F(EditorTest, AnAddressSpaceTooSmallForTheFileEndsWithoutASignal) {
+class LowMemoryTest : public EditorTest {
+  protected:
+    // Runs the program on the device under limit bytes (0: none); peak is
+    // the most address space the run took, when the editor stood open.
+    HeadlessRun RunUnder(size_t limit, size_t* peak = nullptr) {
+        HeadlessOptions options;
+        options.deviceDir = device_.Dir();
+        options.addressSpaceLimit = limit;
+        options.checks["peak"] = [](std::string&) {
+            std::ifstream status("/proc/self/status");
+            for (std::string line; std::getline(status, line);)
+                if (line.rfind("VmPeak:", 0) == 0)
+                    std::fprintf(stderr, "%s\n", line.c_str());
+            return true;
+        };
+        HeadlessRun run = RunProgram("check peak\ndump editor\ntap 2\n", options);
+        size_t at = run.output.find("VmPeak:");
+        if (peak && at != std::string::npos)
+            *peak = size_t(std::stoull(run.output.substr(at + 7))) << 10;
+        return run;
+    }
+};
+
+TEST_F(LowMemoryTest, AnAddressSpaceTooSmallForTheFileEndsWithoutASignal) {
 #ifdef KV_ADDRESS_SANITIZER
     GTEST_SKIP() << "AddressSanitizer reserves more address space than any limit here";
 #endif
     const int rows = 10000;
-    SetGroup(0, Numbered("Program", rows));
+    std::vector<Shortcut> items;
+    for (int i = 0; i < rows; i++) {
+        std::string n = std::to_string(i);
+        items.push_back({"Program " + n + std::string(100, 'n'),
+                         "\\Windows\\" + n + std::string(200, 'p') + ".exe",
+                         "-run " + n + std::string(200, 'c')});
+    }
+    // What the program takes with an empty list: the limits below are
+    // that and some room for the rows.
+    size_t emptyPeak = 0;
     WriteSettings();
+    ASSERT_EQ(RunUnder(0, &emptyPeak).exitCode, 0);
+    ASSERT_GT(emptyPeak, 0u);
+    SetGroup(0, items);
+    WriteSettings();
+
+    // From a limit the whole file fits in to ones it runs short of.
     struct Case {
-        size_t megabytes;
-        bool runsOut; // too small for every row and its icon
-    } cases[] = {{240, false}, {115, true}, {100, true}};
+        size_t limit;
+        bool runsOut;
+    } cases[] = {{emptyPeak + (256u << 20), false},
+                 {emptyPeak + (48u << 20), true},
+                 {emptyPeak + (8u << 20), true}};
     for (const Case& c : cases) {
-        SCOPED_TRACE(std::to_string(c.megabytes) + " MB");
-        HeadlessOptions options;
-        options.deviceDir = device_.Dir();
-        options.addressSpaceLimit = c.megabytes << 20;
-        HeadlessRun run = RunProgram("dump editor\ntap 2\n", options);
+        SCOPED_TRACE(std::to_string(c.limit >> 20) + " MB");
+        HeadlessRun run = RunUnder(c.limit);
         ASSERT_TRUE(run.exitCode == 0 || run.exitCode == 1) << "exit " << run.exitCode << "\n"
                                                             << run.output;
-        if (run.exitCode != 0)
-            continue; // out of memory where nothing could fail alone: said on stderr
+        // Out of memory where nothing could fail alone ends with 1 (said on
+        // stderr); with room for the whole file the run is whole.
+        if (run.exitCode != 0 && c.runsOut)
+            continue;
+        ASSERT_EQ(run.exitCode, 0) << run.output;
         nlohmann::json list = ShortcutList(Dump(run, "editor"));
         int listed = int(list["rows"].size());
         int icons = list.value("smallImages", -1);
