@@ -255,6 +255,22 @@ TEST_F(TabbedDialogTest, EveryControlOfTheSettingsPagesReachesItsSetting) {
     EXPECT_EQ(U8(group.arrowbmpfile2.chars), "\\down.bmp");
 }
 
+TEST_F(TabbedDialogTest, ANumberBeyondThirtyTwoBitsIsStoredAsZero) {
+    // The page's field does not translate, and such text reads as 0.
+    const std::pair<const char*, int> typed[] = {
+        {"4294967295", -1}, {"4294967296", 0}, {"99999999999", 0}, {"12", 12}};
+    for (const auto& [text, stored] : typed) {
+        SCOPED_TRACE(text);
+        WriteSettings();
+        auto run = Run(OpenSettings + TapTab(1094, 1) + Replace(1014, text) + TapDone() + EditorOk);
+        ASSERT_EQ(run.exitCode, 0) << run.output;
+        ASSERT_TRUE(LoadSaved());
+        EXPECT_EQ(LauncherConfig.Groups[0].HMargin, stored);
+        ResetLauncherConfig();
+        LauncherConfig.Language = 0;
+    }
+}
+
 TEST_F(TabbedDialogTest, TheFolderChooserReplacesTheImportPathOnlyOnOk) {
     LauncherConfig.Groups[0].ImportPath = u"\\Windows\\Start Menu";
     WriteSettings();
