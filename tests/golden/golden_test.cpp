@@ -12,6 +12,7 @@
 #include <cairo.h>
 #include <fcntl.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <cstdlib>
 #include <ctime>
@@ -63,7 +64,8 @@ class GoldenTest : public ::testing::TestWithParam<Screen> {
     }
 
     void SetUp() override {
-        dir_ = (fs::current_path() / ("golden-device-" + GetParam().Name())).string();
+        // ctest runs the tests side by side: a folder of each test's own.
+        dir_ = (fs::current_path() / ("golden-device-" + std::to_string(getpid()))).string();
         fs::remove_all(dir_);
         ASSERT_TRUE(kv::device::PrepareDefaultDevice(dir_, SourceDir() + "/sample-device"));
         for (const auto& entry : fs::recursive_directory_iterator(dir_))
