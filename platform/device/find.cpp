@@ -11,10 +11,12 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <chrono>
 #include <climits>
 #include <cstdlib>
 #include <cstring>
 #include <map>
+#include <optional>
 #include <vector>
 
 #include "platform/device/device_state.h"
@@ -32,12 +34,68 @@ struct Entry {
     struct stat known {};  // st_mode 0 unless the entry was statted already
 };
 
+// What a search reported of one entry.
+struct Reported {
+    std::u16string name;
+    DWORD attributes;
+    FILETIME written, accessed;
+    DWORD sizeHigh, sizeLow;
+};
+
+// The folder a search reads, as it stood.
+struct FolderState {
+    std::string folder; // host folder
+    std::u16string pattern;
+    dev_t device = 0;
+    ino_t inode = 0;
+    timespec modified{};
+    bool operator==(const FolderState& o) const {
+        return folder == o.folder && pattern == o.pattern && device == o.device &&
+               inode == o.inode && modified.tv_sec == o.modified.tv_sec &&
+               modified.tv_nsec == o.modified.tv_nsec;
+    }
+};
+
 struct Search {
     std::string folder; // host folder
     int folderFd = -1;  // open while entries remain, for stat by name
     std::vector<Entry> entries;
     size_t next = 0;
+    // A folder search records what it reports, so that a second pass over
+    // the same folder can report it again (below); a replay reports that.
+    std::optional<FolderState> state;
+    std::vector<Reported> reported;
+    bool replay = false;
 };
+
+// The last folder search that ran to its end. A search of the same folder
+// and pattern begun within a tenth of a second of that end, the folder as it
+// stood (inode, modification time), reports the same entries without
+// reading the folder again: the counting and the filling pass of a listing
+// read it once. It serves one search; the next reads afresh. (A file
+// rewritten in place within that tenth of a second shows as the first pass
+// saw it, as if rewritten just after the listing.)
+struct LastListing {
+    FolderState state;
+    std::vector<Reported> reported;
+    std::chrono::steady_clock::time_point ended;
+};
+constexpr auto kReuseWithin = std::chrono::milliseconds(100);
+
+std::optional<LastListing>& Last() {
+    static std::optional<LastListing> last;
+    return last;
+}
+
+void Report(const Reported& r, WIN32_FIND_DATAW* data) {
+    std::memset(data, 0, sizeof *data);
+    data->dwFileAttributes = r.attributes;
+    data->ftLastWriteTime = data->ftCreationTime = r.written;
+    data->ftLastAccessTime = r.accessed;
+    data->nFileSizeHigh = r.sizeHigh;
+    data->nFileSizeLow = r.sizeLow;
+    std::memcpy(data->cFileName, r.name.c_str(), (r.name.size() + 1) * sizeof(WCHAR));
+}
 
 void CloseFolder(Search* search) {
     if (search->folderFd >= 0)
@@ -114,13 +172,41 @@ bool Describe(const Search& search, const Entry& entry, WIN32_FIND_DATAW* data) 
 }
 
 bool NextEntry(Search* search, WIN32_FIND_DATAW* data) {
+    if (search->replay) {
+        if (search->next >= search->reported.size())
+            return false;
+        Report(search->reported[search->next++], data);
+        return true;
+    }
     while (search->next < search->entries.size()) {
         const Entry& entry = search->entries[search->next++];
-        if (Describe(*search, entry, data))
+        if (Describe(*search, entry, data)) {
+            if (search->state)
+                search->reported.push_back({entry.wide, data->dwFileAttributes,
+                                            data->ftLastWriteTime, data->ftLastAccessTime,
+                                            data->nFileSizeHigh, data->nFileSizeLow});
             return true;
+        }
     }
     CloseFolder(search);
+    if (search->state) { // read to its end: kept for a second pass
+        Last() = LastListing{std::move(*search->state), std::move(search->reported),
+                             std::chrono::steady_clock::now()};
+        search->state.reset();
+    }
     return false;
+}
+
+// The kept listing of state's folder when a search may report it again
+// (and it is then used up); else null.
+std::optional<LastListing> TakeLastListing(const FolderState& state) {
+    std::optional<LastListing>& last = Last();
+    if (!last || !(last->state == state) ||
+        std::chrono::steady_clock::now() - last->ended > kReuseWithin)
+        return std::nullopt;
+    std::optional<LastListing> taken = std::move(last);
+    last.reset();
+    return taken;
 }
 
 HANDLE NewSearch(Search search) {
@@ -169,6 +255,22 @@ HANDLE FindFirstFileW(LPCWSTR pattern, WIN32_FIND_DATAW* data) {
         if (!MapPath(folderPath.c_str(), &folder))
             return INVALID_HANDLE_VALUE;
         search.folder = folder;
+        struct stat folderStat;
+        if (stat(folder.c_str(), &folderStat) == 0)
+            search.state =
+                FolderState{folder, last, folderStat.st_dev, folderStat.st_ino, folderStat.st_mtim};
+        if (search.state) {
+            if (std::optional<LastListing> kept = TakeLastListing(*search.state)) {
+                search.replay = true;
+                search.reported = std::move(kept->reported);
+                search.state.reset();
+                if (!NextEntry(&search, data)) {
+                    SetLastError(ERROR_FILE_NOT_FOUND);
+                    return INVALID_HANDLE_VALUE;
+                }
+                return NewSearch(std::move(search));
+            }
+        }
         DIR* dir = opendir(folder.c_str());
         if (dir == nullptr) {
             SetLastError(ERROR_PATH_NOT_FOUND);

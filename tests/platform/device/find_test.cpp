@@ -4,6 +4,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <ctime>
 #include <string>
 #include <vector>
 
@@ -175,4 +176,57 @@ TEST(FindFiles, PassOverHostNamesNoDeviceCanHave) {
         EXPECT_EQ(Names(pattern), List{});
         EXPECT_EQ(GetFileAttributesW(U16(pattern).c_str()), INVALID_FILE_ATTRIBUTES);
     }
+}
+
+// The two passes of a listing read the folder once: a second search of the
+// same folder and pattern right after one that ran to its end reports what
+// that one saw, once; the next search reads afresh, and a folder changed in
+// between (another inode or time), another pattern or a search left before
+// its end give a fresh read too.
+TEST(FindFiles, ASecondPassReportsWhatTheFirstRead) {
+    TempDevice device;
+    auto sizes = [](const std::string& pattern) {
+        std::vector<std::string> found;
+        WIN32_FIND_DATAW data;
+        HANDLE h = FindFirstFileW(U16(pattern).c_str(), &data);
+        if (h == INVALID_HANDLE_VALUE)
+            return found;
+        do
+            found.push_back(U8(data.cFileName) + "=" + std::to_string(data.nFileSizeLow));
+        while (FindNextFileW(h, &data));
+        FindClose(h);
+        return found;
+    };
+    auto setFolderTime = [&](time_t when) {
+        timespec times[2] = {{0, UTIME_OMIT}, {when, 0}};
+        ASSERT_EQ(utimensat(AT_FDCWD, device.Host("\\D").c_str(), times, 0), 0);
+    };
+    auto rewrite = [&](const std::string& bytes) { // in place: the folder's time stays
+        int fd = open(device.Host("\\D\\a.txt").c_str(), O_WRONLY | O_TRUNC);
+        ASSERT_GE(fd, 0);
+        ASSERT_EQ(write(fd, bytes.data(), bytes.size()), ssize_t(bytes.size()));
+        close(fd);
+    };
+    device.WriteFile("\\D\\a.txt", "1");
+    device.WriteFile("\\D\\b.txt", "22");
+    setFolderTime(time(nullptr) - 3600);
+
+    EXPECT_EQ(sizes("\\D\\*"), (List{"a.txt=1", "b.txt=2"}));
+    rewrite("333");
+    EXPECT_EQ(sizes("\\D\\*"), (List{"a.txt=1", "b.txt=2"})) << "the second pass";
+    EXPECT_EQ(sizes("\\D\\*"), (List{"a.txt=3", "b.txt=2"})) << "a third search reads afresh";
+
+    rewrite("4444");
+    EXPECT_EQ(sizes("\\D\\*.*"), (List{"a.txt=4", "b.txt=2"})) << "another pattern";
+
+    rewrite("1");
+    setFolderTime(time(nullptr) - 1800);
+    EXPECT_EQ(sizes("\\D\\*.*"), (List{"a.txt=1", "b.txt=2"})) << "the folder's new time";
+
+    WIN32_FIND_DATAW data;
+    HANDLE left = FindFirstFileW(u"\\D\\*", &data); // left before its end
+    ASSERT_NE(left, INVALID_HANDLE_VALUE);
+    FindClose(left);
+    rewrite("55555");
+    EXPECT_EQ(sizes("\\D\\*"), (List{"a.txt=5", "b.txt=2"}));
 }
