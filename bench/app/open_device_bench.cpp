@@ -1,0 +1,118 @@
+// Opening a device of 8 groups of 1,000 shortcuts whose icons come from 100
+// programs, to the first painted screen (a headless run that takes a
+// screenshot and cancels), in turn with the same run on the sample device:
+// both are whole processes of the same program, so the ratio is what the
+// large device costs over the small one (goal: at most 1.5). Prints the
+// peak resident memory of each.
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <string>
+#include <vector>
+
+#include "bench/support/interleaved.h"
+#include "bench/support/run_quiet.h"
+#include "tests/support/image_fixtures.h"
+
+namespace {
+
+constexpr int kGroups = 8, kShortcuts = 1000, kPrograms = 100;
+
+std::string ProgramName(int i) {
+    return "tool-" + std::to_string(i) + ".exe";
+}
+
+void WriteUtf16(const std::string& path, const std::vector<std::string>& lines) {
+    std::string bytes = "\xFF\xFE";
+    for (const std::string& line : lines)
+        for (char c : line + "\r\n") {
+            bytes += c;
+            bytes += '\0';
+        }
+    std::ofstream(path, std::ios::binary) << bytes;
+}
+
+// The sample device's settings with its groups replaced by 8 of 1,000
+// shortcuts; shortcut i starts program i % 100, every other one names its
+// icon by resource id.
+void MakeLargeDevice(const std::string& sample, const std::string& dir) {
+    std::error_code ec;
+    if (std::filesystem::exists(dir + "/root/Programs/" + ProgramName(kPrograms - 1), ec))
+        return;
+    std::filesystem::remove_all(dir, ec);
+    std::filesystem::copy(sample, dir, std::filesystem::copy_options::recursive);
+    std::string programs = dir + "/root/Programs";
+    std::filesystem::create_directories(programs);
+    for (int i = 0; i < kPrograms; ++i) {
+        std::vector<kv::test::IconGroupSpec> groups;
+        for (int g = 0; g < 2; ++g)
+            groups.push_back({uint16_t(100 + g),
+                              {{kv::test::TestPattern(16, 16, 16, uint32_t(i + g)), 4},
+                               {kv::test::TestPattern(32, 32, 16, uint32_t(i + g)), 4}},
+                              u""});
+        kv::test::WriteHostFile(programs + "/" + ProgramName(i), kv::test::PeFile(groups));
+    }
+    // The sample's global settings; the byte-order mark stands on a line of
+    // its own.
+    std::vector<std::string> lines = {"",  "Korvane", "1205", "1855",   "100",  "2", "0",
+                                      "0", "1",       "1",    "35",     "1",    "0", "1",
+                                      "0", "",        "",     "1",      "1",    "0", "1",
+                                      "1", "0",       "9",    "Tahoma", "1855", "8", "19"};
+    for (int g = 0; g < kGroups; ++g) {
+        lines.push_back("Group " + std::to_string(g));
+        for (const char* line : {"1", "1", "1", "1", "1", "1", "1", "16", "0", "70", "0", "14", "",
+                                 "0", "", "", "", "", "\\Windows\\Start Menu"})
+            lines.push_back(line);
+        lines.push_back(std::to_string(kShortcuts));
+        for (int i = 0; i < kShortcuts; ++i) {
+            lines.push_back("Shortcut " + std::to_string(g * kShortcuts + i));
+            lines.push_back("\\Programs\\" + ProgramName(i % kPrograms));
+            lines.push_back("");
+            lines.push_back("");
+            lines.push_back(i % 2 ? "101" : "0");
+        }
+    }
+    WriteUtf16(dir + "/root/Windows/Korvane.dat", lines);
+}
+
+} // namespace
+
+int main(int argc, char** argv) {
+    if (argc != 3) {
+        std::fprintf(stderr, "usage: bench_open_device KORVANE-SETUP SAMPLE-DEVICE\n");
+        return 2;
+    }
+    std::string program = argv[1], sample = argv[2];
+    std::string here = std::filesystem::current_path().string();
+    std::string large = here + "/bench-device-open-large";
+    std::string small = here + "/bench-device-open-sample";
+    MakeLargeDevice(sample, large);
+    std::error_code ec;
+    std::filesystem::remove_all(small, ec);
+    std::filesystem::copy(sample, small, std::filesystem::copy_options::recursive);
+    std::string script = here + "/bench-open-device.txt";
+    std::ofstream(script) << "shot " << here << "/bench-open-device.png\ntap 2\n";
+
+    long largeRss = 0, smallRss = 0;
+    auto run = [&](const std::string& device, long* rss) {
+        return kv::bench::Side{
+            "", [&program, &script, device, rss] {
+                long kb =
+                    kv::bench::RunQuietPeakKb({program, "--device", device, "--script", script});
+                if (kb < 0) {
+                    std::fprintf(stderr, "the run on %s failed\n", device.c_str());
+                    std::exit(1);
+                }
+                *rss = std::max(*rss, kb);
+            }};
+    };
+    kv::bench::Side ours = run(large, &largeRss);
+    ours.name = "8 x 1,000 device";
+    kv::bench::Side peer = run(small, &smallRss);
+    peer.name = "sample device";
+    kv::bench::Compare("open to the first painted screen", ours, peer, {7, 0}, 1.5);
+    std::printf("peak resident memory: 8 x 1,000 device %.1f MB, sample device %.1f MB\n",
+                largeRss / 1024.0, smallRss / 1024.0);
+    return 0;
+}
