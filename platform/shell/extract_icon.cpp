@@ -3,6 +3,7 @@
 #include "platform/shell/icon_source.h"
 #include "win32/internal/gdi_bridge.h"
 #include "win32/internal/hooks.h"
+#include "win32/internal/memory_reserve.h"
 #include "win32/shell.h"
 
 namespace kv::shell {
@@ -16,16 +17,20 @@ SIZE SystemIconSize(bool small) {
     return {cx > 0 ? cx : fallback, cy > 0 ? cy : fallback};
 }
 
+// nullptr also when the memory for the picture cannot be had: no icon.
 HICON IconOfGroup(const IconSource& source, size_t position, SIZE size) {
-    std::optional<Pixmap> image = source.GroupImage(position, size.cx, size.cy);
+    std::optional<Pixmap> image;
+    size_t bytes = size_t(size.cx) * size_t(size.cy) * 4;
+    if (!kv::crt::Grown(bytes, [&] { image = source.GroupImage(position, size.cx, size.cy); }))
+        return nullptr;
     return image ? kv::gdi::IconFromPixmap(*image) : nullptr;
 }
 
 } // namespace kv::shell
 
 UINT ExtractIconExW(LPCWSTR file, int index, HICON* large, HICON* small, UINT count) {
-    std::shared_ptr<const kv::shell::IconSource> source = kv::shell::OpenIconSource(file);
-    if (!source)
+    std::shared_ptr<const kv::shell::IconSource> source;
+    if (!kv::crt::Grown(256, [&] { source = kv::shell::OpenIconSource(file); }) || !source)
         return 0;
     if (large == nullptr && small == nullptr)
         return UINT(source->GroupCount());

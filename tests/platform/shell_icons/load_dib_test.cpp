@@ -1,6 +1,14 @@
 // SHLoadDIBitmap: .bmp files of the device as bitmaps, nothing else.
 #include "tests/platform/shell_icons/shell_icons_fixture.h"
 
+#include <sys/resource.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cstdio>
+#include <fstream>
+#include <string>
+
 namespace kv::test {
 namespace {
 
@@ -25,6 +33,41 @@ TEST_F(LoadDib, BitmapFilesOfSeveralDepths) {
         EXPECT_EQ(kv::gdi::PixmapOfBitmap(bitmap).pixels, art.pixels);
         DeleteObject(bitmap);
     }
+}
+
+// Address space now taken by this process, in bytes.
+size_t AddressSpaceInUse() {
+    std::ifstream status("/proc/self/status");
+    for (std::string line; std::getline(status, line);)
+        if (line.rfind("VmSize:", 0) == 0)
+            return size_t(std::stoull(line.substr(7))) << 10;
+    return 0;
+}
+
+TEST_F(LoadDib, ABitmapWhosePixelsCannotBeHeldGivesNone) {
+#if defined(__SANITIZE_ADDRESS__)
+    GTEST_SKIP() << "AddressSanitizer reserves more address space than the limit here";
+#endif
+    // 4096 x 4096: a 2 MB file whose pixels take 64 MB.
+    BmpOptions options;
+    options.bitsPerPixel = 1;
+    Put("\\Windows\\huge.bmp", BmpFile(SolidPixmap(4096, 4096, kRed), options));
+    Put("\\Windows\\small.bmp", BmpFile(SolidPixmap(8, 8, kRed)));
+    std::fflush(stdout);
+    pid_t child = fork();
+    if (child == 0) {
+        size_t limit = AddressSpaceInUse() + (48u << 20);
+        rlimit rl{limit, limit};
+        if (setrlimit(RLIMIT_AS, &rl) != 0)
+            _exit(70);
+        HBITMAP huge = SHLoadDIBitmap(u"\\Windows\\huge.bmp");
+        HBITMAP small = SHLoadDIBitmap(u"\\Windows\\small.bmp");
+        _exit(huge == nullptr && small != nullptr ? 0 : 3);
+    }
+    int status = 0;
+    ASSERT_EQ(waitpid(child, &status, 0), child);
+    ASSERT_TRUE(WIFEXITED(status)) << "signal " << WTERMSIG(status);
+    EXPECT_EQ(WEXITSTATUS(status), 0) << "3: the huge bitmap loaded or the small one did not";
 }
 
 TEST_F(LoadDib, AnythingElseGivesNone) {
