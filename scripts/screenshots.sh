@@ -1,19 +1,13 @@
 #!/usr/bin/env bash
-# Takes the README's screenshots of the editor on the sample device, on both
-# screens, through the headless driver. Needs a build (scripts/run.sh or
-# scripts/test.sh makes one).
+# Takes the README's screenshots of the editor and the gallery of every
+# dialog and page (both screens, both languages) through the headless
+# driver: scripts/screenshots.sh [DIR] writes DIR/editor-*.png and
+# DIR/gallery/ with its index DIR/gallery/README.md (DIR is docs/ unless
+# given). Needs a build (scripts/run.sh or scripts/test.sh makes one).
 set -euo pipefail
 cd "$(dirname "$0")/.."
+out=${1:-docs}
 bin=build/korvane-setup
 [ -x "$bin" ] || cmake --build build --target korvane-setup
-work=$(mktemp -d)
-trap 'rm -rf "$work"' EXIT
-for screen in 480x640 240x320; do
-  cp -r sample-device "$work/device-$screen"
-  cat > "$work/shot-$screen.txt" <<STEPS
-shot docs/editor-$screen.png
-tap 2
-STEPS
-  "$bin" --device "$work/device-$screen" --screen "$screen" --script "$work/shot-$screen.txt"
-done
-echo "wrote docs/editor-480x640.png and docs/editor-240x320.png"
+mkdir -p "$out"
+python3 scripts/gallery.py "$PWD/$bin" "$PWD/sample-device" "$out"

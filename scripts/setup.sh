@@ -8,7 +8,7 @@ packages=(
   libgtest-dev libgmock-dev libbenchmark-dev nlohmann-json3-dev
   libsdl2-dev libcairo2-dev libpango1.0-dev libfontconfig-dev
   fonts-wine fonts-ipafont-gothic
-  icoutils hyperfine attr
+  icoutils hyperfine attr python3
 )
 
 missing=()
