@@ -4,6 +4,7 @@
 
 #include "tests/platform/commctrl/commctrl_fixture.h"
 #include "win32/internal/dump.h"
+#include "win32/internal/gdi_bridge.h"
 
 namespace {
 
@@ -126,6 +127,28 @@ TEST_F(TabControlTest, DumpGivesTabsWithScreenRectanglesAndSelection) {
     EXPECT_NE(fields.json.find("{\"text\":\"G1\",\"rect\":[70,20,130,40]}"), std::string::npos)
         << fields.json;
     EXPECT_NE(fields.json.find("\"selection\":0"), std::string::npos) << fields.json;
+}
+
+// The display area below the tabs has no frame of its own: a page placed
+// over it, smaller than the control, leaves no piece of frame beside or
+// below it. Only a line parts the tabs from the display.
+TEST_F(TabControlTest, TheDisplayAreaHasNoFrameOfItsOwn) {
+    HWND tabs = MakeTabs(2);
+    Pump();
+    RECT tab = TabRect(tabs, 1);
+    const kv::Pixmap& screen = kv::gdi::ComposeScreen();
+    auto at = [&](int x, int y) {
+        POINT pt{x, y};
+        ClientToScreen(tabs, &pt);
+        return screen.at(int(pt.x), int(pt.y)) & 0xFFFFFFu;
+    };
+    int framed = 0;
+    for (int y = int(tab.bottom) + 1; y < 100; ++y)
+        framed += (at(0, y) != 0xFFFFFFu) + (at(199, y) != 0xFFFFFFu);
+    for (int x = 0; x < 200; ++x)
+        framed += at(x, 99) != 0xFFFFFFu;
+    EXPECT_EQ(framed, 0) << "frame pixels beside or below the display area";
+    EXPECT_NE(at(150, int(tab.bottom) - 1), 0xFFFFFFu) << "the line under the tabs";
 }
 
 } // namespace
