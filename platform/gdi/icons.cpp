@@ -169,6 +169,18 @@ HICON IconFromPixmap(const Pixmap& image) {
     return IconOfColor(SurfaceOfPixmap(image));
 }
 
+HICON ShareIcon(HICON icon) {
+    GdiIcon* i = LiveIcon(icon);
+    if (!i)
+        return nullptr;
+    auto* copy = new GdiIcon{*i};
+    cairo_surface_reference(copy->color);
+    cairo_surface_reference(copy->mask);
+    cairo_surface_reference(copy->composed);
+    Icons().insert(copy);
+    return reinterpret_cast<HICON>(copy);
+}
+
 Pixmap PixmapOfIcon(HICON icon) {
     GdiIcon* i = LiveIcon(icon);
     return i ? PixmapOfSurface(i->composed) : Pixmap{};

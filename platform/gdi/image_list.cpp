@@ -1,6 +1,7 @@
 // Image lists: images of one size, each kept with its mask as alpha. Equal
-// images share one surface (the images are never changed in place), so a
-// list of many rows with the same few icons holds those few pictures.
+// images share one surface, and an icon of the list's size gives its own
+// (neither images nor icons are ever changed in place), so a list of many
+// rows with the same few icons holds those few pictures.
 #include <cstring>
 #include <unordered_map>
 #include <unordered_set>
@@ -37,7 +38,7 @@ HIMAGELIST Live(HIMAGELIST list) {
 // black, as a list without masks stores colour only.
 cairo_surface_t* ImageOfIcon(HIMAGELIST list, GdiIcon* icon) {
     if ((list->flags & ILC_MASK) && icon->width == list->width && icon->height == list->height)
-        return CopySurface(icon->composed); // the usual case: nothing to scale
+        return cairo_surface_reference(icon->composed); // the usual case: taken as it is
     cairo_surface_t* image = NewSurface(list->width, list->height);
     if (!image)
         return nullptr;

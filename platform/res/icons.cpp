@@ -1,7 +1,8 @@
 // LoadIconW for module icon groups: the group directory (RT_GROUP_ICON)
-// names its images (RT_ICON); the one nearest SM_CXICON is decoded. The
-// pictures are kept per module, group and size; every call returns an icon
-// of its own, which the caller may destroy as the device's programs do.
+// names its images (RT_ICON); the one nearest SM_CXICON is decoded. One icon
+// is kept per module, group and size; every call returns an icon of its own
+// that shares its pixels, which the caller may destroy as the device's
+// programs do.
 #include <map>
 #include <tuple>
 
@@ -16,16 +17,20 @@ namespace {
 
 using IconKey = std::tuple<const kv::res::Module*, const void*, int>; // module, group, size
 
-std::map<IconKey, kv::Pixmap>& LoadedIcons() {
-    static std::map<IconKey, kv::Pixmap> icons;
+std::map<IconKey, HICON>& LoadedIcons() {
+    static std::map<IconKey, HICON> icons;
     return icons;
 }
 
 } // namespace
 
 void kv::res::ForgetIconsOf(const Module* module) {
-    std::erase_if(LoadedIcons(),
-                  [&](const auto& loaded) { return std::get<0>(loaded.first) == module; });
+    std::erase_if(LoadedIcons(), [&](const auto& loaded) {
+        if (std::get<0>(loaded.first) != module)
+            return false;
+        DestroyIcon(loaded.second);
+        return true;
+    });
 }
 
 HICON LoadIconW(HINSTANCE instance, LPCWSTR name) {
@@ -41,7 +46,7 @@ HICON LoadIconW(HINSTANCE instance, LPCWSTR name) {
     IconKey key{module, group, size};
     auto cached = LoadedIcons().find(key);
     if (cached != LoadedIcons().end())
-        return kv::gdi::IconFromPixmap(cached->second);
+        return kv::gdi::ShareIcon(cached->second);
 
     std::optional<std::vector<kv::image::IconDirEntry>> entries =
         kv::image::ParseIconGroup(group->data);
@@ -59,6 +64,9 @@ HICON LoadIconW(HINSTANCE instance, LPCWSTR name) {
         return nullptr;
     if (pixels->width != size || pixels->height != size)
         pixels = kv::image::ScaleTo(*pixels, size, size);
-    LoadedIcons()[key] = *pixels;
-    return kv::gdi::IconFromPixmap(*pixels);
+    HICON kept = kv::gdi::IconFromPixmap(*pixels);
+    if (kept == nullptr)
+        return nullptr;
+    LoadedIcons()[key] = kept;
+    return kv::gdi::ShareIcon(kept);
 }

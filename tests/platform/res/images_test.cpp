@@ -36,7 +36,14 @@ TEST(ResImages, LoadIconPicksTheSystemIconSize) {
     HICON again = LoadIconW(FixtureModule(), MAKEINTRESOURCEW(1));
     EXPECT_NE(again, icon) << "each caller gets an icon of its own";
     EXPECT_EQ(kv::gdi::PixmapOfIcon(again).pixels, pixels.pixels);
-    DestroyIcon(again);
-    DestroyIcon(icon);
+    EXPECT_TRUE(DestroyIcon(again));
+    // The icons share their pixels: one destroyed, the other and the next
+    // ones still show them whole.
+    EXPECT_EQ(kv::gdi::PixmapOfIcon(icon).pixels, pixels.pixels);
+    EXPECT_TRUE(DestroyIcon(icon));
+    EXPECT_FALSE(DestroyIcon(icon));
+    HICON third = LoadIconW(FixtureModule(), MAKEINTRESOURCEW(1));
+    EXPECT_EQ(kv::gdi::PixmapOfIcon(third).pixels, pixels.pixels);
+    DestroyIcon(third);
     EXPECT_EQ(LoadIconW(FixtureModule(), MAKEINTRESOURCEW(2)), nullptr);
 }

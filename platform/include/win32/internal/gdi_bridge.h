@@ -17,6 +17,9 @@ HBITMAP BitmapFromPixmap(const Pixmap& image, int bitsPerPixel);
 Pixmap PixmapOfBitmap(HBITMAP bitmap);
 // An icon of colour and alpha; transparent where alpha is 0.
 HICON IconFromPixmap(const Pixmap& image);
+// A new icon showing the pixels of icon without copying them (an icon never
+// changes its pixels); each is destroyed on its own. Null when icon is none.
+HICON ShareIcon(HICON icon);
 // An icon's composed pixels (mask applied as alpha).
 Pixmap PixmapOfIcon(HICON icon);
 // A brush that DeleteObject leaves alone and LiveObjectCount does not count
