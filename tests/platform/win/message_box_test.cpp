@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include "tests/platform/win/test_windows.h"
+#include "win32/internal/gdi_bridge.h"
 
 using namespace wintest;
 
@@ -69,5 +70,37 @@ TEST_F(MessageBoxes, TheDumpShowsTheOpenBoxWithItsButtons) {
     EXPECT_NE(dump.find("\"caption\":\"test\",\"text\":\"err=5\""), std::string::npos) << dump;
     EXPECT_NE(dump.find("\"class\":\"BUTTON\""), std::string::npos) << dump;
 }
+
+// The icons are the device's: a disc with a white symbol, heavy enough to
+// read (a tenth of the disc or more is the symbol's white).
+class MessageBoxIcons : public MessageBoxes, public ::testing::WithParamInterface<UINT> {};
+
+TEST_P(MessageBoxIcons, ShowAHeavyWhiteSymbolOnTheirDisc) {
+    UINT icon = GetParam();
+    int white = 0, disc = 0;
+    QueueAction([&] {
+        HWND box = kv::win::OpenMessageBox();
+        RECT r{};
+        GetWindowRect(GetDlgItem(box, 0xFFFE), &r);
+        const kv::Pixmap& screen = kv::gdi::ComposeScreen();
+        int cx = int(r.left + r.right) / 2, cy = int(r.top + r.bottom) / 2;
+        int radius = int(r.right - r.left) * 2 / 5; // inside the disc's edge
+        for (int y = cy - radius; y <= cy + radius; ++y)
+            for (int x = cx - radius; x <= cx + radius; ++x)
+                if ((x - cx) * (x - cx) + (y - cy) * (y - cy) <= radius * radius) {
+                    ++disc;
+                    white += (screen.at(x, y) & 0xFFFFFFu) == 0xFFFFFFu;
+                }
+        SendMessageW(box, WM_COMMAND, IDOK, 0);
+    });
+    EXPECT_EQ(MessageBoxW(nullptr, u"Sure?", u"Question", MB_OK | icon), IDOK);
+    EXPECT_GE(white * 10, disc) << "icon " << icon << ": " << white << " of " << disc;
+    EXPECT_LT(white * 2, disc) << "icon " << icon << ": the disc is mostly its colour";
+    EXPECT_GT(disc, 0);
+}
+
+INSTANTIATE_TEST_SUITE_P(Kinds, MessageBoxIcons,
+                         ::testing::Values(MB_ICONHAND, MB_ICONQUESTION, MB_ICONEXCLAMATION,
+                                           MB_ICONASTERISK));
 
 } // namespace
