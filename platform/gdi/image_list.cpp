@@ -19,6 +19,11 @@ struct _IMAGELIST {
     // The distinct images by a hash of their pixels, each holding a
     // reference of its own.
     std::unordered_multimap<uint64_t, cairo_surface_t*> distinct;
+    // The pictures of the icon added last (referenced, so that no other
+    // surface can take their address) and the distinct image made of them:
+    // icons that share those pictures are added again at no cost.
+    cairo_surface_t* lastSource = nullptr;
+    cairo_surface_t* lastImage = nullptr; // one of distinct, or null
 };
 
 namespace kv::gdi {
@@ -82,11 +87,14 @@ bool SamePixels(cairo_surface_t* a, cairo_surface_t* b) {
 }
 
 // The list's surface equal to image (taking image's place), or image itself,
-// now known to the list; either way one reference for the caller.
-cairo_surface_t* Shared(HIMAGELIST list, cairo_surface_t* image) {
+// now known to the list; either way one reference for the caller. *known
+// tells whether the result is one of the list's distinct images.
+cairo_surface_t* Shared(HIMAGELIST list, cairo_surface_t* image, bool* known) {
+    *known = false;
     if (cairo_surface_status(image) != CAIRO_STATUS_SUCCESS ||
         cairo_image_surface_get_data(image) == nullptr)
         return image; // nothing to compare; kept apart
+    *known = true;
     uint64_t hash = PixelHash(image);
     auto [from, to] = list->distinct.equal_range(hash);
     for (auto it = from; it != to; ++it) {
@@ -111,6 +119,8 @@ void Drop(HIMAGELIST list, cairo_surface_t* image) {
             if (it->second == image) {
                 cairo_surface_destroy(image);
                 list->distinct.erase(it);
+                if (list->lastImage == image)
+                    list->lastImage = nullptr;
                 break;
             }
         }
@@ -125,6 +135,27 @@ void FreeImages(HIMAGELIST list) {
     for (auto& entry : list->distinct)
         cairo_surface_destroy(entry.second);
     list->distinct.clear();
+    list->lastImage = nullptr;
+    if (list->lastSource)
+        cairo_surface_destroy(list->lastSource);
+    list->lastSource = nullptr;
+}
+
+// The list's image of icon, one reference for the caller; null when it
+// cannot be made.
+cairo_surface_t* ImageFor(HIMAGELIST list, GdiIcon* icon) {
+    if (list->lastImage && icon->composed == list->lastSource)
+        return cairo_surface_reference(list->lastImage);
+    cairo_surface_t* made = ImageOfIcon(list, icon);
+    if (!made)
+        return nullptr;
+    bool known = false;
+    cairo_surface_t* image = Shared(list, made, &known);
+    if (list->lastSource)
+        cairo_surface_destroy(list->lastSource);
+    list->lastSource = cairo_surface_reference(icon->composed);
+    list->lastImage = known ? image : nullptr;
+    return image;
 }
 
 } // namespace
@@ -169,10 +200,9 @@ int ImageList_ReplaceIcon(HIMAGELIST list, int index, HICON icon) {
     GdiIcon* i = LiveIcon(icon);
     if (!Live(list) || !i || index < -1 || index >= int(list->images.size()))
         return -1;
-    cairo_surface_t* made = ImageOfIcon(list, i);
-    if (!made)
+    cairo_surface_t* image = ImageFor(list, i);
+    if (!image)
         return -1;
-    cairo_surface_t* image = Shared(list, made);
     if (index == -1) {
         if (!Grown([&] { list->images.push_back(image); })) {
             Drop(list, image);

@@ -115,6 +115,27 @@ TEST(GdiImageList, EqualImagesStayApartUnderReplaceAndRemove) {
     DestroyIcon(again);
     EXPECT_EQ(CornerOf(list, 2), red);
     EXPECT_EQ(CornerOf(list, 0), blue);
+
+    // Icons sharing one set of pictures, added one after another (the
+    // scaled one twice over), removed and added again after emptying.
+    HICON kept = QuarterIcon(32, blue);
+    for (int round = 0; round < 2; ++round) {
+        for (int k = 0; k < 3; ++k) {
+            HICON shared = kv::gdi::ShareIcon(kept);
+            int added = ImageList_ReplaceIcon(list, -1, shared);
+            EXPECT_EQ(added, ImageList_GetImageCount(list) - 1);
+            DestroyIcon(shared);
+        }
+        int count = ImageList_GetImageCount(list);
+        ASSERT_TRUE(ImageList_Remove(list, count - 1));
+        EXPECT_EQ(CornerOf(list, count - 2), blue);
+        ASSERT_TRUE(ImageList_Remove(list, -1));
+    }
+    HICON shared = kv::gdi::ShareIcon(kept);
+    EXPECT_EQ(ImageList_ReplaceIcon(list, -1, shared), 0);
+    EXPECT_EQ(CornerOf(list, 0), blue);
+    DestroyIcon(shared);
+    DestroyIcon(kept);
     ImageList_Destroy(list);
 }
 
