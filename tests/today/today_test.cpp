@@ -521,16 +521,17 @@ TEST_F(TodayTest, TheEditorsOkReloadsTheTodayScreenOfTheSameDevice) {
     std::ofstream(work + "/editor.txt") << "tap 1036\ntap 1004\nanswer yes\ntap 1\n";
 
     pid_t today = Start("korvane-today", device_.Dir(), work + "/today.txt");
-    for (int i = 0; i < 1000 && !Published(device_.Dir(), "KvTodayWin"); i++)
+    // The editor starts once the Today screen has shown what it had: a
+    // broadcast that came sooner would be taken before that first dump.
+    json before;
+    for (int i = 0; i < 1000 && (before = LauncherOf(Slurp(work + "/before.json"))).is_null(); i++)
         usleep(10000);
-    ASSERT_TRUE(Published(device_.Dir(), "KvTodayWin"));
+    ASSERT_FALSE(before.is_null());
     pid_t editor = Start("korvane-setup", device_.Dir(), work + "/editor.txt");
     EXPECT_EQ(Wait(editor), 0);
     EXPECT_EQ(Wait(today), 0);
 
-    json before = LauncherOf(Slurp(work + "/before.json"));
     json after = LauncherOf(Slurp(work + "/after.json"));
-    ASSERT_FALSE(before.is_null());
     ASSERT_FALSE(after.is_null());
     EXPECT_EQ(before["icons"].size(), 3u);
     EXPECT_EQ(after["icons"].size(), 0u);
