@@ -132,7 +132,8 @@ TEST(KilledSaves, TheEditorsOkKilledAtRandomDuringTheSaveLeavesTheOldOrTheNewFil
     watch.Take();
     {
         std::vector<pid_t> pids = startAll();
-        for (int left = kDevices; left > 0;) {
+        auto deadline = Clock::now() + 30s;
+        for (int left = kDevices; left > 0 && Clock::now() < deadline;) {
             for (auto e : watch.Take()) {
                 if (e.begins)
                     began[e.device] = Clock::now();
@@ -143,6 +144,7 @@ TEST(KilledSaves, TheEditorsOkKilledAtRandomDuringTheSaveLeavesTheOldOrTheNewFil
         }
         for (pid_t pid : pids)
             ASSERT_EQ(WaitForExit(pid, 30s), 0);
+        ASSERT_EQ(took.size(), size_t(kDevices)) << "a save was not seen to end";
     }
     const std::string fresh = Slurp(hosts[0]);
     ASSERT_NE(fresh, old);
