@@ -4,14 +4,18 @@
 
 using kv::res::ResourceEntry;
 
-HRSRC FindResourceW(HMODULE module, LPCWSTR name, LPCWSTR type) {
+HRSRC FindResourceExW(HMODULE module, LPCWSTR type, LPCWSTR name, LANGID language) {
     const kv::res::Module* found = kv::res::ModuleOf(module);
     if (found == nullptr) {
         SetLastError(ERROR_INVALID_HANDLE);
         return nullptr;
     }
-    const ResourceEntry* entry = kv::res::FindEntry(*found, name, type);
+    const ResourceEntry* entry = kv::res::FindEntry(*found, name, type, language);
     return reinterpret_cast<HRSRC>(const_cast<ResourceEntry*>(entry));
+}
+
+HRSRC FindResourceW(HMODULE module, LPCWSTR name, LPCWSTR type) {
+    return FindResourceExW(module, type, name, MAKELANGID(LANG_NEUTRAL, SUBLANG_NEUTRAL));
 }
 
 namespace {

@@ -55,8 +55,8 @@ HICON LoadIconW(HINSTANCE instance, LPCWSTR name) {
     int best = kv::image::BestIconEntry(*entries, size);
     if (best < 0 || best >= int(entries->size()))
         return nullptr;
-    const kv::res::ResourceEntry* image =
-        kv::res::FindEntry(*module, MAKEINTRESOURCEW((*entries)[size_t(best)].id), RT_ICON);
+    const kv::res::ResourceEntry* image = kv::res::FindEntry(
+        *module, MAKEINTRESOURCEW((*entries)[size_t(best)].id), RT_ICON, group->language);
     if (image == nullptr)
         return nullptr;
     std::optional<kv::Pixmap> pixels = kv::image::DecodeIconImage(image->data);

@@ -4,6 +4,7 @@
 
 #include "platform/res/module_state.h"
 #include "platform/res/res_reader.h"
+#include "win32/device.h"
 #include "win32/internal/module.h"
 #include "win32/resource.h"
 
@@ -129,21 +130,42 @@ const Module* ModuleOf(HINSTANCE instance) {
     return nullptr;
 }
 
-const ResourceEntry* FindEntry(const Module& module, LPCWSTR name, LPCWSTR type) {
+const ResourceEntry* FindEntry(const Module& module, LPCWSTR name, LPCWSTR type, LANGID language) {
     if (name == nullptr || type == nullptr) {
         SetLastError(ERROR_INVALID_PARAMETER);
         return nullptr;
     }
+    // Ranks of the choice, best first; the first of the name is the last.
+    enum Rank { kAsked, kUserDefault, kNeutral, kFirst, kNone };
+    LANGID user = 0;
+    bool userKnown = false;
+    const ResourceEntry* best = nullptr;
+    Rank bestRank = kNone;
     bool typeSeen = false;
     for (const ResourceEntry& entry : module.entries) {
         if (!NameMatches(entry.type, type))
             continue;
         typeSeen = true;
-        if (NameMatches(entry.name, name))
-            return &entry;
+        if (!NameMatches(entry.name, name))
+            continue;
+        if (!userKnown) {
+            user = GetUserDefaultLangID();
+            userKnown = true;
+        }
+        Rank rank = language != 0 && entry.language == language     ? kAsked
+                    : entry.language == user                        ? kUserDefault
+                    : PRIMARYLANGID(entry.language) == LANG_NEUTRAL ? kNeutral
+                                                                    : kFirst;
+        if (rank < bestRank) {
+            best = &entry;
+            bestRank = rank;
+            if (rank == kAsked)
+                break;
+        }
     }
-    SetLastError(typeSeen ? ERROR_RESOURCE_NAME_NOT_FOUND : ERROR_RESOURCE_TYPE_NOT_FOUND);
-    return nullptr;
+    if (best == nullptr)
+        SetLastError(typeSeen ? ERROR_RESOURCE_NAME_NOT_FOUND : ERROR_RESOURCE_TYPE_NOT_FOUND);
+    return best;
 }
 
 std::span<const uint8_t> ResourceData(HINSTANCE instance, LPCWSTR name, LPCWSTR type) {

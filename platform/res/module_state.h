@@ -25,9 +25,12 @@ struct Module {
 // The module behind an instance handle; nullptr stands for the program's.
 // nullptr when the handle is not a registered module.
 const Module* ModuleOf(HINSTANCE instance);
-// The first resource of a type and name, nullptr when there is none (the
-// last error then tells whether the type or the name was missing).
-const ResourceEntry* FindEntry(const Module& module, LPCWSTR name, LPCWSTR type);
+// The resource of a type and name in the language asked, else in the
+// user's default language, else a language-neutral one, else the first of
+// that name; nullptr when there is none (the last error then tells whether
+// the type or the name was missing). Language 0 asks for none.
+const ResourceEntry* FindEntry(const Module& module, LPCWSTR name, LPCWSTR type,
+                               LANGID language = 0);
 // Data of a resource of the module, or an empty span.
 std::span<const uint8_t> ResourceData(HINSTANCE instance, LPCWSTR name, LPCWSTR type);
 // Drop what was loaded from a module that goes away.

@@ -88,6 +88,9 @@ int GetDateFormatW(LCID locale, DWORD flags, const SYSTEMTIME* time, LPCWSTR for
                    int capacity);
 int GetTimeFormatW(LCID locale, DWORD flags, const SYSTEMTIME* time, LPCWSTR format, LPWSTR out,
                    int capacity);
+// The user's language: the "Locale" value of HKEY_CURRENT_USER\Control
+// Panel\International (hex digits, "00000411"); English US unless set.
+LANGID GetUserDefaultLangID();
 
 // ---- memory ----------------------------------------------------------------
 #define LMEM_FIXED 0x0000

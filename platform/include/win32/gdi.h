@@ -3,8 +3,8 @@
 
 #include "win32/types.h"
 
-HDC GetDC(HWND hwnd);          // client area of hwnd (the screen for nullptr)
-HDC GetWindowDC(HWND hwnd);    // whole window
+HDC GetDC(HWND hwnd);       // client area of hwnd (the screen for nullptr)
+HDC GetWindowDC(HWND hwnd); // whole window
 int ReleaseDC(HWND hwnd, HDC dc);
 HDC CreateCompatibleDC(HDC dc); // memory context holding a 1 x 1 monochrome bitmap
 BOOL DeleteDC(HDC dc);
@@ -200,6 +200,6 @@ BOOL DestroyIcon(HICON icon);
 #define DI_MASK 0x0001
 #define DI_IMAGE 0x0002
 #define DI_NORMAL 0x0003
-BOOL DrawIconEx(HDC dc, int x, int y, HICON icon, int width, int height, UINT step,
-                HBRUSH flicker, UINT flags);
+BOOL DrawIconEx(HDC dc, int x, int y, HICON icon, int width, int height, UINT step, HBRUSH flicker,
+                UINT flags);
 BOOL DrawIcon(HDC dc, int x, int y, HICON icon);

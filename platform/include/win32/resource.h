@@ -27,12 +27,18 @@
 #define TBSTYLE_SEP 0x01
 #define TBSTYLE_AUTOSIZE 0x10
 
+// The resource in the language asked, else in the user's default language
+// (GetUserDefaultLangID), else a language-neutral one, else the first of
+// the name. FindResourceW asks for none (LANG_NEUTRAL).
+HRSRC FindResourceExW(HMODULE module, LPCWSTR type, LPCWSTR name, LANGID language);
 HRSRC FindResourceW(HMODULE module, LPCWSTR name, LPCWSTR type);
 HGLOBAL LoadResource(HMODULE module, HRSRC resource);
 DWORD SizeofResource(HMODULE module, HRSRC resource);
 LPVOID LockResource(HGLOBAL loaded);
 // Copies string id into out (at most capacity-1 units) and returns its
-// length; with capacity 0 stores a read-only pointer to it in *out.
+// length (the block of 16 strings holding it is found as FindResourceW
+// finds a resource, so all its strings come from one language); with capacity 0 stores a read-only
+// pointer to it in *out.
 int LoadStringW(HINSTANCE instance, UINT id, LPWSTR out, int capacity);
 HBITMAP LoadBitmapW(HINSTANCE instance, LPCWSTR name);
 HMENU LoadMenuW(HINSTANCE instance, LPCWSTR name);

@@ -213,7 +213,7 @@ int GetClassNameW(HWND hwnd, LPWSTR out, int capacity);
 HWND CreateWindowExW(DWORD exStyle, LPCWSTR className, LPCWSTR title, DWORD style, int x, int y,
                      int width, int height, HWND parent, HMENU menuOrId, HINSTANCE instance,
                      LPVOID param);
-#define CreateWindowW(c, t, s, x, y, w, h, p, m, i, a)                                            \
+#define CreateWindowW(c, t, s, x, y, w, h, p, m, i, a)                                             \
     CreateWindowExW(0, c, t, s, x, y, w, h, p, m, i, a)
 BOOL DestroyWindow(HWND hwnd);
 BOOL IsWindow(HWND hwnd);
@@ -274,8 +274,8 @@ BOOL IsWindowEnabled(HWND hwnd);
 #define SWP_HIDEWINDOW 0x0080
 BOOL SetWindowPos(HWND hwnd, HWND insertAfter, int x, int y, int width, int height, UINT flags);
 BOOL MoveWindow(HWND hwnd, int x, int y, int width, int height, BOOL repaint);
-BOOL GetWindowRect(HWND hwnd, RECT* out);   // screen pixels
-BOOL GetClientRect(HWND hwnd, RECT* out);   // 0,0 at the client's top left
+BOOL GetWindowRect(HWND hwnd, RECT* out); // screen pixels
+BOOL GetClientRect(HWND hwnd, RECT* out); // 0,0 at the client's top left
 BOOL ClientToScreen(HWND hwnd, POINT* pt);
 BOOL ScreenToClient(HWND hwnd, POINT* pt);
 int MapWindowPoints(HWND from, HWND to, POINT* points, UINT count);
@@ -441,7 +441,7 @@ HBRUSH GetSysColorBrush(int index);
 // Presses or releases a virtual key system-wide (the key stays down until
 // released); the key state is what GetKeyState and GetAsyncKeyState report.
 void keybd_event(BYTE vk, BYTE scan, DWORD flags, ULONG_PTR extra);
-SHORT GetKeyState(int vk);   // high bit set while down
+SHORT GetKeyState(int vk); // high bit set while down
 SHORT GetAsyncKeyState(int vk);
 
 // ---- cursors and icons by id -----------------------------------------------------------

@@ -3,6 +3,8 @@
 #include <gtest/gtest.h>
 
 #include "tests/platform/res/res_fixture.h"
+#include "win32/crt.h"
+#include "win32/internal/device_host.h"
 #include "win32/internal/dialog_template.h"
 #include "win32/resource.h"
 
@@ -40,7 +42,10 @@ void ExpectItems(const DialogTemplate& t, const std::vector<ItemExpectation>& ex
         const ItemExpectation& e = expected[i];
         SCOPED_TRACE(testing::Message() << "item " << i);
         EXPECT_EQ(item.id, e.id);
-        EXPECT_EQ(item.className, e.className);
+        // Class names compare ignoring case (GNU windres writes them in
+        // capitals, llvm-windres as spelled).
+        EXPECT_EQ(lstrcmpiW(item.className.c_str(), e.className), 0)
+            << kv::device::ToUtf8(item.className.c_str());
         if (e.text) {
             EXPECT_EQ(item.text.name, e.text);
         } else {
@@ -88,7 +93,7 @@ TEST(DialogTemplate, ExtendedFormFromTheResourceCompiler) {
     ASSERT_TRUE(t);
     EXPECT_TRUE(t->extended);
     EXPECT_EQ(t->exStyle, 0x200u);
-    EXPECT_EQ(t->windowClass.name, u"KvClass");
+    EXPECT_EQ(lstrcmpiW(t->windowClass.name.c_str(), u"KvClass"), 0);
     EXPECT_EQ(t->pointSize, 9);
     EXPECT_EQ(t->weight, 700);
     EXPECT_EQ(t->italic, 1);
