@@ -9,13 +9,14 @@ set -euo pipefail
 run_packages=(
   build-essential cmake ninja-build pkg-config
   binutils-mingw-w64-x86-64 # windres, the resource compiler
-  libsdl2-dev libcairo2-dev libpango1.0-dev libfontconfig-dev
+  libsdl2-dev libcairo2-dev libpango1.0-dev libfontconfig-dev libpng-dev
   fonts-wine fonts-ipafont-gothic
 )
 test_packages=(
   clang-format clang llvm libclang-rt-14-dev
   libgtest-dev libgmock-dev libbenchmark-dev nlohmann-json3-dev
-  icoutils hyperfine attr python3 # python3: scripts/screenshots.sh
+  icoutils hyperfine attr fontconfig
+  python3 # scripts/screenshots.sh
   dpkg-dev file # cpack -G DEB: dpkg-shlibdeps
 )
 

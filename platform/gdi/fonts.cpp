@@ -422,29 +422,43 @@ int EnumFontFamiliesW(HDC, LPCWSTR family, FONTENUMPROCW proc, LPARAM param) {
     FcObjectSetDestroy(objects);
     FcPatternDestroy(pattern);
 
+    // Every family name of every font (fontconfig gives style-named
+    // families such as "DejaVu Sans Condensed" as a font's second name),
+    // each once; a named family lists its own styles under the name asked.
+    // Sorted ignoring case (a name differing only in case is the same
+    // family), so that the order is the same on every run and a name comes
+    // before the longer names it begins.
     struct Entry {
-        std::u16string face;
+        std::u16string folded, face; // the face ignoring case, and as spelled
         int weight;
         bool italic;
         bool operator<(const Entry& o) const {
-            return std::tie(face, weight, italic) < std::tie(o.face, o.weight, o.italic);
+            return std::tie(folded, weight, italic) < std::tie(o.folded, o.weight, o.italic);
         }
     };
     std::set<Entry> entries;
     for (int i = 0; set && i < set->nfont; ++i) {
-        FcChar8* name = nullptr;
-        if (FcPatternGetString(set->fonts[i], FC_FAMILY, 0, &name) != FcResultMatch)
-            continue;
         int weight = FC_WEIGHT_REGULAR, slant = FC_SLANT_ROMAN;
         FcPatternGetInteger(set->fonts[i], FC_WEIGHT, 0, &weight);
         FcPatternGetInteger(set->fonts[i], FC_SLANT, 0, &slant);
-        Entry e{Utf16(reinterpret_cast<const char*>(name)), FW_NORMAL, false};
-        if (family) {
-            // One call per style of the named family.
-            e.weight = int(FcWeightToOpenType(weight));
-            e.italic = slant != FC_SLANT_ROMAN;
+        FcChar8* name = nullptr;
+        for (int k = 0; FcPatternGetString(set->fonts[i], FC_FAMILY, k, &name) == FcResultMatch;
+             ++k) {
+            if (family &&
+                FcStrCmpIgnoreCase(name, reinterpret_cast<const FcChar8*>(wanted.c_str())) != 0)
+                continue;
+            std::u16string face = Utf16(reinterpret_cast<const char*>(name));
+            std::u16string folded = face;
+            for (char16_t& c : folded)
+                c = c >= u'A' && c <= u'Z' ? char16_t(c - u'A' + u'a') : c;
+            Entry e{folded, face, FW_NORMAL, false};
+            if (family) {
+                // One call per style of the named family.
+                e.weight = int(FcWeightToOpenType(weight));
+                e.italic = slant != FC_SLANT_ROMAN;
+            }
+            entries.insert(e);
         }
-        entries.insert(e);
     }
     if (set)
         FcFontSetDestroy(set);

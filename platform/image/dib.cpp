@@ -246,8 +246,11 @@ std::optional<DibHeader> ReadDibHeader(ByteReader& reader) {
     size_t entries = colorsUsed;
     if (header.bitsPerPixel <= 8 && entries == 0)
         entries = size_t(1) << header.bitsPerPixel;
+    header.tableOffset = reader.offset();
     std::optional<std::span<const uint8_t>> table =
         reader.Slice(reader.offset(), entries * entrySize);
+    if (!table && header.bitsPerPixel > 8)
+        table = std::span<const uint8_t>{}; // a table the bytes do not hold is not there
     if (!table)
         return std::nullopt;
     if (header.bitsPerPixel <= 8) {
@@ -295,8 +298,10 @@ std::optional<DecodedBitmap> DecodeBmpFile(std::span<const uint8_t> bytes) {
     if (!header)
         return std::nullopt;
     // The file header says where the bits are; a colour table may be
-    // followed by a gap, never overlapped by the bits.
-    if (bitsOffset < kFileHeaderSize + header->bitsOffset || bitsOffset > bytes.size())
+    // followed by a gap, never overlapped by the bits. Above 8 bits the
+    // table is optional: bits right after the header mean there is none.
+    size_t tableEnd = header->bitsPerPixel > 8 ? header->tableOffset : header->bitsOffset;
+    if (bitsOffset < kFileHeaderSize + tableEnd || bitsOffset > bytes.size())
         return std::nullopt;
     std::optional<Pixmap> pixels =
         DecodeDibBits(*header, header->height, bytes.subspan(bitsOffset), false);

@@ -36,10 +36,13 @@ struct DibHeader {
     uint32_t masks[4] = {};        // red, green, blue, alpha (alpha 0: none)
     std::vector<uint32_t> palette; // 0xFFRRGGBB
     size_t bitsOffset = 0;         // offset of the bits when they follow the colour table
+    size_t tableOffset = 0;        // where a colour table starts (the header's end)
 };
 
 // Reads the header, masks and colour table of the DIB that starts at the
-// reader's beginning. nullopt for anything malformed or unsupported.
+// reader's beginning. Above 8 bits a pixel the table is optional (only an
+// optimisation hint), whatever the colours-used field says: bits follow a
+// table that is there. nullopt for anything malformed or unsupported.
 std::optional<DibHeader> ReadDibHeader(ByteReader& reader);
 
 // Bytes of one uncompressed row of width pixels at bitsPerPixel (DWORD aligned).

@@ -1,9 +1,12 @@
-// PNG decoding through Cairo's stream reader, after the size in the header
-// has been checked against the decoders' limits.
-#include <cairo.h>
+// PNG decoding through libpng, after the size in the header has been
+// checked against the decoders' limits. The pixels come out straight (not
+// premultiplied), exactly as the file holds them; 16-bit channels are
+// scaled to 8 bits and gamma is left as stored, as the platform draws.
+#include <png.h>
 
-#include <algorithm>
+#include <csetjmp>
 #include <cstring>
+#include <vector>
 
 #include "platform/image/byte_reader.h"
 #include "platform/image/dib_reader.h"
@@ -23,17 +26,58 @@ struct StreamSource {
     size_t offset = 0;
 };
 
-cairo_status_t ReadChunk(void* closure, unsigned char* data, unsigned int length) {
-    StreamSource* source = static_cast<StreamSource*>(closure);
+void ReadChunk(png_structp png, png_bytep data, size_t length) {
+    auto* source = static_cast<StreamSource*>(png_get_io_ptr(png));
     if (length > source->bytes.size() - source->offset)
-        return CAIRO_STATUS_READ_ERROR;
+        png_error(png, "truncated");
     std::memcpy(data, source->bytes.data() + source->offset, length);
     source->offset += length;
-    return CAIRO_STATUS_SUCCESS;
 }
 
-uint8_t Unpremultiply(uint32_t channel, uint32_t alpha) {
-    return uint8_t(std::min<uint32_t>(255, (channel * 255 + alpha / 2) / alpha));
+// Errors leave through the jump buffer; warnings are not the user's concern.
+void OnError(png_structp png, png_const_charp) {
+    png_longjmp(png, 1);
+}
+void OnWarning(png_structp, png_const_charp) {}
+
+// Decodes into image (already sized from the header); false on any error.
+// Kept apart so that nothing with a destructor lives across the jump.
+bool Decode(std::span<const uint8_t> bytes, Pixmap& image, std::vector<png_bytep>& rows) {
+    png_structp png = png_create_read_struct(PNG_LIBPNG_VER_STRING, nullptr, OnError, OnWarning);
+    if (png == nullptr)
+        return false;
+    png_infop info = png_create_info_struct(png);
+    if (info == nullptr) {
+        png_destroy_read_struct(&png, nullptr, nullptr);
+        return false;
+    }
+    StreamSource source{bytes, 0};
+    if (setjmp(png_jmpbuf(png))) {
+        png_destroy_read_struct(&png, &info, nullptr);
+        return false;
+    }
+    png_set_read_fn(png, &source, ReadChunk);
+    png_set_user_limits(png, uint32_t(kMaxImageSide), uint32_t(kMaxImageSide));
+    png_read_info(png, info);
+    if (png_get_image_width(png, info) != uint32_t(image.width) ||
+        png_get_image_height(png, info) != uint32_t(image.height))
+        png_error(png, "size");
+    // Everything to 8-bit B, G, R, A bytes: a little-endian 0xAARRGGBB.
+    png_set_expand(png); // palette, low-depth grey and tRNS
+    png_set_scale_16(png);
+    png_set_gray_to_rgb(png);
+    png_set_filler(png, 0xFF, PNG_FILLER_AFTER);
+    png_set_bgr(png);
+    png_set_interlace_handling(png);
+    png_read_update_info(png, info);
+    if (png_get_rowbytes(png, info) != size_t(image.width) * 4)
+        png_error(png, "layout");
+    for (int y = 0; y < image.height; ++y)
+        rows[size_t(y)] = reinterpret_cast<png_bytep>(&image.at(0, y));
+    png_read_image(png, rows.data());
+    png_read_end(png, nullptr);
+    png_destroy_read_struct(&png, &info, nullptr);
+    return true;
 }
 
 } // namespace
@@ -54,55 +98,13 @@ std::optional<Pixmap> DecodePng(std::span<const uint8_t> bytes) {
     if (width == 0 || height == 0 || width > uint32_t(kMaxImageSide) ||
         height > uint32_t(kMaxImageSide) || int64_t(width) * height > kMaxImagePixels)
         return std::nullopt;
-
-    StreamSource source{bytes, 0};
-    cairo_surface_t* decoded = cairo_image_surface_create_from_png_stream(ReadChunk, &source);
-    if (cairo_surface_status(decoded) != CAIRO_STATUS_SUCCESS) {
-        cairo_surface_destroy(decoded);
-        return std::nullopt;
-    }
-    int w = cairo_image_surface_get_width(decoded);
-    int h = cairo_image_surface_get_height(decoded);
-    // Whatever format Cairo chose, paint it onto premultiplied ARGB32.
-    cairo_surface_t* argb = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, w, h);
-    if (cairo_surface_status(argb) != CAIRO_STATUS_SUCCESS) {
-        cairo_surface_destroy(argb);
-        cairo_surface_destroy(decoded);
-        return std::nullopt;
-    }
-    cairo_t* cr = cairo_create(argb);
-    cairo_set_operator(cr, CAIRO_OPERATOR_SOURCE);
-    cairo_set_source_surface(cr, decoded, 0, 0);
-    cairo_paint(cr);
-    cairo_destroy(cr);
-    cairo_surface_destroy(decoded);
-    cairo_surface_flush(argb);
-    if (cairo_surface_status(argb) != CAIRO_STATUS_SUCCESS) {
-        cairo_surface_destroy(argb);
-        return std::nullopt;
-    }
-
     Pixmap image;
-    image.width = w;
-    image.height = h;
-    image.pixels.resize(size_t(w) * size_t(h));
-    const unsigned char* data = cairo_image_surface_get_data(argb);
-    int stride = cairo_image_surface_get_stride(argb);
-    for (int y = 0; y < h; ++y) {
-        const uint32_t* row = reinterpret_cast<const uint32_t*>(data + size_t(y) * stride);
-        for (int x = 0; x < w; ++x) {
-            uint32_t p = row[x];
-            uint32_t a = p >> 24;
-            if (a == 0) {
-                image.at(x, y) = 0;
-                continue;
-            }
-            image.at(x, y) = a << 24 | uint32_t(Unpremultiply((p >> 16) & 0xFF, a)) << 16 |
-                             uint32_t(Unpremultiply((p >> 8) & 0xFF, a)) << 8 |
-                             Unpremultiply(p & 0xFF, a);
-        }
-    }
-    cairo_surface_destroy(argb);
+    image.width = int(width);
+    image.height = int(height);
+    image.pixels.resize(size_t(width) * size_t(height));
+    std::vector<png_bytep> rows(height);
+    if (!Decode(bytes, image, rows))
+        return std::nullopt;
     return image;
 }
 

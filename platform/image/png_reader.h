@@ -1,4 +1,4 @@
-// PNG pictures (the coding of large icon images), decoded by Cairo.
+// PNG pictures (the coding of large icon images), decoded by libpng.
 #pragma once
 
 #include <cstdint>
@@ -11,8 +11,8 @@ namespace kv::image {
 
 // Whether bytes start with the PNG signature.
 bool IsPng(std::span<const uint8_t> bytes);
-// Straight-alpha pixels of a PNG; nullopt when it is malformed or larger
-// than the decoders accept.
+// Straight-alpha pixels of a PNG, exactly as stored (8 bits a channel);
+// nullopt when it is malformed or larger than the decoders accept.
 std::optional<Pixmap> DecodePng(std::span<const uint8_t> bytes);
 
 } // namespace kv::image

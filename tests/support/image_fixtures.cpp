@@ -212,11 +212,14 @@ Bytes MakeDib(const Pixmap& image, const BmpOptions& o, bool icon) {
         Put32(out, 0); // image size
         Put32(out, 3780);
         Put32(out, 3780);
-        Put32(out, uint32_t(layout.palette.size()));
+        bool direct = o.bitsPerPixel > 8;
+        Put32(out, direct ? o.coloursUsed : uint32_t(layout.palette.size()));
         Put32(out, 0);
         if (bitfields)
             for (int i = 0; i < 3; ++i)
                 Put32(out, layout.masks[i]);
+        for (uint32_t i = 0; direct && o.hintTable && i < o.coloursUsed; ++i)
+            Put32(out, (i & 0xFF) * 0x010101u);
     }
     for (uint32_t c : layout.palette) {
         Put8(out, c);
@@ -302,9 +305,10 @@ Bytes BmpFile(const Pixmap& image, const BmpOptions& options) {
     // Bits follow the header, masks and colour table.
     size_t headerSize = options.coreHeader ? 12 : 40;
     size_t masks = options.coding == BmpCoding::Bitfields && !options.coreHeader ? 12 : 0;
-    size_t entries = options.bitsPerPixel > 8 ? 0
-                     : options.coreHeader     ? size_t(1) << options.bitsPerPixel
-                                              : PaletteOf(image, false).size();
+    size_t entries = options.bitsPerPixel > 8
+                         ? (options.hintTable && !options.coreHeader ? options.coloursUsed : 0)
+                     : options.coreHeader ? size_t(1) << options.bitsPerPixel
+                                          : PaletteOf(image, false).size();
     size_t table = entries * (options.coreHeader ? 3 : 4);
     Bytes out = {'B', 'M'};
     Put32(out, uint32_t(14 + dib.size()));

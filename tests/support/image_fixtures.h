@@ -38,6 +38,10 @@ struct BmpOptions {
     // Bit-field masks for Bitfields (red, green, blue); 0 means the usual
     // 5-6-5 for 16 bits and 8-8-8 for 32 bits.
     uint32_t masks[3] = {0, 0, 0};
+    // Above 8 bits: the colours-used field as written, and whether a colour
+    // table of that many entries (only a hint there) follows the header.
+    uint32_t coloursUsed = 0;
+    bool hintTable = false;
 };
 
 // A DIB (header, masks, colour table, bits) and a .bmp file around it. For

@@ -1,10 +1,12 @@
 // Text on pixels: where it lands, clipping, layout flags, fonts and their
 // resolution to real faces, the font family enumeration.
 #include <algorithm>
+#include <cstdio>
 #include <string>
 
 #include "platform/gdi/text_probe.h"
 #include "tests/platform/gdi/gdi_fixture.h"
+#include "win32/internal/device_host.h"
 
 namespace {
 
@@ -277,6 +279,66 @@ TEST(GdiFonts, EnumFontFamiliesListsEachFamilyOnceAndStopsOnZero) {
     std::vector<std::u16string> styles;
     EnumFontFamiliesW(dc, u"Tahoma", Collect, reinterpret_cast<LPARAM>(&styles));
     EXPECT_EQ(styles.size(), 2u);
+    ReleaseDC(nullptr, dc);
+}
+
+// The family names fontconfig's own fc-list gives (it knows the system's
+// folders only, so the platform lists these and more).
+std::vector<std::u16string> FcListFamilies() {
+    std::vector<std::u16string> names;
+    FILE* list = popen("fc-list : family 2>/dev/null", "r");
+    if (!list)
+        return names;
+    std::string all;
+    char buffer[4096];
+    for (size_t n; (n = fread(buffer, 1, sizeof buffer, list)) > 0;)
+        all.append(buffer, n);
+    pclose(list);
+    std::string name;
+    for (char c : all + "\n") {
+        if (c == ',' || c == '\n') {
+            if (!name.empty())
+                names.push_back(kv::device::FromUtf8(name));
+            name.clear();
+        } else {
+            name += c;
+        }
+    }
+    return names;
+}
+
+std::u16string Folded(std::u16string s) {
+    for (char16_t& c : s)
+        c = c >= u'A' && c <= u'Z' ? char16_t(c - u'A' + u'a') : c;
+    return s;
+}
+
+TEST(GdiFonts, EveryFamilyNameOfEveryFontIsListedOnceInAStableOrder) {
+    HDC dc = GetDC(nullptr);
+    std::vector<std::u16string> faces, again;
+    EnumFontFamiliesW(dc, nullptr, Collect, reinterpret_cast<LPARAM>(&faces));
+    EnumFontFamiliesW(dc, nullptr, Collect, reinterpret_cast<LPARAM>(&again));
+    EXPECT_EQ(faces, again);
+    auto listed = [&](const std::u16string& name) {
+        return std::find(faces.begin(), faces.end(), name) != faces.end();
+    };
+    // IPA Gothic names its family twice: in Latin letters and in Japanese.
+    EXPECT_TRUE(listed(u"IPAGothic"));
+    EXPECT_TRUE(listed(u"IPAゴシック"));
+    std::vector<std::u16string> system = FcListFamilies();
+    ASSERT_FALSE(system.empty()) << "fc-list gave no families";
+    for (const std::u16string& name : system)
+        EXPECT_TRUE(listed(name)) << kv::device::ToUtf8(name.c_str()) << " is missing";
+    // Each once, in order ignoring case, so a name comes before the longer
+    // ones it begins ("DejaVu Sans" before "DejaVu Sans Condensed").
+    for (size_t i = 1; i < faces.size(); ++i)
+        EXPECT_LT(Folded(faces[i - 1]), Folded(faces[i])) << kv::device::ToUtf8(faces[i].c_str());
+    // A family asked by its second name lists its styles under that name.
+    std::vector<std::u16string> styles;
+    EnumFontFamiliesW(dc, u"IPAゴシック", Collect, reinterpret_cast<LPARAM>(&styles));
+    ASSERT_FALSE(styles.empty());
+    for (const std::u16string& face : styles)
+        EXPECT_EQ(face, u"IPAゴシック");
     ReleaseDC(nullptr, dc);
 }
 

@@ -64,6 +64,42 @@ TEST(BmpDecoder, EveryDepthAndCodingRoundTrips) {
 
 // Channels are widened from their mask to 8 bits: full masks give 255, and
 // a custom 4-4-4 mask in 16 bits lands on the nearest level.
+TEST(BmpDecoder, AboveEightBitsTheColourTableIsOptional) {
+    // The colours-used field may state a table that is there (a hint for
+    // palette devices) or one that is not; both decode.
+    struct Case {
+        int bits;
+        BmpCoding coding;
+        uint32_t coloursUsed;
+        bool table;
+    };
+    const Case cases[] = {
+        {24, BmpCoding::Rgb, 16, false},       {24, BmpCoding::Rgb, 16, true},
+        {24, BmpCoding::Rgb, 256, false},      {24, BmpCoding::Rgb, 256, true},
+        {16, BmpCoding::Rgb, 2, false},        {16, BmpCoding::Bitfields, 300, false},
+        {16, BmpCoding::Bitfields, 300, true}, {32, BmpCoding::Rgb, 1, false},
+        {32, BmpCoding::Bitfields, 8, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::to_string(c.bits) + " bits, " + std::to_string(c.coloursUsed) +
+                     " colours used, " + (c.table ? "with" : "without") + " a table");
+        Pixmap art = kv::test::TestPattern(5, 3, 8);
+        BmpOptions options;
+        options.bitsPerPixel = c.bits;
+        options.coding = c.coding;
+        options.coloursUsed = c.coloursUsed;
+        options.hintTable = c.table;
+        auto decoded = DecodeBmpFile(kv::test::BmpFile(art, options));
+        ASSERT_TRUE(decoded);
+        EXPECT_EQ(decoded->pixels.pixels, art.pixels);
+        if (c.table) { // a packed DIB's bits follow its table
+            auto fromDib = DecodeDib(kv::test::Dib(art, options));
+            ASSERT_TRUE(fromDib);
+            EXPECT_EQ(fromDib->pixels.pixels, art.pixels);
+        }
+    }
+}
+
 TEST(BmpDecoder, BitfieldMasksWidenChannels) {
     Pixmap art = kv::test::SolidPixmap(2, 1, 0xFF112233);
     BmpOptions options;

@@ -82,6 +82,22 @@ TEST(IconDecoder, PngImages) {
     EXPECT_FALSE(DecodeIconImage(huge));
 }
 
+TEST(IconDecoder, PngImagesAreExactToTheFilesPixelsAtEveryAlpha) {
+    // Every alpha from 0 to 255 with colours a premultiplied round trip
+    // cannot keep (low alpha, channels that do not divide evenly).
+    Pixmap art;
+    art.width = 16;
+    art.height = 16;
+    for (uint32_t i = 0; i < 256; ++i)
+        art.pixels.push_back(i << 24 | ((i * 37 + 11) & 0xFF) << 16 | ((255 - i) & 0xFF) << 8 |
+                             ((i * 113 + 200) & 0xFF));
+    auto decoded = DecodeIconImage(kv::test::PngImage(art));
+    ASSERT_TRUE(decoded);
+    ASSERT_EQ(decoded->pixels.size(), art.pixels.size());
+    for (size_t i = 0; i < art.pixels.size(); ++i)
+        EXPECT_EQ(decoded->pixels[i], art.pixels[i]) << "alpha " << i;
+}
+
 TEST(IconDecoder, MalformedImagesAreRefused) {
     Pixmap art = FramedPattern(16, 16);
     Bytes good = kv::test::IconImage({art, 4});
