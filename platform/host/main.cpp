@@ -1,4 +1,4 @@
-// korvane-setup: mounts the device, registers the program's resources,
+// korvane-setup and korvane-today: mounts the device, registers the program's resources,
 // sets up the screen and runs the program headless (--script) or in a
 // window. In a window the device is prepared only once the window is open,
 // so that a display that is not there leaves no device behind.
@@ -45,9 +45,9 @@ int StartProgram(const kv::host::Options& options) {
     for (const std::string& fault : options.fileFaults) {
         if (!kv::device::InjectFileFault(fault)) {
             std::fprintf(stderr,
-                         "korvane-setup: --fail-file takes STEP:N:ERROR (write, sync or rename; "
+                         "%s: --fail-file takes STEP:N:ERROR (write, sync or rename; "
                          "N from 1; an errno name or number), not \"%s\"\n",
-                         fault.c_str());
+                         kv::host::ProgramName(), fault.c_str());
             return 2;
         }
     }
@@ -57,20 +57,22 @@ int StartProgram(const kv::host::Options& options) {
         std::string sample = SampleDeviceDir();
         bool created = false;
         if (!kv::device::PrepareDefaultDevice(device, sample, &created)) {
-            std::fprintf(stderr, "korvane-setup: cannot prepare the device %s\n", device.c_str());
+            std::fprintf(stderr, "%s: cannot prepare the device %s\n", kv::host::ProgramName(),
+                         device.c_str());
             return 1;
         }
         if (created)
-            std::fprintf(stderr, "korvane-setup: made the default device %s from %s\n",
-                         device.c_str(), sample.c_str());
+            std::fprintf(stderr, "%s: made the default device %s from %s\n",
+                         kv::host::ProgramName(), device.c_str(), sample.c_str());
     }
     if (!kv::device::Mount(device)) {
-        std::fprintf(stderr, "korvane-setup: cannot mount the device %s\n", device.c_str());
+        std::fprintf(stderr, "%s: cannot mount the device %s\n", kv::host::ProgramName(),
+                     device.c_str());
         return 1;
     }
     HINSTANCE instance = kv::res::RegisterModule(kv::ProgramResourceBytes());
     if (!instance) {
-        std::fprintf(stderr, "korvane-setup: the program's resources are damaged\n");
+        std::fprintf(stderr, "%s: the program's resources are damaged\n", kv::host::ProgramName());
         return 1;
     }
     kv::res::SetProgramInstance(instance);
@@ -88,7 +90,7 @@ int StartProgram(const kv::host::Options& options) {
 int Ended(int result) {
     if (!kv::win::ClaimRefused())
         return result;
-    std::fprintf(stderr, "korvane-setup: an editor is already open on %s\n",
+    std::fprintf(stderr, "%s: an editor is already open on %s\n", kv::host::ProgramName(),
                  kv::device::MountedDir().c_str());
     return 0;
 }
@@ -96,7 +98,8 @@ int Ended(int result) {
 int RunHeadless(const kv::host::Options& options) {
     std::ifstream in(options.script, std::ios::binary);
     if (!in) {
-        std::fprintf(stderr, "korvane-setup: cannot read the script %s\n", options.script.c_str());
+        std::fprintf(stderr, "%s: cannot read the script %s\n", kv::host::ProgramName(),
+                     options.script.c_str());
         return 2;
     }
     std::stringstream text;
@@ -120,11 +123,12 @@ int RunHeadless(const kv::host::Options& options) {
 } // namespace
 
 int main(int argc, char** argv) {
+    kv::host::SetProgramName(KV_PROGRAM_NAME);
     kv::host::Options options;
     bool help = false;
     std::string error;
     if (!kv::host::ParseOptions(argc, argv, options, help, error)) {
-        std::fprintf(stderr, "korvane-setup: %s\n%s", error.c_str(),
+        std::fprintf(stderr, "%s: %s\n%s", kv::host::ProgramName(), error.c_str(),
                      kv::host::Usage(kv::device::DefaultDeviceDir()).c_str());
         return 2;
     }

@@ -6,8 +6,21 @@
 
 namespace kv::host {
 
+namespace {
+const char* programName = "korvane-setup";
+} // namespace
+
+const char* ProgramName() {
+    return programName;
+}
+
+void SetProgramName(const char* name) {
+    programName = name;
+}
+
 std::string Usage(const std::string& defaultDevice) {
-    return "usage: korvane-setup [--device DIR] [--screen WxH] [--zoom N] [--script FILE]\n"
+    return std::string("usage: ") + programName +
+           " [--device DIR] [--screen WxH] [--zoom N] [--script FILE]\n"
            "  --device DIR    the device folder: DIR/root its files, DIR/registry.reg its\n"
            "                  registry (default: " +
            defaultDevice +

@@ -28,4 +28,9 @@ bool ParseOptions(int argc, const char* const* argv, Options& out, bool& help, s
 // The user's help; defaultDevice is where the default device lives.
 std::string Usage(const std::string& defaultDevice);
 
+// The running program's name, which its messages and help begin with
+// (korvane-setup unless the program sets its own).
+const char* ProgramName();
+void SetProgramName(const char* name);
+
 } // namespace kv::host

@@ -63,4 +63,12 @@ TEST(Options, MistakesAreReported) {
     }
 }
 
+TEST(Options, TheHelpAndMessagesNameTheRunningProgram) {
+    EXPECT_EQ(kv::host::Usage("/d").rfind("usage: korvane-setup [", 0), 0u);
+    kv::host::SetProgramName("korvane-today");
+    EXPECT_STREQ(kv::host::ProgramName(), "korvane-today");
+    EXPECT_EQ(kv::host::Usage("/d").rfind("usage: korvane-today [", 0), 0u);
+    kv::host::SetProgramName("korvane-setup");
+}
+
 } // namespace

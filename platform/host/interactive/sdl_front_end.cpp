@@ -16,6 +16,7 @@
 
 #include "platform/host/interactive/interactive.h"
 #include "platform/host/interactive/sdl_keys.h"
+#include "platform/host/options.h"
 #include "win32/internal/device_host.h"
 #include "win32/internal/gdi_bridge.h"
 #include "win32/internal/hooks.h"
@@ -60,7 +61,7 @@ const char* Env(const char* name) {
 }
 
 void CannotOpen(const std::string& what) {
-    std::fprintf(stderr, "korvane-setup: %s\n", what.c_str());
+    std::fprintf(stderr, "%s: %s\n", kv::host::ProgramName(), what.c_str());
 }
 
 // Starts SDL's video on a display that is really there: the driver the
@@ -112,9 +113,9 @@ int ChooseZoom(int asked, int width, int height, const SDL_Rect& area) {
         return fits;
     if (asked > fits) {
         std::fprintf(stderr,
-                     "korvane-setup: --zoom %d does not fit the display's usable area of %dx%d; "
+                     "%s: --zoom %d does not fit the display's usable area of %dx%d; "
                      "using --zoom %d\n",
-                     asked, area.w, area.h, fits);
+                     kv::host::ProgramName(), asked, area.w, area.h, fits);
         return fits;
     }
     return asked;
