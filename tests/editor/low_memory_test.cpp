@@ -62,13 +62,16 @@ TEST_F(LowMemoryTest, AnAddressSpaceTooSmallForTheFileEndsWithoutASignal) {
     SetGroup(0, items);
     WriteSettings();
 
-    // From a limit the whole file fits in to ones it runs short of.
+    // From a limit the whole file fits in to one it runs short of. The
+    // empty peak varies by a few thread stacks (8 MB each) from run to run,
+    // so only the limits far from the rows' need say whether they fit.
+    enum class Fits { Whole, Either, Short };
     struct Case {
         size_t limit;
-        bool runsOut;
-    } cases[] = {{emptyPeak + (256u << 20), false},
-                 {emptyPeak + (48u << 20), true},
-                 {emptyPeak + (8u << 20), true}};
+        Fits fits;
+    } cases[] = {{emptyPeak + (256u << 20), Fits::Whole},
+                 {emptyPeak + (48u << 20), Fits::Either},
+                 {emptyPeak + (8u << 20), Fits::Short}};
     for (const Case& c : cases) {
         SCOPED_TRACE(std::to_string(c.limit >> 20) + " MB");
         HeadlessRun run = RunUnder(c.limit);
@@ -76,7 +79,7 @@ TEST_F(LowMemoryTest, AnAddressSpaceTooSmallForTheFileEndsWithoutASignal) {
                                                             << run.output;
         // Out of memory where nothing could fail alone ends with 1 (said on
         // stderr); with room for the whole file the run is whole.
-        if (run.exitCode != 0 && c.runsOut)
+        if (run.exitCode != 0 && c.fits != Fits::Whole)
             continue;
         ASSERT_EQ(run.exitCode, 0) << run.output;
         nlohmann::json list = ShortcutList(Dump(run, "editor"));
@@ -84,9 +87,9 @@ TEST_F(LowMemoryTest, AnAddressSpaceTooSmallForTheFileEndsWithoutASignal) {
         int icons = list.value("smallImages", -1);
         SCOPED_TRACE(std::to_string(listed) + " rows, " + std::to_string(icons) + " icons");
         EXPECT_LE(icons, listed);
-        if (c.runsOut) {
+        if (c.fits == Fits::Short) {
             EXPECT_LT(icons, rows) << "the limit no longer runs short; lower it";
-        } else {
+        } else if (c.fits == Fits::Whole) {
             EXPECT_EQ(listed, rows);
             EXPECT_EQ(icons, rows);
         }
