@@ -1,5 +1,6 @@
 #include "tests/support/headless/headless_run.h"
 
+#include <pthread.h>
 #include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -37,6 +38,17 @@ std::string MakeTempDir() {
     std::FILE* err = std::freopen((work + "/stderr").c_str(), "w", stderr);
     if (!err)
         _exit(70);
+    // Threads the libraries start (the font map's helpers) take small
+    // stacks: how many of them overlap depends on scheduling, and with the
+    // default 8 MB each the run's address-space peak would vary by tens of
+    // MB from run to run (the low-memory test sets its limits from it).
+    {
+        pthread_attr_t small;
+        pthread_attr_init(&small);
+        pthread_attr_setstacksize(&small, 2u << 20);
+        pthread_setattr_default_np(&small);
+        pthread_attr_destroy(&small);
+    }
     if (options.addressSpaceLimit != 0) {
         rlimit limit{options.addressSpaceLimit, options.addressSpaceLimit};
         if (setrlimit(RLIMIT_AS, &limit) != 0)
