@@ -13,15 +13,12 @@
 
 #include "bench/support/interleaved.h"
 #include "bench/support/run_quiet.h"
+#include "bench/support/tool_programs.h"
 #include "tests/support/image_fixtures.h"
 
 namespace {
 
 constexpr int kGroups = 8, kShortcuts = 1000, kPrograms = 100;
-
-std::string ProgramName(int i) {
-    return "tool-" + std::to_string(i) + ".exe";
-}
 
 void WriteUtf16(const std::string& path, const std::vector<std::string>& lines) {
     std::string bytes = "\xFF\xFE";
@@ -38,21 +35,14 @@ void WriteUtf16(const std::string& path, const std::vector<std::string>& lines) 
 // icon by resource id.
 void MakeLargeDevice(const std::string& sample, const std::string& dir) {
     std::error_code ec;
-    if (std::filesystem::exists(dir + "/root/Programs/" + ProgramName(kPrograms - 1), ec))
+    if (std::filesystem::exists(dir + "/root/Programs/" + kv::bench::ToolProgramName(kPrograms - 1),
+                                ec))
         return;
     std::filesystem::remove_all(dir, ec);
     std::filesystem::copy(sample, dir, std::filesystem::copy_options::recursive);
     std::string programs = dir + "/root/Programs";
     std::filesystem::create_directories(programs);
-    for (int i = 0; i < kPrograms; ++i) {
-        std::vector<kv::test::IconGroupSpec> groups;
-        for (int g = 0; g < 2; ++g)
-            groups.push_back({uint16_t(100 + g),
-                              {{kv::test::TestPattern(16, 16, 16, uint32_t(i + g)), 4},
-                               {kv::test::TestPattern(32, 32, 16, uint32_t(i + g)), 4}},
-                              u""});
-        kv::test::WriteHostFile(programs + "/" + ProgramName(i), kv::test::PeFile(groups));
-    }
+    kv::bench::WriteToolPrograms(programs, kPrograms);
     // The sample's global settings; the byte-order mark stands on a line of
     // its own.
     std::vector<std::string> lines = {"",  "Korvane", "1205", "1855",   "100",  "2", "0",
@@ -67,7 +57,7 @@ void MakeLargeDevice(const std::string& sample, const std::string& dir) {
         lines.push_back(std::to_string(kShortcuts));
         for (int i = 0; i < kShortcuts; ++i) {
             lines.push_back("Shortcut " + std::to_string(g * kShortcuts + i));
-            lines.push_back("\\Programs\\" + ProgramName(i % kPrograms));
+            lines.push_back("\\Programs\\" + kv::bench::ToolProgramName(i % kPrograms));
             lines.push_back("");
             lines.push_back("");
             lines.push_back(i % 2 ? "101" : "0");

@@ -13,6 +13,7 @@
 #include "app/app_state.h"
 #include "bench/support/interleaved.h"
 #include "bench/support/run_quiet.h"
+#include "bench/support/tool_programs.h"
 #include "config/launcher_config.h"
 #include "editor/editor_controls.h"
 #include "editor/main_editor.h"
@@ -35,25 +36,13 @@ std::string& DeviceDir() {
     return dir;
 }
 
-std::string ProgramName(int i) {
-    return "tool-" + std::to_string(i) + ".exe";
-}
-
 void MakeDevice() {
     DeviceDir() = std::filesystem::current_path().string() + "/bench-device-editor";
     std::string folder = DeviceDir() + "/root/Programs";
     std::error_code ec;
-    if (!std::filesystem::exists(folder + "/" + ProgramName(kPrograms - 1), ec)) {
+    if (!std::filesystem::exists(folder + "/" + kv::bench::ToolProgramName(kPrograms - 1), ec)) {
         std::filesystem::create_directories(folder);
-        for (int i = 0; i < kPrograms; ++i) {
-            std::vector<kv::test::IconGroupSpec> groups;
-            for (int g = 0; g < 2; ++g)
-                groups.push_back({uint16_t(100 + g),
-                                  {{kv::test::TestPattern(16, 16, 16, uint32_t(i + g)), 4},
-                                   {kv::test::TestPattern(32, 32, 16, uint32_t(i + g)), 4}},
-                                  u""});
-            kv::test::WriteHostFile(folder + "/" + ProgramName(i), kv::test::PeFile(groups));
-        }
+        kv::bench::WriteToolPrograms(folder, kPrograms);
     }
     kv::device::Mount(DeviceDir());
 }
@@ -64,7 +53,8 @@ void FillGroup(int group) {
     ReplaceShortcutList(group, kShortcuts);
     for (int i = 0; i < kShortcuts; ++i) {
         ShortcutItem& item = LauncherConfig.Items[group][i];
-        std::u16string path = kv::device::FromUtf8("\\Programs\\" + ProgramName(i % kPrograms));
+        std::u16string path =
+            kv::device::FromUtf8("\\Programs\\" + kv::bench::ToolProgramName(i % kPrograms));
         item.Name = kv::device::FromUtf8("Shortcut " + std::to_string(i)).c_str();
         item.FilePath = path.c_str();
         item.IconIndex = i % 2 ? 101 : 0;
@@ -124,7 +114,7 @@ int main() {
     // /dev/null (wrestool does not decode them; we do, and make 1,000 rows).
     std::vector<std::string> wrestool = {"wrestool", "-x", "-t", "14"};
     for (int i = 0; i < kPrograms; ++i)
-        wrestool.push_back(DeviceDir() + "/root/Programs/" + ProgramName(i));
+        wrestool.push_back(DeviceDir() + "/root/Programs/" + kv::bench::ToolProgramName(i));
     kv::bench::Side peer{"wrestool -x -t 14 > /dev/null", [&] {
                              if (!kv::bench::RunQuiet(wrestool)) {
                                  std::fprintf(stderr, "wrestool failed\n");

@@ -15,6 +15,7 @@
 
 #include "app/app_state.h"
 #include "bench/support/interleaved.h"
+#include "bench/support/tool_programs.h"
 #include "config/launcher_config.h"
 #include "config/settings_file.h"
 #include "editor/editor_controls.h"
@@ -34,10 +35,6 @@ namespace {
 constexpr int kPrograms = 100;
 constexpr int kShortcuts = 1000;
 
-std::string ProgramName(int i) {
-    return "tool-" + std::to_string(i) + ".exe";
-}
-
 // 100 programs with two icon groups each, and a settings file whose group 0
 // starts them in turn, every other one naming its icon by resource id.
 void MakeDevice() {
@@ -45,15 +42,7 @@ void MakeDevice() {
     std::string folder = dir + "/root/Programs";
     std::filesystem::create_directories(folder);
     std::filesystem::create_directories(dir + "/root/Windows");
-    for (int i = 0; i < kPrograms; ++i) {
-        std::vector<kv::test::IconGroupSpec> groups;
-        for (int g = 0; g < 2; ++g)
-            groups.push_back({uint16_t(100 + g),
-                              {{kv::test::TestPattern(16, 16, 16, uint32_t(i + g)), 4},
-                               {kv::test::TestPattern(32, 32, 16, uint32_t(i + g)), 4}},
-                              u""});
-        kv::test::WriteHostFile(folder + "/" + ProgramName(i), kv::test::PeFile(groups));
-    }
+    kv::bench::WriteToolPrograms(folder, kPrograms);
     kv::device::Mount(dir);
     HKEY key = nullptr;
     RegCreateKeyExW(HKEY_LOCAL_MACHINE, TodayItemKey, 0, nullptr, 0, 0, nullptr, &key, nullptr);
@@ -63,7 +52,9 @@ void MakeDevice() {
     for (int i = 0; i < kShortcuts; ++i) {
         ShortcutItem& item = LauncherConfig.Items[0][i];
         item.Name = kv::device::FromUtf8("Shortcut " + std::to_string(i)).c_str();
-        item.FilePath = kv::device::FromUtf8("\\Programs\\" + ProgramName(i % kPrograms)).c_str();
+        item.FilePath =
+            kv::device::FromUtf8("\\Programs\\" + kv::bench::ToolProgramName(i % kPrograms))
+                .c_str();
         item.IconIndex = i % 2 ? 101 : 0;
     }
     if (!SaveSettingsFile()) {
