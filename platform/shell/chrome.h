@@ -83,6 +83,8 @@ HFONT ChromeFont(int pixelHeight, bool bold, LPCWSTR face = u"Tahoma");
 HFONT TitleFont(LPCWSTR text, int pixelHeight);
 // r filled top to bottom from top to bottom's colour.
 void VerticalGradient(HDC dc, const RECT& r, COLORREF top, COLORREF bottom);
+// A polygon filled and outlined in one colour.
+void FilledPolygon(HDC dc, const POINT* points, int count, COLORREF color);
 // The Start flag, four coloured panes waving to the right, in r.
 void StartFlag(HDC dc, const RECT& r, int scale);
 void FillSolid(HDC dc, const RECT& r, COLORREF color);

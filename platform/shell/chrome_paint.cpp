@@ -45,6 +45,18 @@ void VerticalGradient(HDC dc, const RECT& r, COLORREF top, COLORREF bottom) {
     }
 }
 
+void FilledPolygon(HDC dc, const POINT* points, int count, COLORREF color) {
+    HPEN pen = CreatePen(PS_SOLID, 1, color);
+    HBRUSH brush = CreateSolidBrush(color);
+    HGDIOBJ oldPen = SelectObject(dc, pen);
+    HGDIOBJ oldBrush = SelectObject(dc, brush);
+    Polygon(dc, points, count);
+    SelectObject(dc, oldPen);
+    SelectObject(dc, oldBrush);
+    DeleteObject(pen);
+    DeleteObject(brush);
+}
+
 void StartFlag(HDC dc, const RECT& r, int scale) {
     // Two rows of two panes, 7 x 6 pixels at 96 dpi with a pixel between
     // them; each pane's edges fall one pixel to the left, as if waving.
@@ -58,15 +70,7 @@ void StartFlag(HDC dc, const RECT& r, int scale) {
                             {x + paneWidth, y},
                             {x + paneWidth, y + paneHeight},
                             {x, y + paneHeight + wave}};
-        HPEN pen = CreatePen(PS_SOLID, 1, kStartFlagColors[pane]);
-        HBRUSH brush = CreateSolidBrush(kStartFlagColors[pane]);
-        HGDIOBJ oldPen = SelectObject(dc, pen);
-        HGDIOBJ oldBrush = SelectObject(dc, brush);
-        Polygon(dc, corners, 4);
-        SelectObject(dc, oldPen);
-        SelectObject(dc, oldBrush);
-        DeleteObject(pen);
-        DeleteObject(brush);
+        FilledPolygon(dc, corners, 4, kStartFlagColors[pane]);
     }
 }
 
@@ -141,30 +145,10 @@ void UpArrowGlyph(HDC dc, const RECT& r, COLORREF color, int scale) {
     int half = 3 * scale, height = 4 * scale;
     int cx = (r.left + r.right) / 2, top = (r.top + r.bottom - height) / 2;
     POINT points[3] = {{cx - half, top + height}, {cx + half, top + height}, {cx, top}};
-    HPEN pen = CreatePen(PS_SOLID, 1, color);
-    HBRUSH brush = CreateSolidBrush(color);
-    HGDIOBJ oldPen = SelectObject(dc, pen);
-    HGDIOBJ oldBrush = SelectObject(dc, brush);
-    Polygon(dc, points, 3);
-    SelectObject(dc, oldPen);
-    SelectObject(dc, oldBrush);
-    DeleteObject(pen);
-    DeleteObject(brush);
+    FilledPolygon(dc, points, 3, color);
 }
 
 namespace {
-
-void FilledPolygon(HDC dc, const POINT* points, int count, COLORREF color) {
-    HPEN pen = CreatePen(PS_SOLID, 1, color);
-    HBRUSH brush = CreateSolidBrush(color);
-    HGDIOBJ oldPen = SelectObject(dc, pen);
-    HGDIOBJ oldBrush = SelectObject(dc, brush);
-    Polygon(dc, points, count);
-    SelectObject(dc, oldPen);
-    SelectObject(dc, oldBrush);
-    DeleteObject(pen);
-    DeleteObject(brush);
-}
 
 // A triangle pointing along (dx, dy), its tip at (x, y), size pixels long.
 void Head(HDC dc, int x, int y, int dx, int dy, int size, COLORREF color) {

@@ -42,15 +42,7 @@ void Paint(HWND hwnd) {
             double r = c - 1;
             points[n++] = POINT{LONG(c + r * std::cos(angle)), LONG(c - r * std::sin(angle))};
         }
-        HBRUSH brush = CreateSolidBrush(kSpinnerColors[s]);
-        HPEN pen = CreatePen(PS_SOLID, 1, kSpinnerColors[s]);
-        HGDIOBJ oldBrush = SelectObject(dc, brush);
-        HGDIOBJ oldPen = SelectObject(dc, pen);
-        Polygon(dc, points, n);
-        SelectObject(dc, oldBrush);
-        SelectObject(dc, oldPen);
-        DeleteObject(brush);
-        DeleteObject(pen);
+        paint::FilledPolygon(dc, points, n, kSpinnerColors[s]);
     }
     EndPaint(hwnd, &ps);
 }
