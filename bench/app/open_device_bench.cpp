@@ -3,7 +3,8 @@
 // screenshot and cancels), in turn with the same run on the sample device:
 // both are whole processes of the same program, so the ratio is what the
 // large device costs over the small one (goal: at most 1.5). Prints the
-// peak resident memory of each.
+// peak resident memory of each. Then the growth: the cost per shortcut over
+// the sample device, for devices of 8 x 100, 8 x 1,000 and 8 x 10,000.
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
@@ -11,6 +12,7 @@
 #include <string>
 #include <vector>
 
+#include "bench/support/growth.h"
 #include "bench/support/interleaved.h"
 #include "bench/support/run_quiet.h"
 #include "bench/support/tool_programs.h"
@@ -18,7 +20,7 @@
 
 namespace {
 
-constexpr int kGroups = 8, kShortcuts = 1000, kPrograms = 100;
+constexpr int kGroups = 8, kPrograms = 100;
 
 void WriteUtf16(const std::string& path, const std::vector<std::string>& lines) {
     std::string bytes = "\xFF\xFE";
@@ -30,13 +32,13 @@ void WriteUtf16(const std::string& path, const std::vector<std::string>& lines) 
     std::ofstream(path, std::ios::binary) << bytes;
 }
 
-// The sample device's settings with its groups replaced by 8 of 1,000
-// shortcuts; shortcut i starts program i % 100, every other one names its
+// The sample device's settings with its groups replaced by 8 of shortcuts
+// each; shortcut i starts program i % 100, every other one names its
 // icon by resource id.
-void MakeLargeDevice(const std::string& sample, const std::string& dir) {
+void MakeLargeDevice(const std::string& sample, const std::string& dir, int shortcuts) {
     std::error_code ec;
-    if (std::filesystem::exists(dir + "/root/Programs/" + kv::bench::ToolProgramName(kPrograms - 1),
-                                ec))
+    std::string done = dir + "/complete";
+    if (std::filesystem::exists(done, ec))
         return;
     std::filesystem::remove_all(dir, ec);
     std::filesystem::copy(sample, dir, std::filesystem::copy_options::recursive);
@@ -54,9 +56,9 @@ void MakeLargeDevice(const std::string& sample, const std::string& dir) {
         for (const char* line : {"1", "1", "1", "1", "1", "1", "1", "16", "0", "70", "0", "14", "",
                                  "0", "", "", "", "", "\\Windows\\Start Menu"})
             lines.push_back(line);
-        lines.push_back(std::to_string(kShortcuts));
-        for (int i = 0; i < kShortcuts; ++i) {
-            lines.push_back("Shortcut " + std::to_string(g * kShortcuts + i));
+        lines.push_back(std::to_string(shortcuts));
+        for (int i = 0; i < shortcuts; ++i) {
+            lines.push_back("Shortcut " + std::to_string(g * shortcuts + i));
             lines.push_back("\\Programs\\" + kv::bench::ToolProgramName(i % kPrograms));
             lines.push_back("");
             lines.push_back("");
@@ -64,6 +66,7 @@ void MakeLargeDevice(const std::string& sample, const std::string& dir) {
         }
     }
     WriteUtf16(dir + "/root/Windows/Korvane.dat", lines);
+    std::ofstream{done};
 }
 
 } // namespace
@@ -75,9 +78,13 @@ int main(int argc, char** argv) {
     }
     std::string program = argv[1], sample = argv[2];
     std::string here = std::filesystem::current_path().string();
-    std::string large = here + "/bench-device-open-large";
+    auto largeDevice = [&](int shortcuts) {
+        std::string dir = here + "/bench-device-open-8x" + std::to_string(shortcuts);
+        MakeLargeDevice(sample, dir, shortcuts);
+        return dir;
+    };
+    std::string large = largeDevice(1000);
     std::string small = here + "/bench-device-open-sample";
-    MakeLargeDevice(sample, large);
     std::error_code ec;
     std::filesystem::remove_all(small, ec);
     std::filesystem::copy(sample, small, std::filesystem::copy_options::recursive);
@@ -104,5 +111,12 @@ int main(int argc, char** argv) {
     kv::bench::Compare("open to the first painted screen", ours, peer, {7, 0}, 1.5);
     std::printf("peak resident memory: 8 x 1,000 device %.1f MB, sample device %.1f MB\n",
                 largeRss / 1024.0, smallRss / 1024.0);
+
+    std::vector<kv::bench::GrowthStep> steps;
+    for (int shortcuts : {100, 1000, 10000}) {
+        kv::bench::Side side = run(largeDevice(shortcuts), &largeRss);
+        steps.push_back({"8 x " + std::to_string(shortcuts), double(kGroups * shortcuts), side});
+    }
+    kv::bench::GrowthOver("growth over the sample device, per shortcut", peer, steps);
     return 0;
 }

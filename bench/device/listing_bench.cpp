@@ -1,6 +1,7 @@
 // Lists a device folder of 20,000 files (FindFirstFileW / FindNextFileW with
 // attributes, sizes and times) in turn with `ls -l` of the host folder
-// behind it to /dev/null; prints the ratio (goal: at most 1.0).
+// behind it to /dev/null; prints the ratio (goal: at most 1.0). Then the
+// growth: the cost per entry of listing 100, 1,000 and 10,000 files.
 //
 // The device is made below the working directory (a disk file system, so
 // that a tenth of the files can carry the hidden attribute).
@@ -12,10 +13,12 @@
 #include <fstream>
 #include <string>
 
+#include "bench/support/growth.h"
 #include "bench/support/interleaved.h"
 #include "bench/support/run_quiet.h"
 #include "win32/device.h"
 #include "win32/internal/device_host.h"
+#include "win32/internal/file_caches.h"
 
 namespace {
 
@@ -26,31 +29,33 @@ std::string& DeviceDir() {
     return dir;
 }
 
-std::string ListedFolder() {
-    return DeviceDir() + "/root/Big";
+std::string FolderName(int files) {
+    return "Big" + std::to_string(files);
 }
 
-void MakeDevice() {
-    DeviceDir() = std::filesystem::current_path().string() + "/bench-device-listing";
-    std::string folder = ListedFolder();
+// A folder of n files, a seventh of them shortcuts, a tenth hidden.
+void MakeFolder(int files) {
+    std::string folder = DeviceDir() + "/root/" + FolderName(files);
+    std::string last = folder + "/file-" + std::to_string(files - 1) + ".txt";
     std::error_code ec;
-    if (std::filesystem::exists(folder + "/file-19999.txt", ec))
+    if (std::filesystem::exists(last, ec))
         return;
-    std::filesystem::remove_all(DeviceDir(), ec);
+    std::filesystem::remove_all(folder, ec);
     std::filesystem::create_directories(folder);
-    for (int i = 0; i < kFiles; ++i) {
+    for (int i = 0; i < files; ++i) {
         std::string path = folder + "/file-" + std::to_string(i) + (i % 7 == 0 ? ".lnk" : ".txt");
-        if (i == kFiles - 1)
-            path = folder + "/file-19999.txt";
+        if (i == files - 1)
+            path = last;
         std::ofstream(path) << std::string(static_cast<size_t>(i % 300), 'x');
         if (i % 10 == 3)
             setxattr(path.c_str(), "user.DOSATTRIB", "0x2", 3, 0);
     }
 }
 
-void FindFilesListing() {
+void FindFilesListing(int files) {
+    std::u16string pattern = u"\\" + kv::device::FromUtf8(FolderName(files)) + u"\\*.*";
     WIN32_FIND_DATAW data;
-    HANDLE h = FindFirstFileW(u"\\Big\\*.*", &data);
+    HANDLE h = FindFirstFileW(pattern.c_str(), &data);
     uint64_t total = 0;
     int entries = 0;
     if (h != INVALID_HANDLE_VALUE) {
@@ -60,21 +65,33 @@ void FindFilesListing() {
         } while (FindNextFileW(h, &data));
         FindClose(h);
     }
-    if (entries != kFiles) {
+    if (entries != files) {
         std::fprintf(stderr, "the listing missed entries\n");
         std::exit(1);
     }
     kv::bench::Keep(&total);
 }
 
+// A listing as the user meets it: the device's kept folder names and its
+// last search (which a second pass within a tenth of a second would report
+// again) dropped, as `ls` keeps nothing between runs.
+kv::bench::Side Listing(int files) {
+    return {"FindFirstFileW / FindNextFileW", [files] { FindFilesListing(files); },
+            [] {
+                kv::device::ForgetKeptFolders();
+                kv::device::ForgetLastListing();
+            }};
+}
+
 } // namespace
 
 int main() {
-    MakeDevice();
+    DeviceDir() = std::filesystem::current_path().string() + "/bench-device-listing";
+    for (int files : {kFiles, 100, 1000, 10000})
+        MakeFolder(files);
     kv::device::Mount(DeviceDir());
-    std::string folder = ListedFolder();
-    kv::bench::Compare("listing " + std::to_string(kFiles) + " files",
-                       {"FindFirstFileW / FindNextFileW", FindFilesListing},
+    std::string folder = DeviceDir() + "/root/" + FolderName(kFiles);
+    kv::bench::Compare("listing " + std::to_string(kFiles) + " files", Listing(kFiles),
                        {"ls -l > /dev/null",
                         [&] {
                             if (!kv::bench::RunQuiet({"ls", "-l", folder})) {
@@ -83,5 +100,12 @@ int main() {
                             }
                         }},
                        {}, 1.0);
+
+    std::vector<kv::bench::GrowthStep> steps;
+    for (int files : {100, 1000, 10000})
+        steps.push_back({std::to_string(files),
+                         double(files),
+                         {"FindFirstFileW / FindNextFileW", [files] { FindFilesListing(files); }}});
+    kv::bench::Growth("growth, per entry", steps);
     return 0;
 }

@@ -2,14 +2,18 @@
 // entries (both search passes, the table, the callback items, the sort by
 // name) and the list's first paint (the type names and icons of the drawn
 // rows), cold, in turn with `ls -l` of the same host folder to /dev/null.
-// Then the growth: the cost per entry at 100, 1,000 and 10,000 entries, and
-// a header tap on Type, which asks the shell for every type name before it
-// sorts (no honest peer: no tool sorts by these type names).
+// Then the headless driver's dump of the window tree on that first screen
+// (every row of the list, the shell asked only about the drawn ones) beside
+// the first screen itself; the growth: the cost per entry at 100, 1,000 and
+// 10,000 entries; and a header tap on Type, which asks the shell for every
+// type name before it sorts (no honest peer: no tool sorts by these type
+// names).
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
 #include <string>
 
+#include "bench/support/growth.h"
 #include "bench/support/interleaved.h"
 #include "bench/support/run_quiet.h"
 #include "pickers/chooser_state.h"
@@ -19,6 +23,7 @@
 #include "win32/internal/device_host.h"
 #include "win32/internal/file_caches.h"
 #include "win32/internal/host_loop.h"
+#include "win32/internal/window_host.h"
 
 namespace {
 
@@ -114,6 +119,20 @@ kv::bench::Side Ours(int n) {
             }};
 }
 
+// The dump of a first screen just drawn, cold: no type name or icon of an
+// undrawn row is known yet.
+kv::bench::Side Dump(int n) {
+    return {"dump of the window tree",
+            [] {
+                std::string json = kv::win::DumpWindowTree();
+                kv::bench::Keep(json.data());
+            },
+            [n] {
+                kv::shell::ForgetCachedFiles();
+                FirstScreen(n);
+            }};
+}
+
 } // namespace
 
 int main() {
@@ -124,18 +143,19 @@ int main() {
     kv::bench::Compare("file chooser's first screen of " + std::to_string(kLargest) +
                            " entries, cold",
                        Ours(kLargest), LsLong(c.device + "/root/" + big), {}, 1.0);
+    kv::bench::Compare("headless dump of that first screen", Dump(kLargest), Ours(kLargest));
 
-    std::printf("growth, per entry:");
+    std::vector<kv::bench::GrowthStep> steps;
     for (int n : {100, 1000, 10000}) {
-        Open(MakeFolder(c.device, n));
-        kv::bench::Spread t = kv::bench::SpreadOf({});
-        std::vector<double> times;
-        for (int r = 0; r < 5; ++r)
-            times.push_back(kv::bench::SecondsPerRun(Ours(n), 0.05));
-        t = kv::bench::SpreadOf(times);
-        std::printf(" %d: %.2f us", n, t.median * 1e6 / n);
+        std::string folder = MakeFolder(c.device, n);
+        kv::bench::Side side = Ours(n);
+        side.prepare = [folder, prepare = side.prepare] {
+            Open(folder);
+            prepare();
+        };
+        steps.push_back({std::to_string(n), double(n), side});
     }
-    std::printf("\n");
+    kv::bench::Growth("growth, per entry", steps);
 
     Open(big);
     HWND header = (HWND)SendMessageW(c.list, LVM_GETHEADER, 0, 0);

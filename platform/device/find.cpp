@@ -22,6 +22,7 @@
 #include "platform/device/device_state.h"
 #include "win32/device.h"
 #include "win32/internal/device_host.h"
+#include "win32/internal/file_caches.h"
 
 namespace kv::device {
 
@@ -217,6 +218,10 @@ HANDLE NewSearch(Search search) {
 }
 
 } // namespace
+
+void ForgetLastListing() {
+    Last().reset();
+}
 
 } // namespace kv::device
 

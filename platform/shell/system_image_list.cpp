@@ -130,6 +130,7 @@ int OwnIconIndex(const kv::device::FileIdentity& file) {
 void ForgetCachedFiles() {
     ForgetKeptSources();
     kv::device::ForgetKeptFolders();
+    kv::device::ForgetLastListing();
     SystemLists& lists = Lists();
     lists.ownIcons.clear();
     for (HIMAGELIST list : {lists.small, lists.large})

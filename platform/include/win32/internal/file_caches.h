@@ -1,6 +1,7 @@
 // What the platform keeps of the device's files between calls: icon files
-// read and decoded, the own icons of files in the system image lists, and
-// device paths resolved to host paths. Every entry is checked against its
+// read and decoded, the own icons of files in the system image lists,
+// device paths resolved to host paths, and the last folder search for a
+// second pass over the same folder. Every entry is checked against its
 // file (size, write time, inode) or folder before it is used, so a changed
 // file is read again; dropping them all makes the next calls cold, as in a
 // fresh process (benchmarks and tests).
@@ -8,12 +9,15 @@
 
 namespace kv::shell {
 // Drops the icon files read, the icons decoded, the files' own icons in
-// the system image lists (the lists keep their built-in pictures) and the
-// device's kept folder names.
+// the system image lists (the lists keep their built-in pictures), the
+// device's kept folder names and its last folder search.
 void ForgetCachedFiles();
 } // namespace kv::shell
 
 namespace kv::device {
 // Drops the folders' names kept for lookups ignoring case.
 void ForgetKeptFolders();
+// Drops the last folder search kept for a second pass (find.cpp), so that
+// the next search reads its folder.
+void ForgetLastListing();
 } // namespace kv::device
