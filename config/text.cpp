@@ -1,6 +1,12 @@
 // Bounded copies into fixed-capacity texts.
 #include "config/text.h"
 
+#include "config/text_blocks.h"
+
+static_assert(8 * sizeof(WCHAR) == TEXT_BLOCK_STEP &&
+                  TEXT_CAPACITY * sizeof(WCHAR) <= TEXT_BLOCK_LARGEST,
+              "heap rooms of whole eights of units are text blocks");
+
 #include <cstdint>
 #include <cstdlib>
 #include <cstring>
@@ -66,7 +72,7 @@ void CompactText::SetHeap(WCHAR* block, int room) {
 
 void CompactText::FreeHeap() {
     if (room_ != 0)
-        std::free(Units());
+        GiveBackTextBlock(const_cast<WCHAR*>(Units()), (room_ + 1u) * sizeof(WCHAR));
     room_ = 0;
     length_ = 0;
     inline_[0] = 0;
@@ -82,7 +88,7 @@ bool CompactText::Assign(LPCWSTR s, size_t length) {
         int wanted = static_cast<int>((length + 1 + 7) / 8 * 8) - 1;
         if (wanted > TEXT_CAPACITY - 1)
             wanted = TEXT_CAPACITY - 1;
-        auto* block = static_cast<WCHAR*>(std::malloc((wanted + 1) * sizeof(WCHAR)));
+        auto* block = static_cast<WCHAR*>(TakeTextBlock((wanted + 1u) * sizeof(WCHAR)));
         if (block == nullptr) {
             Clear();
             return false;

@@ -32,7 +32,7 @@ int TextLength(const Text256& text);
 bool TextEquals(const Text256& text, LPCWSTR s);
 
 // A text of at most 255 characters that takes the room its characters need:
-// up to six in the record itself, longer ones in a heap block of their own
+// up to six in the record itself, longer ones in a block of their own
 // that is kept for reuse when the text is cleared or shortened. A
 // default-constructed text is empty. Copies are deep; every assignment is
 // bounded (longer texts are cut) and leaves the text terminated.

@@ -193,8 +193,12 @@ struct PeerPainter {
     }
 };
 
-int CALLBACK CompareForPeer(LPARAM a, LPARAM b, LPARAM direction) {
-    return CompareRecords(a, b, direction);
+// The comparison as the list gets it: a pointer the compiler cannot see
+// through, so that the peer calls it as often and as dearly as the list.
+PFNLVCOMPARE CompareForPeer() {
+    static PFNLVCOMPARE callback = &CompareRecords;
+    kv::bench::Keep(&callback);
+    return callback;
 }
 
 } // namespace
@@ -228,8 +232,9 @@ int main() {
                        {"std::stable_sort", [&] {
                             // A later row moves before an earlier one only
                             // when the callback says so, as the list sorts.
+                            PFNLVCOMPARE compare = CompareForPeer();
                             std::stable_sort(order.begin(), order.end(), [&](LPARAM x, LPARAM y) {
-                                return CompareForPeer(y, x, peerDirection) > 0;
+                                return compare(y, x, peerDirection) > 0;
                             });
                             peerDirection = -peerDirection;
                         }});

@@ -25,12 +25,31 @@ LRESULT CALLBACK ComboListProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam
 // the control): WM_NCDESTROY marks it, the last ControlCall frees it.
 template <class Record> struct ControlTable {
     std::unordered_map<HWND, Record*> records;
+    // The record found last, for runs of messages to one control.
+    mutable HWND lastHwnd = nullptr;
+    mutable Record* lastRecord = nullptr;
     Record* Find(HWND hwnd) const {
+        if (hwnd == lastHwnd && hwnd != nullptr) {
+            return lastRecord;
+        }
         auto it = records.find(hwnd);
-        return it == records.end() ? nullptr : it->second;
+        if (it == records.end()) {
+            return nullptr;
+        }
+        lastHwnd = hwnd;
+        lastRecord = it->second;
+        return lastRecord;
     }
-    void Add(HWND hwnd, Record* record) { records[hwnd] = record; }
+    void Add(HWND hwnd, Record* record) {
+        records[hwnd] = record;
+        lastHwnd = hwnd;
+        lastRecord = record;
+    }
     void Retire(HWND hwnd) {
+        if (hwnd == lastHwnd) {
+            lastHwnd = nullptr;
+            lastRecord = nullptr;
+        }
         auto it = records.find(hwnd);
         if (it != records.end()) {
             it->second->destroyed = true;

@@ -31,19 +31,8 @@ const char16_t* ListCell::Units() const {
     return block;
 }
 
-void ListCell::Free() {
-    if (flags_ & kHeap)
-        std::free(const_cast<char16_t*>(Units()));
-    flags_ = kCallback;
-    length_ = 0;
-}
-
-void ListCell::TakeFrom(ListCell& other) {
-    std::memcpy(units_, other.units_, sizeof units_);
-    length_ = other.length_;
-    flags_ = other.flags_;
-    other.flags_ = kCallback;
-    other.length_ = 0;
+void ListCell::FreeHeap() {
+    std::free(const_cast<char16_t*>(Units()));
 }
 
 ListCell::ListCell(const ListCell& other) : ListCell() {
@@ -51,26 +40,10 @@ ListCell::ListCell(const ListCell& other) : ListCell() {
         *this = ListCell(other.View());
 }
 
-ListCell::ListCell(ListCell&& other) noexcept {
-    TakeFrom(other);
-}
-
 ListCell& ListCell::operator=(const ListCell& other) {
     if (this != &other)
         *this = ListCell(other);
     return *this;
-}
-
-ListCell& ListCell::operator=(ListCell&& other) noexcept {
-    if (this != &other) {
-        Free();
-        TakeFrom(other);
-    }
-    return *this;
-}
-
-ListCell::~ListCell() {
-    Free();
 }
 
 } // namespace kv::controls

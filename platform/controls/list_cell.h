@@ -6,6 +6,7 @@
 #pragma once
 
 #include <cstddef>
+#include <cstring>
 #include <string>
 #include <string_view>
 
@@ -20,10 +21,16 @@ class ListCell {
     // A cell holding text, cut to kMaxUnits units.
     explicit ListCell(std::u16string_view text);
     ListCell(const ListCell& other);
-    ListCell(ListCell&& other) noexcept;
+    ListCell(ListCell&& other) noexcept { TakeFrom(other); }
     ListCell& operator=(const ListCell& other);
-    ListCell& operator=(ListCell&& other) noexcept;
-    ~ListCell();
+    ListCell& operator=(ListCell&& other) noexcept {
+        if (this != &other) {
+            Free();
+            TakeFrom(other);
+        }
+        return *this;
+    }
+    ~ListCell() { Free(); }
 
     bool Callback() const { return (flags_ & kCallback) != 0; }
     // The text; empty for a callback cell.
@@ -36,8 +43,20 @@ class ListCell {
     static constexpr unsigned char kHeap = 2;
 
     const char16_t* Units() const;
-    void TakeFrom(ListCell& other);
-    void Free();
+    void TakeFrom(ListCell& other) {
+        std::memcpy(units_, other.units_, sizeof units_);
+        length_ = other.length_;
+        flags_ = other.flags_;
+        other.flags_ = kCallback;
+        other.length_ = 0;
+    }
+    void Free() {
+        if (flags_ & kHeap)
+            FreeHeap();
+        flags_ = kCallback;
+        length_ = 0;
+    }
+    void FreeHeap();
 
     // The units, or (with kHeap) the address of the heap block.
     char16_t units_[kInlineUnits] = {};

@@ -164,12 +164,18 @@ LRESULT InsertItem(ListView& lv, const LVITEMW* in) {
     size_t index = in->iItem < 0 || static_cast<size_t>(in->iItem) > lv.items.size()
                        ? lv.items.size()
                        : static_cast<size_t>(in->iItem);
-    ListItem item;
+    ListCell label{std::u16string_view()};
     // A row whose text cannot be stored is not inserted.
-    if ((in->mask & LVIF_TEXT) &&
-        !kv::crt::Grown(256, [&] { item.label = CellFrom(in->pszText); })) {
+    if ((in->mask & LVIF_TEXT) && !kv::crt::Grown(256, [&] { label = CellFrom(in->pszText); })) {
         return -1;
     }
+    if (!kv::crt::Grown(256, [&] {
+            lv.items.emplace(lv.items.begin() + static_cast<std::ptrdiff_t>(index));
+        })) {
+        return -1;
+    }
+    ListItem& item = lv.items[index];
+    item.label = std::move(label);
     if (in->mask & LVIF_IMAGE) {
         item.image = in->iImage;
     }
@@ -178,21 +184,14 @@ LRESULT InsertItem(ListView& lv, const LVITEMW* in) {
     }
     UINT state = (in->mask & LVIF_STATE) ? (in->state & in->stateMask) : 0;
     item.state = state;
-    if (!kv::crt::Grown(256, [&] {
-            lv.items.insert(lv.items.begin() + static_cast<std::ptrdiff_t>(index), std::move(item));
-        })) {
-        return -1;
-    }
     // The new row takes the focus or the single selection from the others.
-    for (size_t i = 0; i < lv.items.size(); ++i) {
-        if (i == index) {
-            continue;
-        }
-        if (state & LVIS_FOCUSED) {
-            lv.items[i].state &= ~LVIS_FOCUSED;
-        }
-        if ((state & LVIS_SELECTED) && (ListStyle(lv) & LVS_SINGLESEL)) {
-            lv.items[i].state &= ~LVIS_SELECTED;
+    UINT taken = state & LVIS_FOCUSED;
+    if ((state & LVIS_SELECTED) && (ListStyle(lv) & LVS_SINGLESEL)) {
+        taken |= LVIS_SELECTED;
+    }
+    for (size_t i = 0; taken != 0 && i < lv.items.size(); ++i) {
+        if (i != index) {
+            lv.items[i].state &= ~taken;
         }
     }
     ++lv.generation; // more rows never put the scroll position out of range

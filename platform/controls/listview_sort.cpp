@@ -1,7 +1,10 @@
 // LVM_SORTITEMS: a stable merge sort that only ever asks whether an earlier
 // row may stay before a later one, so a comparison answering -1 for equal
-// keys keeps them in their order in either direction.
-#include <numeric>
+// keys keeps them in their order in either direction. The sort works on
+// (param, row) pairs, merging back and forth between two arrays, and then
+// moves each row once into its place.
+#include <cstdint>
+#include <cstring>
 #include <vector>
 
 #include "platform/controls/listview.h"
@@ -10,45 +13,90 @@ namespace kv::controls {
 
 namespace {
 
+struct SortEntry {
+    LPARAM param;
+    size_t row; // the row's index before the sort
+};
+
 struct SortRun {
-    const std::vector<LPARAM>* params;
     PFNLVCOMPARE compare;
     LPARAM param;
-    bool Before(int later, int earlier) const {
+    bool Before(const SortEntry& later, const SortEntry& earlier) const {
         // The later row moves in front only when the comparison says so.
-        return compare((*params)[earlier], (*params)[later], param) > 0;
+        return compare(earlier.param, later.param, param) > 0;
     }
 };
 
-void MergeSort(const SortRun& run, std::vector<int>& order, std::vector<int>& scratch, size_t lo,
-               size_t hi) {
-    if (hi - lo < 2) {
+// Merges the sorted halves [lo, mid) and [mid, hi) of from into to.
+void Merge(const SortRun& run, const SortEntry* from, SortEntry* to, size_t lo, size_t mid,
+           size_t hi) {
+    if (!run.Before(from[mid], from[mid - 1])) {
+        // The two halves are already in order.
+        std::memcpy(to + lo, from + lo, (hi - lo) * sizeof(SortEntry));
         return;
-    }
-    size_t mid = lo + (hi - lo) / 2;
-    MergeSort(run, order, scratch, lo, mid);
-    MergeSort(run, order, scratch, mid, hi);
-    if (!run.Before(order[mid], order[mid - 1])) {
-        return; // the two halves are already in order
     }
     size_t i = lo;
     size_t j = mid;
     size_t k = lo;
     while (i < mid && j < hi) {
-        if (run.Before(order[j], order[i])) {
-            scratch[k++] = order[j++];
+        if (run.Before(from[j], from[i])) {
+            to[k++] = from[j++];
         } else {
-            scratch[k++] = order[i++];
+            to[k++] = from[i++];
         }
     }
-    while (i < mid) {
-        scratch[k++] = order[i++];
+    std::memcpy(to + k, from + i, (mid - i) * sizeof(SortEntry));
+    k += mid - i;
+    std::memcpy(to + k, from + j, (hi - j) * sizeof(SortEntry));
+}
+
+// Ranges up to this many entries are sorted by insertion.
+const size_t kInsertionRange = 8;
+
+void InsertionSort(const SortRun& run, SortEntry* entries, size_t lo, size_t hi) {
+    for (size_t i = lo + 1; i < hi; ++i) {
+        SortEntry later = entries[i];
+        size_t j = i;
+        for (; j > lo && run.Before(later, entries[j - 1]); --j) {
+            entries[j] = entries[j - 1];
+        }
+        entries[j] = later;
     }
-    while (j < hi) {
-        scratch[k++] = order[j++];
+}
+
+// Sorts [lo, hi) into sorted, which holds the same entries as other on
+// entry; other's range is used for the halves.
+void MergeSort(const SortRun& run, SortEntry* sorted, SortEntry* other, size_t lo, size_t hi) {
+    if (hi - lo <= kInsertionRange) {
+        InsertionSort(run, sorted, lo, hi);
+        return;
     }
-    for (size_t n = lo; n < hi; ++n) {
-        order[n] = scratch[n];
+    size_t mid = lo + (hi - lo) / 2;
+    MergeSort(run, other, sorted, lo, mid);
+    MergeSort(run, other, sorted, mid, hi);
+    Merge(run, other, sorted, lo, mid, hi);
+}
+
+// Puts the row that was at order[k].row at k for every k, moving each row
+// once (and one more per cycle of the permutation).
+void Reorder(std::vector<ListItem>& items, std::vector<SortEntry>& order) {
+    const size_t kPlaced = SIZE_MAX;
+    for (size_t k = 0; k < items.size(); ++k) {
+        if (order[k].row == k || order[k].row == kPlaced) {
+            continue;
+        }
+        ListItem held = std::move(items[k]);
+        size_t at = k;
+        for (;;) {
+            size_t from = order[at].row;
+            order[at].row = kPlaced;
+            if (from == k) {
+                items[at] = std::move(held);
+                break;
+            }
+            items[at] = std::move(items[from]);
+            at = from;
+        }
     }
 }
 
@@ -60,26 +108,19 @@ void SortItems(ListView& lv, PFNLVCOMPARE compare, LPARAM param) {
     }
     // The comparison may call back into the list; it works on a copy of the
     // row data and the rows are only reordered if they are still the same.
-    std::vector<LPARAM> params;
-    params.reserve(lv.items.size());
-    for (const ListItem& item : lv.items) {
-        params.push_back(item.param);
+    size_t count = lv.items.size();
+    std::vector<SortEntry> order(count);
+    for (size_t i = 0; i < count; ++i) {
+        order[i] = {lv.items[i].param, i};
     }
-    std::vector<int> order(params.size());
-    std::iota(order.begin(), order.end(), 0);
-    std::vector<int> scratch(params.size());
+    std::vector<SortEntry> other = order;
     unsigned generation = lv.generation;
-    SortRun run{&params, compare, param};
-    MergeSort(run, order, scratch, 0, order.size());
-    if (lv.destroyed || generation != lv.generation || lv.items.size() != params.size()) {
+    SortRun run{compare, param};
+    MergeSort(run, order.data(), other.data(), 0, count);
+    if (lv.destroyed || generation != lv.generation || lv.items.size() != count) {
         return;
     }
-    std::vector<ListItem> sorted;
-    sorted.reserve(lv.items.size());
-    for (int index : order) {
-        sorted.push_back(std::move(lv.items[static_cast<size_t>(index)]));
-    }
-    lv.items.swap(sorted);
+    Reorder(lv.items, order);
     ++lv.generation;
     Repaint(lv);
 }

@@ -3,6 +3,7 @@
 #include <cstring>
 #include <string>
 #include <utility>
+#include <vector>
 
 #include "config/text.h"
 
@@ -112,6 +113,42 @@ TEST(CompactText, GrowsShrinksAndTakesItsOwnSuffix) {
     other = nullptr;
     EXPECT_EQ(std::u16string(text), u"x");
     EXPECT_EQ(std::u16string(other), u"");
+}
+
+// Many long texts fill several chunks of text blocks; every text must keep
+// its own units while others are freed, shortened and lengthened around it.
+TEST(CompactText, ManyLongTextsKeepTheirOwnUnits) {
+    const int kTexts = 12000; // about 3 MB of blocks: the first chunk and two more
+    auto expected = [](int n, int round) {
+        size_t length = 7 + static_cast<size_t>(n * 37 + round * 11) % 249;
+        std::u16string units(length, u' ');
+        for (size_t i = 0; i < length; ++i)
+            units[i] = static_cast<char16_t>(u'A' + (n + round + i) % 50);
+        return units;
+    };
+    std::vector<CompactText> texts(kTexts);
+    for (int n = 0; n < kTexts; ++n) {
+        std::u16string units = expected(n, 0);
+        ASSERT_TRUE(texts[static_cast<size_t>(n)].Assign(units.data(), units.size()));
+    }
+    // Every third text is emptied, the others take texts of other lengths,
+    // so freed blocks are reused by texts of every size.
+    for (int n = 0; n < kTexts; ++n) {
+        if (n % 3 == 0) {
+            texts[static_cast<size_t>(n)] = nullptr;
+            continue;
+        }
+        std::u16string units = expected(n, 1);
+        ASSERT_TRUE(texts[static_cast<size_t>(n)].Assign(units.data(), units.size()));
+    }
+    for (int n = 0; n < kTexts; n += 3) {
+        std::u16string units = expected(n, 2);
+        ASSERT_TRUE(texts[static_cast<size_t>(n)].Assign(units.data(), units.size()));
+    }
+    for (int n = 0; n < kTexts; ++n) {
+        ASSERT_EQ(std::u16string(texts[static_cast<size_t>(n)]), expected(n, n % 3 == 0 ? 2 : 1))
+            << n;
+    }
 }
 
 } // namespace
