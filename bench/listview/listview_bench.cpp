@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "bench/support/growth.h"
 #include "bench/support/interleaved.h"
 #include "bench/support/pango_peer.h"
 #include "win32/commctrl.h"
@@ -105,11 +106,11 @@ Scene& TheScene() {
     return scene;
 }
 
-void FillList(HWND list) {
+void FillList(HWND list, int rows = kRows) {
     SendMessageW(list, WM_SETREDRAW, FALSE, 0);
     SendMessageW(list, LVM_DELETEALLITEMS, 0, 0);
-    SendMessageW(list, LVM_SETITEMCOUNT, kRows, 0);
-    for (int i = 0; i < kRows; ++i) {
+    SendMessageW(list, LVM_SETITEMCOUNT, static_cast<WPARAM>(rows), 0);
+    for (int i = 0; i < rows; ++i) {
         LVITEMW item{};
         item.mask = LVIF_TEXT | LVIF_IMAGE | LVIF_PARAM;
         item.iItem = i;
@@ -264,5 +265,22 @@ int main() {
                         }},
                        {"Cairo and Pango cells of the last screen", [&] { peer.Paint(lastTop); },
                         [&] { peer.Paint(0); }});
+
+    // Growth: insert and sort of 100, 1,000 and 10,000 rows.
+    std::vector<kv::bench::GrowthStep> inserts, sorts;
+    for (int n : {100, 1000, 10000}) {
+        inserts.push_back({std::to_string(n), double(n),
+                           kv::bench::Side("insert", [&s, n] { FillList(s.list, n); })});
+        sorts.push_back({std::to_string(n), double(n),
+                         kv::bench::Side(
+                             "sort",
+                             [&s] {
+                                 SendMessageW(s.list, LVM_SORTITEMS, 1,
+                                              reinterpret_cast<LPARAM>(&CompareRecords));
+                             },
+                             [&s, n] { FillList(s.list, n); })});
+    }
+    kv::bench::Growth("insert, growth per row", inserts);
+    kv::bench::Growth("sort, growth per row", sorts);
     return 0;
 }

@@ -11,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "bench/support/growth.h"
 #include "bench/support/interleaved.h"
 #include "config/launcher_config.h"
 #include "config/settings_file.h"
@@ -35,6 +36,25 @@ struct LargeDevice {
     std::string scratch; // written by the stream sides
 };
 
+// The model from the defaults with perGroup shortcuts of long texts in each
+// of the first groups.
+void FillModel(int groups, int perGroup) {
+    ResetLauncherConfig();
+    for (int g = 0; g < groups; ++g) {
+        if (!ReplaceShortcutList(g, perGroup))
+            std::abort();
+        for (int i = 0; i < perGroup; ++i) {
+            ShortcutItem& item = LauncherConfig.Items[g][i];
+            int n = g * perGroup + i;
+            item.Name = LongText(u"\\Name ", n, 120).c_str();
+            item.FilePath = LongText(u"\\Windows\\Programs\\File ", n, 200).c_str();
+            item.CommandLine = LongText(u"-command ", n, 160).c_str();
+            item.IconPath = LongText(u"\\Windows\\Icons ", n, 200).c_str();
+            item.IconIndex = i - 500;
+        }
+    }
+}
+
 // A device holding the large settings file, written once by the editor's save.
 LargeDevice MakeDevice() {
     LargeDevice d;
@@ -45,20 +65,7 @@ LargeDevice MakeDevice() {
     std::filesystem::create_directories(d.dir + "/root/Windows");
     d.settingsFile = d.dir + "/root/Windows/Korvane.dat";
     d.scratch = d.dir + "/out";
-    ResetLauncherConfig();
-    for (int g = 0; g < GROUP_COUNT; ++g) {
-        if (!ReplaceShortcutList(g, SHORTCUTS_PER_GROUP))
-            std::abort();
-        for (int i = 0; i < SHORTCUTS_PER_GROUP; ++i) {
-            ShortcutItem& item = LauncherConfig.Items[g][i];
-            int n = g * SHORTCUTS_PER_GROUP + i;
-            item.Name = LongText(u"\\Name ", n, 120).c_str();
-            item.FilePath = LongText(u"\\Windows\\Programs\\File ", n, 200).c_str();
-            item.CommandLine = LongText(u"-command ", n, 160).c_str();
-            item.IconPath = LongText(u"\\Windows\\Icons ", n, 200).c_str();
-            item.IconIndex = i - 500;
-        }
-    }
+    FillModel(GROUP_COUNT, SHORTCUTS_PER_GROUP);
     if (SaveSettingsFile() != 1)
         std::abort();
     return d;
@@ -158,5 +165,27 @@ int main() {
                            fsync(folder);
                            close(folder);
                        }));
+
+    // Growth: one group of 100, 1,000 and 10,000 such shortcuts, loaded from
+    // a file and written to one (unsynced).
+    std::vector<kv::bench::GrowthStep> loads, writes;
+    for (int n : {100, 1000, 10000}) {
+        std::string path = device.dir + "/growth-" + std::to_string(n) + ".dat";
+        FillModel(1, n);
+        FILE* out = std::fopen(path.c_str(), "wb");
+        if (out == nullptr || WriteSettingsStream(out) != 1)
+            std::abort();
+        std::fclose(out);
+        loads.push_back({std::to_string(n), double(n), Side("load", [path] { LoadStream(path); })});
+        writes.push_back({std::to_string(n), double(n), Side("write", [path] {
+                              LoadStream(path);
+                              FILE* out = std::fopen(device.scratch.c_str(), "wb");
+                              if (out == nullptr || WriteSettingsStream(out) != 1)
+                                  std::abort();
+                              std::fclose(out);
+                          })});
+    }
+    kv::bench::Growth("load, growth per shortcut", loads);
+    kv::bench::Growth("load and write, growth per shortcut", writes);
     return 0;
 }
