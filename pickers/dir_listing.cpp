@@ -188,11 +188,15 @@ void AnswerCellRequest(NMLVDISPINFOW* request) {
         flags |= SHGFI_SYSICONINDEX;
     if (wantsText && item.iSubItem == TypeColumn && entry->TypeName[0] == 0)
         flags |= SHGFI_TYPENAME;
-    SHFILEINFOW info = {};
-    info.iIcon = -1;
-    WCHAR path[ChooserTextSize];
-    bool asked = flags != 0 && JoinPath(ChooserState.CurrentFolder, entry->EntryName, path) &&
-                 SHGetFileInfo(path, 0, &info, sizeof(info), flags) != 0;
+    SHFILEINFOW info; // filled only when the shell is asked: most requests need no query
+    bool asked = false;
+    if (flags != 0) {
+        info = {};
+        info.iIcon = -1;
+        WCHAR path[ChooserTextSize];
+        asked = JoinPath(ChooserState.CurrentFolder, entry->EntryName, path) &&
+                SHGetFileInfo(path, 0, &info, sizeof(info), flags) != 0;
+    }
     if (wantsImage) {
         if (entry->SysIconIndex == -1 && asked)
             entry->SysIconIndex = info.iIcon;

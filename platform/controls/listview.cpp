@@ -4,6 +4,9 @@
 #include "win32/internal/memory_reserve.h"
 
 #include "win32/internal/dump.h"
+#include "win32/internal/shell_queries.h"
+
+#include <algorithm>
 
 namespace kv::controls {
 
@@ -386,6 +389,88 @@ LRESULT ForwardHeaderNotice(ListView& lv, WPARAM wParam, NMHDR* hdr) {
     return result;
 }
 
+// The rows a paint shows at the present scroll position, a partly shown
+// last one included: [first, end). None while the list is hidden or its
+// redrawing is off.
+struct RowSpan {
+    int first = 0;
+    int end = 0;
+    bool Holds(int index) const { return index >= first && index < end; }
+};
+
+RowSpan DrawnRows(const ListView& lv) {
+    if (!lv.redraw || !IsWindowVisible(lv.hwnd)) {
+        return {};
+    }
+    ListLayout layout = ComputeLayout(lv);
+    int height = layout.rows.bottom - layout.rows.top;
+    if (height <= 0 || layout.rows.right <= layout.rows.left || layout.rowHeight <= 0) {
+        return {};
+    }
+    int shown = (height + layout.rowHeight - 1) / layout.rowHeight;
+    int end = std::min(ItemCount(lv), lv.top + shown);
+    return {lv.top, std::max(lv.top, end)};
+}
+
+// A row the list does not draw: its cells and image as the list holds them,
+// callback ones asked of the parent with the shell's file questions held
+// off. A value whose answer needed the shell is "null"; the list keeps no
+// answer (LVIF_DI_SETITEM is not followed), so reading changes nothing.
+const int kUndrawnAnswerCapacity = 1024; // as much as a drawn cell is given
+
+struct UndrawnAnswer {
+    bool known = false;
+    std::u16string text;
+    int image = -1;
+};
+
+UndrawnAnswer AskUndrawn(ListView& lv, int index, int subItem, UINT mask) {
+    WCHAR answer[kUndrawnAnswerCapacity];
+    answer[0] = 0;
+    NMLVDISPINFOW info{};
+    info.item.mask = mask;
+    info.item.iItem = index;
+    info.item.iSubItem = subItem;
+    info.item.state = lv.items[static_cast<size_t>(index)].state;
+    info.item.lParam = lv.items[static_cast<size_t>(index)].param;
+    info.item.pszText = answer;
+    info.item.cchTextMax = kUndrawnAnswerCapacity;
+    info.item.iImage = -1;
+    kv::shell::FileQueriesHeldOff heldOff;
+    NotifyParent(lv.hwnd, LVN_GETDISPINFOW, &info.hdr);
+    answer[kUndrawnAnswerCapacity - 1] = 0;
+    UndrawnAnswer got;
+    got.known = heldOff.Unanswered() == 0;
+    if ((mask & LVIF_TEXT) && info.item.pszText && info.item.pszText != LPSTR_TEXTCALLBACKW) {
+        got.text = info.item.pszText;
+    }
+    got.image = info.item.iImage;
+    return got;
+}
+
+std::string UndrawnCell(ListView& lv, int index, int subItem) {
+    const ListItem& item = lv.items[static_cast<size_t>(index)];
+    size_t slot = static_cast<size_t>(subItem - 1);
+    const ListCell* cell = subItem == 0                ? &item.label
+                           : slot < item.others.size() ? &item.others[slot]
+                                                       : nullptr;
+    if (cell && !cell->Callback()) {
+        return JsonString(cell->Text());
+    }
+    UndrawnAnswer got = AskUndrawn(lv, index, subItem, LVIF_TEXT);
+    return got.known ? JsonString(got.text) : "null";
+}
+
+std::string UndrawnImage(ListView& lv, int index) {
+    int image = lv.items[static_cast<size_t>(index)].image;
+    if (image != I_IMAGECALLBACK) {
+        return std::to_string(image);
+    }
+    UndrawnAnswer got = AskUndrawn(lv, index, 0, LVIF_IMAGE);
+    return got.known ? std::to_string(got.image) : "null";
+}
+
+// Every row, the drawn ones as a paint asks for them, the others as above.
 void DumpList(ListView& lv, DumpFields* fields) {
     std::string columns = "[";
     for (size_t c = 0; c < lv.columns.size(); ++c) {
@@ -394,28 +479,39 @@ void DumpList(ListView& lv, DumpFields* fields) {
                    ",\"format\":" + std::to_string(lv.columns[c].format) + "}";
     }
     columns += "]";
+    RowSpan drawn = DrawnRows(lv);
     std::string rows = "[";
     std::string selection = "[";
     int focus = -1;
     unsigned generation = lv.generation;
-    for (int i = 0; i < ItemCount(lv) && generation == lv.generation && !lv.destroyed; ++i) {
-        std::string cells = "[";
+    auto changed = [&] { return generation != lv.generation || lv.destroyed; };
+    std::string cells, image;
+    for (int i = 0; i < ItemCount(lv) && !changed(); ++i) {
+        bool isDrawn = drawn.Holds(i);
+        cells.assign("[");
         size_t columnCount = lv.columns.empty() ? 1 : lv.columns.size();
-        for (size_t c = 0; c < columnCount && generation == lv.generation; ++c) {
-            cells += (c ? "," : "") + JsonString(CellText(lv, i, static_cast<int>(c)));
+        for (size_t c = 0; c < columnCount && !changed(); ++c) {
+            int subItem = static_cast<int>(c);
+            if (c) {
+                cells += ',';
+            }
+            cells += isDrawn ? JsonString(CellText(lv, i, subItem)) : UndrawnCell(lv, i, subItem);
         }
-        if (generation != lv.generation || lv.destroyed) {
+        if (changed()) {
             break;
         }
-        int image = ItemImage(lv, i);
-        if (generation != lv.generation || lv.destroyed) {
+        image = isDrawn ? std::to_string(ItemImage(lv, i)) : UndrawnImage(lv, i);
+        if (changed()) {
             break;
         }
         UINT state = lv.items[static_cast<size_t>(i)].state;
-        rows += (i ? ",{\"cells\":" : "{\"cells\":") + cells +
-                "],\"image\":" + std::to_string(image) +
-                ",\"selected\":" + (state & LVIS_SELECTED ? "true" : "false") +
-                ",\"focused\":" + (state & LVIS_FOCUSED ? "true" : "false") + "}";
+        rows += i ? ",{\"cells\":" : "{\"cells\":";
+        rows += cells;
+        rows += "],\"image\":";
+        rows += image;
+        rows += state & LVIS_SELECTED ? ",\"selected\":true" : ",\"selected\":false";
+        rows += state & LVIS_FOCUSED ? ",\"focused\":true" : ",\"focused\":false";
+        rows += isDrawn ? ",\"drawn\":true}" : ",\"drawn\":false}";
         if (state & LVIS_SELECTED) {
             selection += (selection.size() > 1 ? "," : "") + std::to_string(i);
         }
@@ -423,8 +519,14 @@ void DumpList(ListView& lv, DumpFields* fields) {
             focus = i;
         }
     }
+    rows += ']';
     fields->add("columns", columns);
-    fields->add("rows", rows + "]");
+    fields->add("rows", rows);
+    fields->add("drawnRows", "{\"first\":" + std::to_string(drawn.first) +
+                                 ",\"count\":" + std::to_string(drawn.end - drawn.first) + "}");
+    fields->add("undrawnRows",
+                JsonString(u"rows not drawn hold what the list keeps and what its owner answers "
+                           u"without asking the shell; null where only the shell could tell"));
     fields->add("selection", selection + "]");
     fields->add("focus", std::to_string(focus));
     fields->add("top", std::to_string(lv.top));

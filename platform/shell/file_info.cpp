@@ -10,6 +10,7 @@
 #include "win32/crt.h"
 #include "win32/device.h"
 #include "win32/internal/device_host.h"
+#include "win32/internal/shell_queries.h"
 #include "win32/shell.h"
 
 namespace {
@@ -172,7 +173,7 @@ DWORD_PTR SHGetFileInfo(LPCWSTR path, DWORD attributes, SHFILEINFOW* info, UINT 
             info->hIcon = nullptr;
         return DWORD_PTR(kv::shell::SystemImageList(small));
     }
-    if (info == nullptr || infoSize < sizeof(SHFILEINFOW))
+    if (info == nullptr || infoSize < sizeof(SHFILEINFOW) || kv::shell::FileQueryHeldOff())
         return 0;
 
     Entry entry;

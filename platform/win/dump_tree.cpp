@@ -98,9 +98,13 @@ void DumpWindow(HWND hwnd, std::string& out) {
         add("owner", Handle(w->owner));
     if (SameClassName(w->cls->name, WC_BUTTONW))
         add("checked", std::to_string(SendMessageW(hwnd, BM_GETCHECK, 0, 0)));
-    if (!own.json.empty())
-        fields.json += (fields.json.empty() ? "" : ",") + own.json;
-    out += "{" + fields.json + ",\"children\":[";
+    out += '{';
+    out += fields.json;
+    if (!own.json.empty()) {
+        out += fields.json.empty() ? "" : ",";
+        out += own.json;
+    }
+    out += ",\"children\":[";
     if ((w = Find(hwnd))) {
         std::vector<HWND> children = w->children;
         bool first = true;

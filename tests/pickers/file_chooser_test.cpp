@@ -231,6 +231,51 @@ TEST_F(FileChooserTest, TypeSortFetchesEveryTypeFirst) {
         EXPECT_LE(strcasecmp(types[i - 1].c_str(), types[i].c_str()), 0) << types[i];
 }
 
+// A listing longer than the list: the dump names every entry with its size
+// and date, but only the drawn rows carry the type name and the icon, which
+// come from the shell; the other rows say that they are unknown.
+TEST_F(FileChooserTest, TheDumpOfALongListingAsksTheShellAboutDrawnRowsOnly) {
+    const int files = 60;
+    device_.MakeFolder("\\Many\\Sub");
+    for (int i = 0; i < files; i++) {
+        char name[32];
+        std::snprintf(name, sizeof name, "\\Many\\f%02d.txt", i);
+        device_.WriteFile(name, std::string(size_t(i) * 100, 'x'));
+    }
+    auto run = RunChoosers("F", TapRow('F', 0) + "dump many\ntap 2\n"); // root row 0: Many
+    ASSERT_EQ(run.exitCode, 0) << run.output;
+    auto list = Control(Dump(run, "many"), 1000);
+    ASSERT_EQ(list["rows"].size(), size_t(files + 1)) << list.dump();
+    int drawn = list["drawnRows"]["count"].get<int>();
+    EXPECT_EQ(list["drawnRows"]["first"], 0);
+    EXPECT_GT(drawn, 3);
+    EXPECT_LT(drawn, files);
+    for (int i = 0; i <= files; i++) {
+        SCOPED_TRACE(i);
+        const auto& row = list["rows"][i];
+        const auto& cells = row["cells"];
+        EXPECT_EQ(row["drawn"], i < drawn);
+        if (i == 0) {
+            EXPECT_EQ(cells[0], "Sub");
+            EXPECT_EQ(cells[2], "");
+        } else {
+            char name[32];
+            std::snprintf(name, sizeof name, "f%02d.txt", i - 1);
+            int size = (i - 1) * 100;
+            EXPECT_EQ(cells[0], name);
+            EXPECT_EQ(cells[2], std::to_string(size > 1024 ? size / 1024 : size != 0) + " KB");
+        }
+        EXPECT_FALSE(cells[3].get<std::string>().empty());
+        if (i < drawn) {
+            EXPECT_EQ(cells[1], i == 0 ? "Folder" : "Text Document");
+            EXPECT_GE(row["image"].get<int>(), 0);
+        } else {
+            EXPECT_TRUE(cells[1].is_null());
+            EXPECT_TRUE(row["image"].is_null());
+        }
+    }
+}
+
 TEST_F(FileChooserTest, AMenuBarThatCannotBeCreatedIsReported) {
     HeadlessOptions options;
     options.failMenuBar = true;
