@@ -137,15 +137,16 @@ void PaintList(ListView& lv) {
         }
     }
     if (!lv.destroyed) {
-        if (layout.hasVertical) {
+        // Only where asked: a repainted row leaves the bars as they are.
+        if (layout.hasVertical && Overlaps(layout.vertical.rect, ps.rcPaint)) {
             DrawScrollBar(dc, layout.vertical);
         }
-        if (layout.hasHorizontal) {
+        if (layout.hasHorizontal && Overlaps(layout.horizontal.rect, ps.rcPaint)) {
             DrawScrollBar(dc, layout.horizontal);
         }
-        if (layout.hasVertical && layout.hasHorizontal) {
-            RECT corner{layout.rows.right, layout.rows.bottom, layout.vertical.rect.right,
-                        layout.horizontal.rect.bottom};
+        RECT corner{layout.rows.right, layout.rows.bottom, layout.vertical.rect.right,
+                    layout.horizontal.rect.bottom};
+        if (layout.hasVertical && layout.hasHorizontal && Overlaps(corner, ps.rcPaint)) {
             FillRect(dc, &corner, GetSysColorBrush(COLOR_BTNFACE));
         }
     }

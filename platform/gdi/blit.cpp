@@ -163,7 +163,7 @@ BOOL Transfer(GdiDc* dst, const BlitSource* src, BlitRequest q) {
     if (dstDepth == 1)
         QuantizeMono(dst->target, area);
     if (dst->kind != DcKind::Memory)
-        SetChanged();
+        NoteDrawn(dst, area);
     return TRUE;
 }
 

@@ -133,13 +133,12 @@ cairo_t* BeginDraw(GdiDc* dc) {
 
 void EndDraw(GdiDc* dc, const RECT& touched) {
     cairo_restore(dc->cairo);
-    if (DcDepth(dc) == 1) {
-        RECT r{touched.left + dc->originX, touched.top + dc->originY, touched.right + dc->originX,
-               touched.bottom + dc->originY};
+    RECT r{touched.left + dc->originX, touched.top + dc->originY, touched.right + dc->originX,
+           touched.bottom + dc->originY};
+    if (DcDepth(dc) == 1)
         QuantizeMono(dc->target, Intersect(r, dc->clip));
-    }
     if (dc->kind != DcKind::Memory)
-        SetChanged();
+        NoteDrawn(dc, r);
 }
 
 } // namespace kv::gdi

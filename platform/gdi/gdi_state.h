@@ -7,6 +7,7 @@
 #include <pango/pango.h>
 
 #include "win32/gdi.h"
+#include "win32/internal/gdi_bridge.h"
 #include "win32/internal/memory_reserve.h"
 #include "win32/internal/pixmap.h"
 #include "win32/window.h"
@@ -125,7 +126,15 @@ cairo_surface_t* ScreenSurface();
 int ScreenWidth();
 int ScreenHeight();
 int ScreenDpi();
-void SetChanged();
+// Pixels of a window or screen context's target were drawn within area
+// (target pixels): the screen shows them at the next composition.
+void NoteDrawn(const GdiDc* dc, RECT area);
+
+// ---- screen areas (screen_area.cpp) --------------------------------------------------
+// Adds r to area. Rectangles that one rectangle holds as well (neighbours,
+// one within the other) become one; with no room left, r joins the
+// rectangle whose bounds it grows least.
+void AddToArea(ScreenArea& area, const RECT& r);
 
 // ---- pixels (pixels.cpp) -------------------------------------------------------------
 // Premultiplied ARGB of an opaque colour.

@@ -1,5 +1,6 @@
 // The screen: every window's own backing surface, and their composition
-// bottom to top into the screen's pixels.
+// bottom to top into the screen's pixels, of the area changed since the last
+// composition only.
 #include <algorithm>
 #include <cmath>
 #include <cstring>
@@ -25,7 +26,8 @@ struct ScreenState {
     int dpi = 192;
     cairo_surface_t* surface = nullptr; // the composition
     Pixmap pixels;
-    bool changed = true;
+    ScreenArea damaged;        // changed since the last composition
+    bool waitComposed = false; // the wait cursor was drawn by the last composition
     std::unordered_map<HWND, WindowPixels> windows;
 };
 
@@ -74,17 +76,17 @@ void CopyRows(cairo_t* cr, cairo_surface_t* window, const RECT& rect, const RECT
                                        part.bottom - part.top);
 }
 
-// Whether a visible top-level window covers the whole screen with opaque
-// pixels of its own (nothing below it shows).
-bool CoversScreen(HWND hwnd, const RECT& screen) {
+// Whether a visible top-level window covers the area with opaque pixels of
+// its own (nothing below it shows there).
+bool Covers(HWND hwnd, const RECT& area) {
     if (!IsWindowVisible(hwnd))
         return false;
     auto it = Screen().windows.find(hwnd);
     RECT rect{};
     if (it == Screen().windows.end() || !it->second.opaque || !GetWindowRect(hwnd, &rect))
         return false;
-    return rect.left <= screen.left && rect.top <= screen.top && rect.right >= screen.right &&
-           rect.bottom >= screen.bottom;
+    return rect.left <= area.left && rect.top <= area.top && rect.right >= area.right &&
+           rect.bottom >= area.bottom;
 }
 
 // Children of hwnd, bottom of the z-order first, each clipped to hwnd's client area.
@@ -129,7 +131,15 @@ void PaintWindow(cairo_t* cr, HWND hwnd, const RECT& clip) {
     PaintChildren(cr, hwnd, clip);
 }
 
-// The device's busy indicator: a ring of dots at the centre of the screen.
+// The device's busy indicator: a ring of dots at the centre of the screen,
+// within this box.
+RECT WaitCursorBox(int width, int height, int dpi) {
+    double scale = dpi / 96.0;
+    int reach = int(std::ceil((12 + 3.5) * scale)) + 1;
+    return RECT{width / 2 - reach, height / 2 - reach, width / 2 + reach + 1,
+                height / 2 + reach + 1};
+}
+
 void PaintWaitCursor(cairo_t* cr, int width, int height, int dpi) {
     double scale = dpi / 96.0;
     double cx = width / 2.0, cy = height / 2.0, radius = 12 * scale;
@@ -148,12 +158,50 @@ void PaintWaitCursor(cairo_t* cr, int width, int height, int dpi) {
     cairo_restore(cr);
 }
 
+// One area recomposed: from the topmost top-level window that covers it
+// with opaque pixels (white where none does), every window bottom to top
+// clipped to it, then the wait cursor.
+void ComposeArea(cairo_t* cr, const RECT& area, bool wait) {
+    ScreenState& s = Screen();
+    HWND desktop = GetDesktopWindow();
+    HWND top = desktop ? GetWindow(desktop, GW_CHILD) : nullptr;
+    HWND first = nullptr;
+    for (HWND w = top; w && !first; w = GetWindow(w, GW_HWNDNEXT))
+        if (Covers(w, area))
+            first = w;
+    if (!first) {
+        cairo_set_source_rgb(cr, 1, 1, 1);
+        cairo_rectangle(cr, area.left, area.top, area.right - area.left, area.bottom - area.top);
+        cairo_fill(cr);
+        first = top ? GetWindow(top, GW_HWNDLAST) : nullptr;
+    }
+    for (HWND w = first; w; w = GetWindow(w, GW_HWNDPREV))
+        PaintWindow(cr, w, area);
+    if (wait) {
+        cairo_save(cr);
+        cairo_rectangle(cr, area.left, area.top, area.right - area.left, area.bottom - area.top);
+        cairo_clip(cr);
+        PaintWaitCursor(cr, s.width, s.height, s.dpi);
+        cairo_restore(cr);
+    }
+}
+
+void Damage(const RECT& area) {
+    ScreenState& s = Screen();
+    RECT clipped{};
+    RECT screen{0, 0, s.width, s.height};
+    if (IntersectRect(&clipped, &area, &screen))
+        AddToArea(s.damaged, clipped);
+}
+
 } // namespace
 
 cairo_surface_t* ScreenSurface() {
     ScreenState& s = Screen();
-    if (!s.surface)
+    if (!s.surface) {
         s.surface = NewSurface(s.width, s.height);
+        MarkScreenChanged(); // a new surface holds no composition yet
+    }
     return s.surface;
 }
 
@@ -166,8 +214,19 @@ int ScreenHeight() {
 int ScreenDpi() {
     return Screen().dpi;
 }
-void SetChanged() {
-    Screen().changed = true;
+void NoteDrawn(const GdiDc* dc, RECT area) {
+    if (!IntersectRect(&area, &area, &dc->clip))
+        return;
+    if (dc->kind == DcKind::Screen) {
+        Damage(area);
+        return;
+    }
+    RECT window{};
+    if (dc->kind != DcKind::Window || !IsWindowVisible(dc->hwnd) ||
+        !GetWindowRect(dc->hwnd, &window))
+        return; // a hidden window's pixels show when it is shown
+    OffsetRect(&area, window.left, window.top);
+    Damage(area);
 }
 
 cairo_surface_t* WindowSurface(HWND hwnd) {
@@ -239,7 +298,7 @@ void SetScreen(int width, int height, int dpi) {
     if (s.surface)
         cairo_surface_destroy(s.surface);
     s.surface = nullptr;
-    s.changed = true;
+    MarkScreenChanged();
 }
 
 ScreenImage ComposeScreenImage() {
@@ -247,37 +306,28 @@ ScreenImage ComposeScreenImage() {
     // Without memory for the screen there is no picture.
     if (!ScreenSurface())
         return {};
-    cairo_t* cr = cairo_create(s.surface);
-    RECT screen{0, 0, s.width, s.height};
-    HWND desktop = GetDesktopWindow();
-    HWND top = desktop ? GetWindow(desktop, GW_CHILD) : nullptr;
-    HWND bottom = top ? GetWindow(top, GW_HWNDLAST) : nullptr;
-    // From the topmost window that hides all below it; white under the
-    // rest, where nothing covers the screen.
-    HWND first = bottom;
-    for (HWND w = top; w; w = GetWindow(w, GW_HWNDNEXT))
-        if (CoversScreen(w, screen)) {
-            first = w;
-            break;
-        }
-    if (first == nullptr || !CoversScreen(first, screen)) {
-        cairo_set_source_rgb(cr, 1, 1, 1);
-        cairo_paint(cr);
+    bool wait = kv::win::WaitCursorShown();
+    if (wait != s.waitComposed)
+        Damage(WaitCursorBox(s.width, s.height, s.dpi));
+    ScreenImage image{nullptr, s.width, s.height, cairo_image_surface_get_stride(s.surface),
+                      s.damaged};
+    if (s.damaged.count > 0) {
+        cairo_t* cr = cairo_create(s.surface);
+        for (int i = 0; i < s.damaged.count; ++i)
+            ComposeArea(cr, s.damaged.rects[i], wait);
+        cairo_destroy(cr);
+        // The screen is opaque, so its premultiplied pixels are the straight ones.
+        cairo_surface_flush(s.surface);
     }
-    for (HWND w = first; w; w = GetWindow(w, GW_HWNDPREV))
-        PaintWindow(cr, w, screen);
-    if (kv::win::WaitCursorShown())
-        PaintWaitCursor(cr, s.width, s.height, s.dpi);
-    cairo_destroy(cr);
-    // The screen is opaque, so its premultiplied pixels are the straight ones.
-    cairo_surface_flush(s.surface);
-    s.changed = false;
-    return {reinterpret_cast<const uint32_t*>(cairo_image_surface_get_data(s.surface)), s.width,
-            s.height, cairo_image_surface_get_stride(s.surface)};
+    s.damaged = ScreenArea{};
+    s.waitComposed = wait;
+    image.pixels = reinterpret_cast<const uint32_t*>(cairo_image_surface_get_data(s.surface));
+    return image;
 }
 
 const Pixmap& ComposeScreen() {
     ScreenState& s = Screen();
+    MarkScreenChanged();
     ScreenImage image = ComposeScreenImage();
     // Without memory for the picture the last one stays.
     if (image.pixels == nullptr ||
@@ -292,12 +342,27 @@ const Pixmap& ComposeScreen() {
     return s.pixels;
 }
 
+void DamageScreen(const RECT& area) {
+    Damage(area);
+}
+
 bool ScreenChanged() {
-    return Screen().changed;
+    ScreenState& s = Screen();
+    return s.damaged.count > 0 || kv::win::WaitCursorShown() != s.waitComposed;
 }
 
 void MarkScreenChanged() {
-    Screen().changed = true;
+    ScreenState& s = Screen();
+    s.damaged = ScreenArea{};
+    AddToArea(s.damaged, RECT{0, 0, s.width, s.height});
+}
+
+ScreenArea DamagedScreenArea() {
+    ScreenState& s = Screen();
+    ScreenArea area = s.damaged;
+    if (kv::win::WaitCursorShown() != s.waitComposed)
+        AddToArea(area, WaitCursorBox(s.width, s.height, s.dpi));
+    return area;
 }
 
 void ForgetWindow(HWND hwnd) {
@@ -307,7 +372,9 @@ void ForgetWindow(HWND hwnd) {
         return;
     cairo_surface_destroy(it->second.surface);
     windows.erase(it);
-    Screen().changed = true;
+    RECT rect{};
+    if (IsWindowVisible(hwnd) && GetWindowRect(hwnd, &rect))
+        Damage(rect);
 }
 
 bool WriteScreenPng(const char* path) {

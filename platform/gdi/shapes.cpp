@@ -271,12 +271,14 @@ BOOL Ellipse(HDC dc, int left, int top, int right, int bottom) {
         SetSourceColor(cr, DrawColor(d, d->brush->color));
         cairo_fill_preserve(cr);
     }
+    RECT touched = r;
     if (PenDraws(d)) {
         ApplyPen(cr, d, d->pen);
         cairo_stroke(cr);
+        InflateRect(&touched, d->pen->width, d->pen->width); // the outline's outer half
     }
     cairo_new_path(cr);
-    EndDraw(d, r);
+    EndDraw(d, touched);
     return TRUE;
 }
 
@@ -289,7 +291,7 @@ COLORREF SetPixel(HDC dc, int x, int y, COLORREF color) {
     *p = OpaquePixel(set);
     cairo_surface_mark_dirty(d->target);
     if (d->kind != DcKind::Memory)
-        SetChanged();
+        NoteDrawn(d, RECT{x + d->originX, y + d->originY, x + d->originX + 1, y + d->originY + 1});
     return set;
 }
 
@@ -333,6 +335,7 @@ BOOL DrawFocusRect(HDC dc, const RECT* r) {
     }
     cairo_surface_mark_dirty(d->target);
     if (d->kind != DcKind::Memory)
-        SetChanged();
+        NoteDrawn(d, RECT{r->left + d->originX, r->top + d->originY, r->right + d->originX,
+                          r->bottom + d->originY});
     return TRUE;
 }

@@ -43,7 +43,15 @@ void Show(GdiDc* dc, PangoLayout* layout, int x, int y, const RECT* clip, const 
     SetSourceColor(cr, DrawColor(dc, dc->textColor));
     cairo_move_to(cr, x, y);
     pango_cairo_show_layout(cr, layout);
-    EndDraw(dc, touched);
+    // Glyphs may reach past their boxes (overhangs, accents).
+    PangoRectangle ink{};
+    pango_layout_get_pixel_extents(layout, &ink, nullptr);
+    RECT inked{x + ink.x - 1, y + ink.y - 1, x + ink.x + ink.width + 1, y + ink.y + ink.height + 1};
+    if (clip)
+        IntersectRect(&inked, &inked, clip);
+    RECT all = touched;
+    UnionRect(&all, &all, &inked);
+    EndDraw(dc, all);
 }
 
 SIZE LayoutSize(PangoLayout* layout) {

@@ -3,9 +3,12 @@
 
 #include "platform/win/window_state.h"
 #include "win32/gdi.h"
+#include "win32/internal/hooks.h"
 
 namespace kv::win {
 
+// Adds r (client coordinates) to the window's update rectangle; the screen
+// is told that this area is about to change.
 static void Unite(Window& w, const RECT& r, bool erase) {
     RECT client = ClientRectOf(w);
     RECT clipped{std::max(r.left, client.left), std::max(r.top, client.top),
@@ -13,6 +16,9 @@ static void Unite(Window& w, const RECT& r, bool erase) {
     ++w.invalidations;
     if (clipped.left >= clipped.right || clipped.top >= clipped.bottom)
         return;
+    POINT origin = ClientOrigin(w);
+    kv::gdi::DamageScreen(RECT{clipped.left + origin.x, clipped.top + origin.y,
+                               clipped.right + origin.x, clipped.bottom + origin.y});
     if (w.hasUpdate) {
         w.update.left = std::min(w.update.left, clipped.left);
         w.update.top = std::min(w.update.top, clipped.top);
@@ -30,7 +36,6 @@ void InvalidateWhole(HWND hwnd, bool erase) {
     if (!w)
         return;
     Unite(*w, ClientRectOf(*w), erase);
-    ScreenChanged();
 }
 
 static bool NeedsPaint(const Window& w) {
@@ -95,7 +100,6 @@ BOOL InvalidateRect(HWND hwnd, const RECT* rect, BOOL erase) {
     if (!w)
         return FALSE;
     Unite(*w, rect ? *rect : ClientRectOf(*w), erase != FALSE);
-    ScreenChanged();
     return TRUE;
 }
 

@@ -201,7 +201,7 @@ BOOL DestroyWindow(HWND hwnd) {
     bool topLevel = IsTopLevel(*w);
     if (w->style & WS_VISIBLE) {
         w->style &= ~WS_VISIBLE;
-        ScreenChanged();
+        WindowAreaChanged(*w);
     }
     ReleaseFocusFrom(hwnd);
     if (topLevel) {
@@ -222,6 +222,5 @@ BOOL DestroyWindow(HWND hwnd) {
         ReleaseCapture();
     SendDestroy(hwnd);
     SendNcDestroyAndFree(hwnd);
-    ScreenChanged();
     return TRUE;
 }

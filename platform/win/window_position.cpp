@@ -28,7 +28,8 @@ static bool SetVisible(HWND hwnd, bool show) {
         w->style &= ~WS_VISIBLE;
         ReleaseFocusFrom(hwnd);
     }
-    ScreenChanged();
+    if ((w = Find(hwnd)))
+        WindowAreaChanged(*w);
     return true;
 }
 
@@ -66,7 +67,7 @@ static void Reorder(HWND hwnd, HWND after) {
             siblings.insert(owner, hwnd);
         }
     }
-    ScreenChanged();
+    WindowAreaChanged(*w);
 }
 
 HWND HitChild(HWND hwnd, POINT screen) {
@@ -120,6 +121,7 @@ BOOL SetWindowPos(HWND hwnd, HWND insertAfter, int x, int y, int width, int heig
     Window* w = Find(hwnd);
     if (!w)
         return FALSE;
+    RECT before = ScreenRect(*w);
     RECT r = w->rect;
     if (!(flags & SWP_NOMOVE)) {
         LONG dx = x - r.left, dy = y - r.top;
@@ -148,13 +150,16 @@ BOOL SetWindowPos(HWND hwnd, HWND insertAfter, int x, int y, int width, int heig
         Activate(hwnd, WA_ACTIVE);
     if (!(w = Find(hwnd)))
         return TRUE;
+    if (moved || sized || (flags & SWP_FRAMECHANGED)) {
+        kv::gdi::DamageScreen(before); // where it was, and below where it is now
+        WindowAreaChanged(*w);
+    }
     if (sized || (flags & SWP_FRAMECHANGED)) {
         kv::gdi::ForgetWindow(hwnd);
         w->frameDirty = FrameWidth(*w) > 0;
         InvalidateWhole(hwnd, true);
     }
     if (moved || sized) {
-        ScreenChanged();
         WINDOWPOS pos{hwnd,
                       insertAfter,
                       int(r.left),

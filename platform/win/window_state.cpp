@@ -159,19 +159,19 @@ void BringToTop(HWND hwnd) {
             siblings.erase(it);
             siblings.insert(siblings.begin(), hwnd);
         }
-        ScreenChanged();
+        WindowAreaChanged(*w);
         return;
     }
     RaiseOne(hwnd);
+    WindowAreaChanged(*w);
     std::vector<HWND> owned;
     OwnedBy(hwnd, owned);
     for (HWND o : owned)
         BringToTop(o);
-    ScreenChanged();
 }
 
-void ScreenChanged() {
-    kv::gdi::MarkScreenChanged();
+void WindowAreaChanged(const Window& w) {
+    kv::gdi::DamageScreen(ScreenRect(w));
 }
 
 } // namespace kv::win

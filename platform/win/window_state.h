@@ -156,7 +156,9 @@ bool CanActivate(const Window& w);
 
 // Painting.
 void InvalidateWhole(HWND hwnd, bool erase);
-void ScreenChanged();
+// The screen may show something else within the window's rectangle (it was
+// shown, hidden, raised, lowered or restyled); its subtree draws only there.
+void WindowAreaChanged(const Window& w);
 void PaintNow(HWND hwnd); // sends WM_PAINT when an update is pending
 
 // Queue.

@@ -152,14 +152,15 @@ LONG_PTR SetWindowLongPtrW(HWND hwnd, int index, LONG_PTR value) {
         if (value)
             w->proc = reinterpret_cast<WNDPROC>(uintptr_t(value));
         return old;
-    case GWL_STYLE: {
-        DWORD changed = w->style ^ DWORD(value);
-        w->style = DWORD(value);
-        if (changed & (WS_VISIBLE | WS_DISABLED))
-            ScreenChanged();
+    case GWL_STYLE:
+    case GWL_EXSTYLE: {
+        // Shown, hidden, or its frame (so its children's places) changed.
+        DWORD& style = index == GWL_STYLE ? w->style : w->exStyle;
+        if (style != DWORD(value))
+            WindowAreaChanged(*w);
+        style = DWORD(value);
         return old;
     }
-    case GWL_EXSTYLE: w->exStyle = DWORD(value); return old;
     case GWL_USERDATA: w->userData = value; return old;
     case GWL_ID: w->id = value; return old;
     case GWL_HWNDPARENT:

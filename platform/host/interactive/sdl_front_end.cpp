@@ -127,10 +127,13 @@ void Present(FrontEnd& fe) {
     kv::shell::CursorChanged(); // the wait indicator follows the cursor
     if (!kv::gdi::ScreenChanged() && !fe.exposed)
         return;
-    fe.exposed = false;
+    // Only what changed is recomposed and brought to the texture; a new
+    // texture, or a host window that lost its picture, takes the whole screen.
     kv::gdi::ScreenImage screen = kv::gdi::ComposeScreenImage();
     if (screen.width <= 0 || screen.height <= 0 || screen.pixels == nullptr)
         return;
+    bool whole = fe.exposed;
+    fe.exposed = false;
     if (!fe.texture || fe.textureWidth != screen.width || fe.textureHeight != screen.height) {
         if (fe.texture)
             SDL_DestroyTexture(fe.texture);
@@ -138,10 +141,22 @@ void Present(FrontEnd& fe) {
                                        SDL_TEXTUREACCESS_STREAMING, screen.width, screen.height);
         fe.textureWidth = screen.width;
         fe.textureHeight = screen.height;
+        whole = true;
         if (!fe.texture)
             return;
     }
-    SDL_UpdateTexture(fe.texture, nullptr, screen.pixels, screen.stride);
+    if (whole) {
+        SDL_UpdateTexture(fe.texture, nullptr, screen.pixels, screen.stride);
+    } else {
+        const auto* bytes = reinterpret_cast<const uint8_t*>(screen.pixels);
+        for (int i = 0; i < screen.recomposed.count; ++i) {
+            const RECT& r = screen.recomposed.rects[i];
+            SDL_Rect part{int(r.left), int(r.top), int(r.right - r.left), int(r.bottom - r.top)};
+            SDL_UpdateTexture(fe.texture, &part,
+                              bytes + size_t(r.top) * size_t(screen.stride) + size_t(r.left) * 4,
+                              screen.stride);
+        }
+    }
     SDL_RenderClear(fe.renderer);
     SDL_RenderCopy(fe.renderer, fe.texture, nullptr, nullptr);
     SDL_RenderPresent(fe.renderer);

@@ -37,24 +37,45 @@ int LiveObjectCount();
 void PrepareForLowMemory();
 
 // The screen: size and dpi are set once by the front end before windows
-// exist. ComposeScreen draws every visible window, bottom to top, children
-// clipped to their parents, and returns the screen's pixels (0xFFRRGGBB).
+// exist. ComposeScreen recomposes the whole screen (every visible window,
+// bottom to top, children clipped to their parents) and returns its pixels
+// (0xFFRRGGBB).
 void SetScreen(int width, int height, int dpi);
 const Pixmap& ComposeScreen();
-// The same composition left in the screen surface's own buffer (no copy):
+
+// A few rectangles of the screen, in screen pixels.
+constexpr int kMostScreenAreaRects = 8;
+struct ScreenArea {
+    int count = 0;
+    RECT rects[kMostScreenAreaRects] = {};
+};
+
+// The composition left in the screen surface's own buffer (no copy):
 // 0xFFRRGGBB pixels, rows stride bytes apart, valid until the next compose
-// or SetScreen.
+// or SetScreen. ComposeScreenImage recomposes only the area changed since
+// the last composition (recomposed says which; outside it the pixels are
+// as the last composition left them, and equal what a whole recomposition
+// would give).
 struct ScreenImage {
     const uint32_t* pixels = nullptr;
     int width = 0;
     int height = 0;
     int stride = 0;
+    ScreenArea recomposed;
 };
 ScreenImage ComposeScreenImage();
-// True when something was drawn or a window moved since the last compose.
+// The window system's report of screen pixels that may have changed: a
+// window shown, hidden, moved, resized, raised or lowered, or its area
+// invalidated. Drawing on a window reports itself.
+void DamageScreen(const RECT& area);
+// True when something changed since the last composition.
 bool ScreenChanged();
+// The whole screen is to be recomposed.
 void MarkScreenChanged();
-// Called by the window system when a window is destroyed or resized.
+// The area the next ComposeScreenImage recomposes.
+ScreenArea DamagedScreenArea();
+// Called by the window system when a window is destroyed or resized: its
+// surface is dropped, and its area recomposed.
 void ForgetWindow(HWND hwnd);
 // Writes the composed screen as PNG; false on failure.
 bool WriteScreenPng(const char* path);

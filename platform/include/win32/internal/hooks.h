@@ -40,5 +40,5 @@ bool WaitCursorShown();
 namespace kv::gdi {
 // Implemented by GDI (see gdi_bridge.h), called by the window system.
 void ForgetWindow(HWND hwnd);
-void MarkScreenChanged();
+void DamageScreen(const RECT& area);
 } // namespace kv::gdi
