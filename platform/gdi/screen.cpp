@@ -38,14 +38,6 @@ ScreenState& Screen() {
     return *screen;
 }
 
-RECT Intersect(const RECT& a, const RECT& b) {
-    RECT r{};
-    IntersectRect(&r, &a, &b);
-    return r;
-}
-
-void PaintWindow(cairo_t* cr, HWND hwnd, const RECT& clip);
-
 // An opaque window's shown part copied row by row into the screen: no
 // blending, no clip, no pattern.
 void CopyRows(cairo_t* cr, cairo_surface_t* window, const RECT& rect, const RECT& shown) {
@@ -89,46 +81,23 @@ bool Covers(HWND hwnd, const RECT& area) {
            rect.bottom >= area.bottom;
 }
 
-// Children of hwnd, bottom of the z-order first, each clipped to hwnd's client area.
-void PaintChildren(cairo_t* cr, HWND hwnd, const RECT& clip) {
-    HWND top = GetWindow(hwnd, GW_CHILD);
-    if (!top)
+// One shown window's pixels where they show: opaque ones by row copies,
+// the others blended over what lies beneath.
+void PaintWindow(void* context, HWND hwnd, const RECT& rect, const RECT& shown) {
+    auto* cr = static_cast<cairo_t*>(context);
+    auto it = Screen().windows.find(hwnd);
+    if (it == Screen().windows.end())
+        return; // never drawn: transparent
+    if (it->second.opaque) {
+        CopyRows(cr, it->second.surface, rect, shown);
         return;
-    RECT client{};
-    GetClientRect(hwnd, &client);
-    POINT origin{0, 0};
-    ClientToScreen(hwnd, &origin);
-    OffsetRect(&client, origin.x, origin.y);
-    RECT inner = Intersect(client, clip);
-    if (IsRectEmpty(&inner))
-        return;
-    for (HWND child = GetWindow(top, GW_HWNDLAST); child; child = GetWindow(child, GW_HWNDPREV))
-        PaintWindow(cr, child, inner);
-}
-
-void PaintWindow(cairo_t* cr, HWND hwnd, const RECT& clip) {
-    if (!IsWindowVisible(hwnd))
-        return;
-    RECT rect{};
-    if (!GetWindowRect(hwnd, &rect))
-        return;
-    RECT shown = Intersect(rect, clip);
-    if (!IsRectEmpty(&shown)) {
-        auto it = Screen().windows.find(hwnd);
-        if (it != Screen().windows.end() && it->second.opaque) {
-            CopyRows(cr, it->second.surface, rect, shown);
-        } else if (it != Screen().windows.end()) {
-            cairo_save(cr);
-            cairo_rectangle(cr, shown.left, shown.top, shown.right - shown.left,
-                            shown.bottom - shown.top);
-            cairo_clip(cr);
-            cairo_set_operator(cr, it->second.opaque ? CAIRO_OPERATOR_SOURCE : CAIRO_OPERATOR_OVER);
-            cairo_set_source_surface(cr, it->second.surface, rect.left, rect.top);
-            cairo_paint(cr);
-            cairo_restore(cr);
-        }
     }
-    PaintChildren(cr, hwnd, clip);
+    cairo_save(cr);
+    cairo_rectangle(cr, shown.left, shown.top, shown.right - shown.left, shown.bottom - shown.top);
+    cairo_clip(cr);
+    cairo_set_source_surface(cr, it->second.surface, rect.left, rect.top);
+    cairo_paint(cr);
+    cairo_restore(cr);
 }
 
 // The device's busy indicator: a ring of dots at the centre of the screen,
@@ -175,8 +144,8 @@ void ComposeArea(cairo_t* cr, const RECT& area, bool wait) {
         cairo_fill(cr);
         first = top ? GetWindow(top, GW_HWNDLAST) : nullptr;
     }
-    for (HWND w = first; w; w = GetWindow(w, GW_HWNDPREV))
-        PaintWindow(cr, w, area);
+    if (first)
+        kv::win::VisitShownWindows(first, area, PaintWindow, cr);
     if (wait) {
         cairo_save(cr);
         cairo_rectangle(cr, area.left, area.top, area.right - area.left, area.bottom - area.top);

@@ -35,6 +35,12 @@ bool SetBackgroundTimer(HWND hwnd, UINT_PTR id, UINT elapseMs);
 // Whether the wait cursor is set (SetCursor with LoadCursorW(IDC_WAIT)); the
 // composed screen shows it.
 bool WaitCursorShown();
+// The shown windows over area in composition order: from the top-level
+// window first up to the topmost, each followed by its children bottom to
+// top. visit gets each window's screen rectangle and the part of it that
+// shows within area and its parents' client areas (never empty).
+using ShownWindowVisitor = void (*)(void* context, HWND hwnd, const RECT& rect, const RECT& shown);
+void VisitShownWindows(HWND first, const RECT& area, ShownWindowVisitor visit, void* context);
 } // namespace kv::win
 
 namespace kv::gdi {
