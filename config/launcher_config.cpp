@@ -149,6 +149,37 @@ int ReplaceShortcutList(int group, int count) {
     return 1;
 }
 
+int DraftShortcutList(int count, ShortcutListDraft* draft) {
+    *draft = ShortcutListDraft{};
+    if (count < 0)
+        return 0;
+    RecordBlock block;
+    if (count > 0 && !CreateRecordBlock(block, count))
+        return 0;
+    draft->records = block.records;
+    draft->count = count;
+    return 1;
+}
+
+void InstallShortcutList(int group, ShortcutListDraft* draft) {
+    if (group < 0 || group >= GROUP_COUNT) {
+        DiscardShortcutList(draft);
+        return;
+    }
+    ReleaseShortcutList(group);
+    FreeRecordBlock(RecordBlocks[group]);
+    RecordBlocks[group] = RecordBlock{draft->records, draft->count};
+    LauncherConfig.Items[group] = draft->count > 0 ? draft->records : nullptr;
+    LauncherConfig.ItemCount[group] = draft->count;
+    *draft = ShortcutListDraft{};
+}
+
+void DiscardShortcutList(ShortcutListDraft* draft) {
+    RecordBlock block{draft->records, draft->count};
+    FreeRecordBlock(block);
+    *draft = ShortcutListDraft{};
+}
+
 void ResetLauncherConfig() {
     for (int g = 0; g < GROUP_COUNT; ++g) {
         ReleaseShortcutList(g);

@@ -90,6 +90,23 @@ extern int FontHeight;    // character height from FontSize, pixels; 26
 // Releases group g's block: no block, ItemCount 0. The records' memory is
 // kept for the group's next replacement.
 void ReleaseShortcutList(int group);
+
+// A group's next list, filled beside the list it replaces, which stays the
+// group's until the draft is installed: a draft that cannot be made or
+// filled leaves the group's list as it was. Plain data; only the functions
+// below touch it.
+struct ShortcutListDraft {
+    ShortcutItem* records = nullptr; // count empty records to fill
+    int count = 0;
+};
+// 1 with count empty records (count 0: no block), or 0 when the block cannot
+// be created (count negative or too large) and the draft stays empty.
+int DraftShortcutList(int count, ShortcutListDraft* draft);
+// The draft replaces group g's list as a whole; the old block is released
+// and the draft left empty.
+void InstallShortcutList(int group, ShortcutListDraft* draft);
+// Drops a draft that is not installed.
+void DiscardShortcutList(ShortcutListDraft* draft);
 // Replaces group g's list as a whole: releases the old block, then creates a
 // block of count empty records. Returns 1 with ItemCount count (the caller
 // fills the records; count 0 gives an empty list and no block), or 0 when the

@@ -17,11 +17,11 @@ void GetCellText(HWND list, int row, int column, LPWSTR out) {
     SendMessageW(list, LVM_GETITEMTEXTW, (WPARAM)row, (LPARAM)&item);
 }
 
-void SetCellText(HWND list, int row, int column, LPCWSTR text) {
+BOOL SetCellText(HWND list, int row, int column, LPCWSTR text) {
     LVITEMW item = {};
     item.iSubItem = column;
     item.pszText = (LPWSTR)text;
-    SendMessageW(list, LVM_SETITEMTEXTW, (WPARAM)row, (LPARAM)&item);
+    return (BOOL)SendMessageW(list, LVM_SETITEMTEXTW, (WPARAM)row, (LPARAM)&item);
 }
 
 int InsertRow(HWND list, int position, LPCWSTR name, int image) {
@@ -31,6 +31,19 @@ int InsertRow(HWND list, int position, LPCWSTR name, int image) {
     item.pszText = (LPWSTR)name;
     item.iImage = image;
     return (int)SendMessageW(list, LVM_INSERTITEMW, 0, (LPARAM)&item);
+}
+
+int InsertFilledRow(HWND list, int position, const LPCWSTR* cells, int columns, int image) {
+    int row = InsertRow(list, position, cells[0], image);
+    if (row < 0)
+        return -1;
+    for (int c = 1; c < columns; c++) {
+        if (!SetCellText(list, row, c, cells[c])) {
+            SendMessageW(list, LVM_DELETEITEM, (WPARAM)row, 0);
+            return -1;
+        }
+    }
+    return row;
 }
 
 int AppendRow(HWND list, LPCWSTR name, int image) {

@@ -1,5 +1,7 @@
 #include "editor/list_operations.h"
 
+#include <cerrno>
+
 #include "app/app_state.h"
 #include "app/texts/ui_text.h"
 #include "config/launcher_config.h"
@@ -40,20 +42,30 @@ void ClearShortcutClipboard() {
     ShortcutClipboard.CutCount = 0;
 }
 
-void MoveShortcutRow(HWND list, int row, int delta, int columns) {
+// The row's copy is made at its new place before the row itself goes, so a
+// list that cannot hold the copy keeps the row where it was.
+int MoveShortcutRow(HWND list, int row, int delta, int columns) {
     if (columns > SHORTCUT_COLUMNS)
         columns = SHORTCUT_COLUMNS;
+    if (columns < 1)
+        columns = 1;
     WCHAR cells[SHORTCUT_COLUMNS][256];
-    for (int c = 0; c < columns; c++)
+    LPCWSTR texts[SHORTCUT_COLUMNS];
+    for (int c = 0; c < columns; c++) {
         GetCellText(list, row, c, cells[c]);
+        texts[c] = cells[c];
+    }
     int image = GetRowImage(list, row);
 
-    SendMessageW(list, LVM_DELETEITEM, (WPARAM)row, 0);
-    int moved = InsertRow(list, row + delta, cells[0], image);
-    for (int c = 1; c < columns; c++)
-        SetCellText(list, moved, c, cells[c]);
+    int copy =
+        InsertFilledRow(list, delta < 0 ? row + delta : row + delta + 1, texts, columns, image);
+    if (copy < 0)
+        return 0;
+    SendMessageW(list, LVM_DELETEITEM, (WPARAM)(delta < 0 ? row + 1 : row), 0);
+    int moved = row + delta;
     SetRowState(list, moved, LVIS_SELECTED | LVIS_FOCUSED, LVIS_SELECTED | LVIS_FOCUSED);
     SendMessageW(list, LVM_ENSUREVISIBLE, (WPARAM)moved, TRUE);
+    return 1;
 }
 
 void SelectAllRows(HWND, HWND list) {
@@ -95,7 +107,10 @@ void OnMoveShortcut(HWND editor, int delta) {
         return;
     if (delta > 0 && row == RowCount(list) - 1)
         return;
-    MoveShortcutRow(list, row, delta, SHORTCUT_COLUMNS);
+    if (!MoveShortcutRow(list, row, delta, SHORTCUT_COLUMNS)) {
+        ShowEditorFailure(editor, u"Can't move the shortcut", ENOMEM);
+        return;
+    }
     ClearShortcutClipboard();
 }
 
@@ -103,7 +118,11 @@ void OnRecordShortcuts(HWND editor, bool cut) {
     HWND list = ShortcutList(editor);
     if (SendMessageW(list, LVM_GETSELECTEDCOUNT, 0, 0) == 0)
         return;
-    StoreShortcutList(editor);
+    // Row numbers are recorded only while they are the records' numbers.
+    if (!StoreShortcutList(editor)) {
+        ShowStoreFailure(editor, errno);
+        return;
+    }
     ShortcutClipboard.CopyCount = 0;
     ShortcutClipboard.CutCount = 0;
     int& count = cut ? ShortcutClipboard.CutCount : ShortcutClipboard.CopyCount;
@@ -124,21 +143,45 @@ void OnPasteShortcuts(HWND editor) {
     HWND list = ShortcutList(editor);
     bool moving = clip.CopyCount == 0;
     int n = moving ? clip.CutCount : clip.CopyCount;
-    for (int k = 0; k < n; k++) {
+    // All or nothing: a paste that cannot be held whole takes its rows out
+    // again, and the recording stays for another try.
+    int before = RowCount(list);
+    bool pasted = true;
+    for (int k = 0; k < n && pasted; k++) {
         int record = clip.ClipRows[k];
         if (record < 0 || record >= LauncherConfig.ItemCount[clip.SourceGroup])
             continue;
-        AppendShortcutRow(list, LauncherConfig.Items[clip.SourceGroup][record]);
+        pasted = AppendShortcutRow(list, LauncherConfig.Items[clip.SourceGroup][record]) >= 0;
     }
-    StoreShortcutList(editor);
+    if (!pasted || !StoreShortcutList(editor)) {
+        while (RowCount(list) > before)
+            SendMessageW(list, LVM_DELETEITEM, (WPARAM)before, 0);
+        WCHAR what[400];
+        swprintf16(what, 400, u"Can't paste the shortcuts into %s",
+                   (LPCWSTR)LauncherConfig.Groups[CurrentGroup].groupname);
+        ShowEditorFailure(editor, what, ENOMEM);
+        return;
+    }
 
     if (moving) {
         int current = CurrentGroup;
         CurrentGroup = clip.SourceGroup;
         FillShortcutList(editor);
-        for (int k = n - 1; k >= 0; k--)
-            SendMessageW(list, LVM_DELETEITEM, (WPARAM)clip.ClipRows[k], 0);
-        StoreShortcutList(editor);
+        // Rows the list could not show, or a source that cannot be stored,
+        // keep moved shortcuts in the source too: copied, not lost.
+        int kept = 0;
+        for (int k = n - 1; k >= 0; k--) {
+            if (!SendMessageW(list, LVM_DELETEITEM, (WPARAM)clip.ClipRows[k], 0))
+                kept++;
+        }
+        if (!StoreShortcutList(editor))
+            kept = n;
+        if (kept > 0) {
+            WCHAR what[400];
+            swprintf16(what, 400, u"Can't take %d moved shortcuts out of %s", kept,
+                       (LPCWSTR)LauncherConfig.Groups[CurrentGroup].groupname);
+            ShowEditorFailure(editor, what, ENOMEM);
+        }
         CurrentGroup = current;
         FillShortcutList(editor);
         int last = RowCount(list) - 1;

@@ -17,7 +17,8 @@ extern ShortcutClipboardData ShortcutClipboard;
 extern BOOL MultiSelectMode;
 
 void ClearShortcutClipboard();
-void MoveShortcutRow(HWND list, int row, int delta, int columns);
+// 1, or 0 when the list cannot hold the moved row (it then stays put).
+int MoveShortcutRow(HWND list, int row, int delta, int columns);
 void SelectAllRows(HWND editor, HWND list);
 
 // Command handlers of the main editor.

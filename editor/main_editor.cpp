@@ -1,6 +1,9 @@
 #include "editor/main_editor.h"
 
 #include <cerrno>
+#include <climits>
+#include <cstring>
+#include <utility>
 
 #include "app/app_state.h"
 #include "app/texts/ui_text.h"
@@ -52,11 +55,84 @@ void SetColumns(HWND list, UINT message) {
     }
 }
 
-void AppendRecordRows(HWND list) {
+// Per group, how many of its first records the list's rows stand for while
+// the list shows the group. The records after them never reached the list
+// (it could not hold them); every store keeps them, after the rows.
+int ShownRecords[GROUP_COUNT];
+
+// Appends a row for each record of CurrentGroup in order, as far as the
+// list holds them; the number of records shown.
+int AppendRecordRows(HWND list) {
     const ShortcutItem* items = LauncherConfig.Items[CurrentGroup];
     int count = LauncherConfig.ItemCount[CurrentGroup];
-    for (int i = 0; i < count; i++)
-        AppendShortcutRow(list, items[i]);
+    int shown = 0;
+    while (shown < count && AppendShortcutRow(list, items[shown]) >= 0)
+        shown++;
+    ShownRecords[CurrentGroup] = shown;
+    return shown;
+}
+
+// The five cells of a row as StoreShortcutList reads them.
+struct RowCells {
+    WCHAR text[4][256]; // Name, FilePath, CommandLine, IconPath
+    int iconIndex;
+};
+
+void ReadRowCells(HWND list, int row, RowCells* cells) {
+    const int textColumns[] = {COL_NAME, COL_FILE_PATH, COL_COMMAND_LINE, COL_ICON_PATH};
+    for (int t = 0; t < 4; t++)
+        GetCellText(list, row, textColumns[t], cells->text[t]);
+    WCHAR number[256];
+    GetCellText(list, row, COL_ICON_INDEX, number);
+    cells->iconIndex = _wtol(number);
+}
+
+bool TextMatches(const CompactText& text, LPCWSTR cell) {
+    size_t length = wcslen16(cell);
+    return (size_t)text.Length() == length &&
+           memcmp((LPCWSTR)text, cell, length * sizeof(WCHAR)) == 0;
+}
+
+// Whether storing the cells would give the record as it is.
+bool RowMatches(const ShortcutItem& item, const RowCells& cells) {
+    return TextMatches(item.Name, cells.text[0]) && TextMatches(item.FilePath, cells.text[1]) &&
+           TextMatches(item.CommandLine, cells.text[2]) &&
+           TextMatches(item.IconPath, cells.text[3]) && item.IconIndex == cells.iconIndex;
+}
+
+// False when the room for a text cannot be had.
+bool RecordFromCells(ShortcutItem& item, const RowCells& cells) {
+    CompactText* texts[] = {&item.Name, &item.FilePath, &item.CommandLine, &item.IconPath};
+    for (int t = 0; t < 4; t++)
+        if (!texts[t]->Assign(cells.text[t], wcslen16(cells.text[t])))
+            return false;
+    item.IconIndex = cells.iconIndex;
+    return true;
+}
+
+bool CopyRecord(ShortcutItem& to, const ShortcutItem& from) {
+    const CompactText* source[] = {&from.Name, &from.FilePath, &from.CommandLine, &from.IconPath};
+    CompactText* target[] = {&to.Name, &to.FilePath, &to.CommandLine, &to.IconPath};
+    for (int t = 0; t < 4; t++)
+        if (!target[t]->Assign(*source[t], (size_t)source[t]->Length()))
+            return false;
+    to.IconIndex = from.IconIndex;
+    return true;
+}
+
+// Says which records of CurrentGroup the list could not show, if any.
+void ReportUnshownRecords(HWND editor) {
+    int shown = ShownRecords[CurrentGroup];
+    int count = LauncherConfig.ItemCount[CurrentGroup];
+    if (shown >= count)
+        return;
+    WCHAR what[400];
+    swprintf16(what, 400, u"Can't list shortcuts %d to %d of %s", shown + 1, count,
+               (LPCWSTR)LauncherConfig.Groups[CurrentGroup].groupname);
+    WCHAR text[512];
+    swprintf16(text, 512, u"%s: %s. They stay in the group, after the listed ones.", what,
+               _wcserror(ENOMEM));
+    MessageBoxW(editor, text, u"Error!!", MB_OK | MB_ICONINFORMATION);
 }
 
 void InitMainEditor(HWND editor) {
@@ -77,6 +153,7 @@ void InitMainEditor(HWND editor) {
     BuildGroupTabs(editor);
     SHSipPreference(editor, SIP_DOWN);
     keybd_event(VK_CONTROL, 0, KEYEVENTF_KEYUP, 0);
+    ReportUnshownRecords(editor);
 }
 
 void CloseMainEditor(HWND editor) {
@@ -95,16 +172,22 @@ void CloseMainEditor(HWND editor) {
 // The edits stay in the open editor, so that the user can make room and
 // press OK again, or cancel.
 void ShowSaveFailure(HWND editor, int error) {
-    WCHAR text[512];
-    swprintf16(text, 512, u"Can't write %s: %s", SETTINGS_FILE_PATH, _wcserror(error));
-    MessageBoxW(editor, text, u"Error!!", MB_OK | MB_ICONINFORMATION);
+    WCHAR what[300];
+    swprintf16(what, 300, u"Can't write %s", SETTINGS_FILE_PATH);
+    ShowEditorFailure(editor, what, error);
 }
 
+// A group whose list cannot be stored is not left: its rows stay in the list.
 void OnGroupTabNotify(HWND editor) {
     int selected = (int)SendDlgItemMessageW(editor, IDC_GROUP_TABS, TCM_GETCURSEL, 0, 0);
     if (selected == CurrentGroup || selected < 0 || selected >= GROUP_COUNT)
         return;
-    StoreShortcutList(editor);
+    if (!StoreShortcutList(editor)) {
+        int error = errno;
+        SendDlgItemMessageW(editor, IDC_GROUP_TABS, TCM_SETCURSEL, (WPARAM)CurrentGroup, 0);
+        ShowStoreFailure(editor, error);
+        return;
+    }
     CurrentGroup = selected;
     FillShortcutList(editor);
 }
@@ -130,8 +213,7 @@ void OnOptions(HWND editor) {
 void OnMainEditorCommand(HWND editor, int command) {
     switch (command) {
     case IDOK:
-        StoreShortcutList(editor);
-        if (!SaveSettingsFile()) {
+        if (!StoreShortcutList(editor) || !SaveSettingsFile()) {
             ShowSaveFailure(editor, errno);
             break;
         }
@@ -156,14 +238,25 @@ void OnMainEditorCommand(HWND editor, int command) {
 
 } // namespace
 
-void AppendShortcutRow(HWND list, const ShortcutItem& item) {
-    int row = AppendRow(list, item.Name, 0);
+int AppendShortcutRow(HWND list, const ShortcutItem& item) {
     WCHAR number[16];
     wsprintfW(number, u"%d", item.IconIndex);
-    SetCellText(list, row, COL_FILE_PATH, item.FilePath);
-    SetCellText(list, row, COL_COMMAND_LINE, item.CommandLine);
-    SetCellText(list, row, COL_ICON_PATH, item.IconPath);
-    SetCellText(list, row, COL_ICON_INDEX, number);
+    const LPCWSTR cells[SHORTCUT_COLUMNS] = {item.Name, item.FilePath, item.CommandLine,
+                                             item.IconPath, number};
+    return InsertFilledRow(list, RowCount(list), cells, SHORTCUT_COLUMNS, 0);
+}
+
+void ShowEditorFailure(HWND editor, LPCWSTR what, int error) {
+    WCHAR text[512];
+    swprintf16(text, 512, u"%s: %s", what, _wcserror(error));
+    MessageBoxW(editor, text, u"Error!!", MB_OK | MB_ICONINFORMATION);
+}
+
+void ShowStoreFailure(HWND editor, int error) {
+    WCHAR what[400];
+    swprintf16(what, 400, u"Can't store the shortcuts of %s",
+               (LPCWSTR)LauncherConfig.Groups[CurrentGroup].groupname);
+    ShowEditorFailure(editor, what, error);
 }
 
 void BuildGroupTabs(HWND editor) {
@@ -187,29 +280,54 @@ void ApplyEditorTexts(HWND editor) {
         SetDlgItemTextW(editor, t.control, UiText(LauncherConfig.Language, t.uiText));
 }
 
-void StoreShortcutList(HWND editor) {
+// The new records are made whole before they replace the old ones, so that
+// a failure leaves the group's records as they were. Rows that equal their
+// records are kept as they stand: a list that did not change is stored
+// without taking any memory.
+int StoreShortcutList(HWND editor) {
     HWND list = ShortcutList(editor);
+    int group = CurrentGroup;
     int rows = RowCount(list);
-    if (!ReplaceShortcutList(CurrentGroup, rows))
-        return;
-    ShortcutItem* items = LauncherConfig.Items[CurrentGroup];
-    const int textColumns[] = {COL_NAME, COL_FILE_PATH, COL_COMMAND_LINE, COL_ICON_PATH};
-    for (int i = 0; i < rows; i++) {
-        CompactText* texts[] = {&items[i].Name, &items[i].FilePath, &items[i].CommandLine,
-                                &items[i].IconPath};
-        WCHAR cell[256];
-        for (int t = 0; t < 4; t++) {
-            GetCellText(list, i, textColumns[t], cell);
-            if (!texts[t]->Assign(cell, wcslen16(cell))) {
-                // Like a block that cannot be created: the group has no records.
-                ReleaseShortcutList(CurrentGroup);
-                return;
-            }
-        }
-        GetCellText(list, i, COL_ICON_INDEX, cell);
-        items[i].IconIndex = _wtol(cell);
-        items[i].ListIndex = i;
+    int count = LauncherConfig.ItemCount[group];
+    int shown = ShownRecords[group] < count ? ShownRecords[group] : count;
+    int unshown = count - shown;
+    ShortcutItem* old = LauncherConfig.Items[group];
+
+    RowCells cells;
+    int same = 0;
+    for (; same < rows && same < shown; same++) {
+        ReadRowCells(list, same, &cells);
+        if (!RowMatches(old[same], cells))
+            break;
     }
+    if (same == rows && rows == shown) {
+        for (int i = 0; i < count; i++)
+            old[i].ListIndex = i;
+        return 1;
+    }
+
+    ShortcutListDraft draft;
+    bool made = rows <= INT_MAX - unshown && DraftShortcutList(rows + unshown, &draft);
+    for (int i = 0; made && i < same; i++)
+        made = CopyRecord(draft.records[i], old[i]);
+    for (int i = same; made && i < rows; i++) {
+        ReadRowCells(list, i, &cells);
+        made = RecordFromCells(draft.records[i], cells);
+    }
+    if (!made) {
+        DiscardShortcutList(&draft);
+        errno = ENOMEM;
+        return 0;
+    }
+    for (int i = 0; i < rows; i++)
+        draft.records[i].ListIndex = i;
+    for (int i = 0; i < unshown; i++) {
+        draft.records[rows + i] = std::move(old[shown + i]);
+        draft.records[rows + i].ListIndex = rows + i;
+    }
+    InstallShortcutList(group, &draft);
+    ShownRecords[group] = rows;
+    return 1;
 }
 
 void FillShortcutList(HWND editor) {
@@ -217,6 +335,7 @@ void FillShortcutList(HWND editor) {
     SendMessageW(list, LVM_DELETEALLITEMS, 0, 0);
     AppendRecordRows(list);
     RefreshShortcutIcons(editor, list);
+    ReportUnshownRecords(editor);
 }
 
 INT_PTR CALLBACK MainEditorDlgProc(HWND editor, UINT msg, WPARAM wParam, LPARAM lParam) {

@@ -1,11 +1,14 @@
 #include "editor/shortcut_edit_dialog.h"
 
+#include <cerrno>
+
 #include "app/app_state.h"
 #include "app/texts/ui_text.h"
 #include "config/launcher_config.h"
 #include "editor/editor_controls.h"
 #include "editor/empty_menu_bar.h"
 #include "editor/list_cells.h"
+#include "editor/main_editor.h"
 #include "pickers/file_chooser.h"
 #include "pickers/icon_chooser.h"
 #include "resources/resource_ids.h"
@@ -60,6 +63,21 @@ void InitShortcutEdit(HWND dialog, int row) {
     IconChoice.IconIndex = _wtol(IconChoice.IconIndexText);
 }
 
+// The edited row (-1: a new row at the end) with the five cells, whole or
+// not at all: an edited row is replaced by a filled copy, which takes its
+// place, image and states.
+bool WriteEditedRow(HWND list, int row, const LPCWSTR* cells) {
+    if (row == -1)
+        return InsertFilledRow(list, RowCount(list), cells, SHORTCUT_COLUMNS, 0) >= 0;
+    const UINT states = LVIS_SELECTED | LVIS_FOCUSED;
+    UINT state = (UINT)SendMessageW(list, LVM_GETITEMSTATE, (WPARAM)row, states);
+    if (InsertFilledRow(list, row + 1, cells, SHORTCUT_COLUMNS, GetRowImage(list, row)) < 0)
+        return false;
+    SendMessageW(list, LVM_DELETEITEM, (WPARAM)row, 0);
+    SetRowState(list, row, state, states);
+    return true;
+}
+
 void ConfirmShortcutEdit(HWND dialog) {
     WCHAR name[256], filePath[256], commandLine[256];
     GetDlgItemTextW(dialog, IDC_NAME, name, CellTextLimit);
@@ -71,15 +89,17 @@ void ConfirmShortcutEdit(HWND dialog) {
         filePath[length - 1] = 0;
     GetDlgItemTextW(dialog, IDC_CMDLINE, commandLine, CellTextLimit);
 
+    // A row the list cannot hold whole is not written at all: the dialog
+    // stays open with what was typed, and says so.
     HWND list = EditorList(dialog);
-    if (EditRow == -1)
-        EditRow = AppendRow(list, name, 0);
-    else
-        SetCellText(list, EditRow, COL_NAME, name);
-    SetCellText(list, EditRow, COL_FILE_PATH, filePath);
-    SetCellText(list, EditRow, COL_COMMAND_LINE, commandLine);
-    SetCellText(list, EditRow, COL_ICON_PATH, IconChoice.IconPath);
-    SetCellText(list, EditRow, COL_ICON_INDEX, IconChoice.IconIndexText);
+    const LPCWSTR cells[SHORTCUT_COLUMNS] = {name, filePath, commandLine, IconChoice.IconPath,
+                                             IconChoice.IconIndexText};
+    if (!WriteEditedRow(list, EditRow, cells)) {
+        ShowEditorFailure(dialog,
+                          EditRow == -1 ? u"Can't add the shortcut" : u"Can't change the shortcut",
+                          ENOMEM);
+        return;
+    }
     EndDialog(dialog, 1);
 }
 

@@ -1,5 +1,6 @@
 #include "editor/shortcut_import.h"
 
+#include <cerrno>
 #include <cstring>
 
 #include "app/texts/ui_text.h"
@@ -7,6 +8,7 @@
 #include "config/settings_file.h"
 #include "editor/editor_controls.h"
 #include "editor/list_cells.h"
+#include "editor/main_editor.h"
 #include "editor/shortcut_icons.h"
 
 int ImportCount = 0;
@@ -85,13 +87,12 @@ void ForgetSeenFolders() {
 
 } // namespace
 
-void AddImportedRow(HWND list, LPCWSTR name, LPCWSTR fullPath) {
-    int row = AppendRow(list, name, 0);
-    SetCellText(list, row, COL_FILE_PATH, fullPath);
-    SetCellText(list, row, COL_COMMAND_LINE, u"");
-    SetCellText(list, row, COL_ICON_PATH, u"");
-    SetCellText(list, row, COL_ICON_INDEX, u"");
-    SetRowState(list, row, LVIS_SELECTED | LVIS_FOCUSED, LVIS_SELECTED | LVIS_FOCUSED);
+int AddImportedRow(HWND list, LPCWSTR name, LPCWSTR fullPath) {
+    const LPCWSTR cells[SHORTCUT_COLUMNS] = {name, fullPath, u"", u"", u""};
+    int row = InsertFilledRow(list, RowCount(list), cells, SHORTCUT_COLUMNS, 0);
+    if (row >= 0)
+        SetRowState(list, row, LVIS_SELECTED | LVIS_FOCUSED, LVIS_SELECTED | LVIS_FOCUSED);
+    return row;
 }
 
 void ImportFolder(HWND editor, LPCWSTR folder) {
@@ -143,7 +144,16 @@ void ImportFolder(HWND editor, LPCWSTR folder) {
             FindClose(search);
             return;
         }
-        AddImportedRow(list, name, fullPath);
+        if (AddImportedRow(list, name, fullPath) < 0) {
+            // The list holds no more rows: the import ends here, and says so.
+            WCHAR what[PathCapacity + 64];
+            swprintf16(what, PathCapacity + 64, u"Can't import %s and the files after it",
+                       fullPath);
+            ShowEditorFailure(editor, what, ENOMEM);
+            ImportStop = TRUE;
+            FindClose(search);
+            return;
+        }
         ImportCount++;
     } while (FindNextFileW(search, &found));
     FindClose(search);

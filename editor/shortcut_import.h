@@ -19,4 +19,6 @@ extern ImportedFolders ImportSeen;
 // Command 1012: asks, then walks ImportPath of the current group.
 void ImportShortcuts(HWND editor);
 void ImportFolder(HWND editor, LPCWSTR folder);
-void AddImportedRow(HWND list, LPCWSTR name, LPCWSTR fullPath);
+// Appends a selected, focused row for the file: the row, or -1 when the list
+// cannot hold it (nothing is then added).
+int AddImportedRow(HWND list, LPCWSTR name, LPCWSTR fullPath);

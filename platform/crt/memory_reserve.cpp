@@ -12,10 +12,13 @@ constexpr size_t kHeadroomBytes = 32u << 20;
 constexpr size_t kProbeEvery = 1u << 20;
 
 size_t askedSinceProbe = 0;
+bool growthRefused = false;
 
 } // namespace
 
 bool RoomToGrow(size_t bytes) {
+    if (growthRefused)
+        return false;
     askedSinceProbe += bytes;
     if (askedSinceProbe < kProbeEvery && bytes < kProbeEvery)
         return true;
@@ -30,6 +33,10 @@ bool RoomToGrow(size_t bytes) {
 
 void NoteOutOfMemory() {
     askedSinceProbe = kProbeEvery;
+}
+
+void RefuseGrowth(bool refused) {
+    growthRefused = refused;
 }
 
 } // namespace kv::crt

@@ -1,11 +1,16 @@
 // The real program under an address-space limit too small for its settings
 // file: each allocation that fails makes its own operation fail (the rows or
 // the icons that no longer fit), and the program goes on and ends on its own,
-// never by a signal.
+// never by a signal. Rows that could not be listed are said in a message box
+// and kept: OK saves every shortcut, or says why it cannot and writes
+// nothing.
 #include "tests/editor/editor_fixture.h"
 
 #include <cstdio>
 #include <fstream>
+
+#include "win32/internal/window_host.h"
+#include "win32/window.h"
 
 namespace kv::test {
 namespace {
@@ -33,7 +38,24 @@ class LowMemoryTest : public EditorTest {
                     std::fprintf(stderr, "%s\n", line.c_str());
             return true;
         };
-        HeadlessRun run = RunProgram("check peak\ndump editor\ntap 2\n", options);
+        // Whatever box comes up is answered; an editor that OK could not
+        // close is cancelled (a wait gives the program its turn to take up
+        // what a check posted).
+        options.checks["dismiss"] = [](std::string&) {
+            if (HWND box = kv::win::OpenMessageBox())
+                PostMessageW(box, WM_COMMAND, IDOK, (LPARAM)GetDlgItem(box, IDOK));
+            return true;
+        };
+        options.checks["cancel"] = [](std::string&) {
+            HWND active = GetActiveWindow();
+            if (active && GetDlgItem(active, 1049))
+                PostMessageW(active, WM_COMMAND, IDCANCEL, 0);
+            return true;
+        };
+        HeadlessRun run =
+            RunProgram("check peak\ndump opened\ncheck dismiss\nwait 1\ndump editor\n"
+                       "tap 1\ndump ok\ncheck dismiss\nwait 1\ncheck cancel\nwait 1\n",
+                       options);
         size_t at = run.output.find("VmPeak:");
         if (peak && at != std::string::npos)
             *peak = size_t(std::stoull(run.output.substr(at + 7))) << 10;
@@ -79,6 +101,11 @@ TEST_F(LowMemoryTest, AnAddressSpaceTooSmallForTheFileEndsWithoutASignal) {
                                                             << run.output;
         // Out of memory where nothing could fail alone ends with 1 (said on
         // stderr); with room for the whole file the run is whole.
+        // Saved whole or not at all: never fewer shortcuts.
+        std::vector<std::vector<Shortcut>> saved = SavedGroups();
+        ASSERT_EQ(saved[0].size(), items.size());
+        for (size_t i = 0; i < items.size(); i++)
+            ASSERT_EQ(saved[0][i].name, items[i].name) << i;
         if (run.exitCode != 0 && c.fits != Fits::Whole)
             continue;
         ASSERT_EQ(run.exitCode, 0) << run.output;
@@ -87,11 +114,29 @@ TEST_F(LowMemoryTest, AnAddressSpaceTooSmallForTheFileEndsWithoutASignal) {
         int icons = list.value("smallImages", -1);
         SCOPED_TRACE(std::to_string(listed) + " rows, " + std::to_string(icons) + " icons");
         EXPECT_LE(icons, listed);
+        nlohmann::json box = Dump(run, "opened")["messageBox"];
+        if (listed < rows) {
+            ASSERT_TRUE(box.is_object()) << "the rows not listed are said";
+            EXPECT_EQ(box.value("text", "")
+                          .rfind("Can't list shortcuts " + std::to_string(listed + 1) + " to " +
+                                     std::to_string(rows) + " of Main: ",
+                                 0),
+                      0u)
+                << box.dump();
+        } else {
+            EXPECT_TRUE(box.is_null()) << box.dump();
+        }
+        nlohmann::json ok = Dump(run, "ok");
+        if (ok["messageBox"].is_object()) {
+            EXPECT_EQ(ok["messageBox"].value("text", "").rfind("Can't write ", 0), 0u);
+            EXPECT_EQ(ok["messageBox"].value("caption", ""), "Error!!");
+        }
         if (c.fits == Fits::Short) {
             EXPECT_LT(icons, rows) << "the limit no longer runs short; lower it";
         } else if (c.fits == Fits::Whole) {
             EXPECT_EQ(listed, rows);
             EXPECT_EQ(icons, rows);
+            EXPECT_TRUE(ok["messageBox"].is_null()) << "saved";
         }
     }
 }

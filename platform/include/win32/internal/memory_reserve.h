@@ -15,6 +15,9 @@ namespace kv::crt {
 bool RoomToGrow(size_t bytes);
 // Such an allocation failed: the next question probes again.
 void NoteOutOfMemory();
+// The seam of tests: while refused, every question answers no, as when the
+// address space has run out.
+void RefuseGrowth(bool refused);
 
 // Runs a step of such an operation that may grow a container by about
 // bytes; false when the memory for it could not be had (the step then failed

@@ -1,0 +1,197 @@
+// The editor when the list or the records cannot grow (the seam of the
+// address-space headroom refuses every allocation that grows with the data,
+// between the steps `check refuse` and `check allow`): no shortcut is ever
+// lost, every failure is shown in an "Error!!" box owned by the window it
+// happened in, and what failed can be done again once there is room.
+#include <fstream>
+#include <iterator>
+
+#include "tests/editor/editor_fixture.h"
+#include "tests/support/headless/dump_reader.h"
+#include "win32/internal/memory_reserve.h"
+
+namespace kv::test {
+namespace {
+
+using ::testing::ElementsAre;
+using ::testing::ElementsAreArray;
+
+class MemoryFailureTest : public EditorTest {
+  protected:
+    HeadlessRun RunWithSeam(const std::string& script) {
+        HeadlessOptions options;
+        options.deviceDir = device_.Dir();
+        options.checks["refuse"] = [](std::string&) {
+            kv::crt::RefuseGrowth(true);
+            return true;
+        };
+        options.checks["allow"] = [](std::string&) {
+            kv::crt::RefuseGrowth(false);
+            return true;
+        };
+        std::string before = SettingsBytes();
+        std::string host = device_.Host("\\Windows\\Korvane.dat");
+        options.checks["unchanged"] = [before, host](std::string& message) {
+            std::ifstream in(host, std::ios::binary);
+            std::string now((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+            message = "the settings file changed";
+            return now == before;
+        };
+        return RunProgram(script, options);
+    }
+
+    static std::string BoxText(const nlohmann::json& dump) {
+        const nlohmann::json& box = dump["messageBox"];
+        EXPECT_TRUE(box.is_object()) << "no message box";
+        if (!box.is_object())
+            return "";
+        EXPECT_EQ(box.value("caption", ""), "Error!!");
+        return box.value("text", "");
+    }
+
+    std::vector<std::string> SavedNames(int group) {
+        std::vector<std::string> names;
+        std::vector<std::vector<Shortcut>> saved = SavedGroups();
+        for (const Shortcut& s : saved[group])
+            names.push_back(s.name);
+        return names;
+    }
+};
+
+TEST_F(MemoryFailureTest, RecordsTheListCannotShowAreKeptAfterItsRows) {
+    SetGroup(1, {{"X", "\\x"}, {"Y", "\\y"}, {"Z", "\\z"}});
+    WriteSettings();
+    const std::string add = "tap 1002\ntap 1003\ntype N\ntap 1004\ntype \\n\ntap 1\n";
+    struct Case {
+        const char* what;
+        std::string then; // after the list of Tools was shown empty
+        std::vector<std::string> saved;
+    } cases[] = {
+        {"a row added, then OK", add + "tap 1\n", {"N", "X", "Y", "Z"}},
+        {"switches there and back, then OK",
+         TapTab(0) + TapTab(1) + "dump relisted\n" + add + "tap 1\n",
+         {"X", "Y", "Z", "N"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        // Group 0 is empty, so leaving it needs no room; Tools cannot be listed.
+        auto run = RunWithSeam("check refuse\n" + TapTab(1) +
+                               "dump unlisted\ncheck allow\nanswer ok\ndump listed\n" + c.then);
+        ASSERT_EQ(run.exitCode, 0) << run.output;
+
+        auto unlisted = Dump(run, "unlisted");
+        EXPECT_EQ(BoxText(unlisted), "Can't list shortcuts 1 to 3 of Tools: Cannot allocate "
+                                     "memory. They stay in the group, after the listed ones.");
+        EXPECT_TRUE(Column(unlisted, 0).empty());
+        EXPECT_TRUE(Dump(run, "listed")["messageBox"].is_null());
+        if (run.dumps.count("relisted")) {
+            EXPECT_THAT(Column(Dump(run, "relisted"), 0), ElementsAre("X", "Y", "Z"));
+            EXPECT_TRUE(Dump(run, "relisted")["messageBox"].is_null());
+        }
+        EXPECT_THAT(SavedNames(1), ElementsAreArray(c.saved));
+        WriteSettings();
+    }
+}
+
+TEST_F(MemoryFailureTest, AStoreThatCannotBeMadeKeepsTheRecordsAndIsShown) {
+    SetGroup(0, {{"A", "\\a"}, {"B", "\\b"}});
+    SetGroup(1, {{"X", "\\x"}});
+    const std::string deleteA = TapRow(0) + "tap 1004\nanswer yes\n";
+    struct Case {
+        const char* what;
+        std::string failing; // refused from here to the box
+        std::string box;
+        std::string retry; // once there is room again
+        std::vector<std::string> saved0, saved1;
+        int tab = 0;               // the group shown after the failure
+        bool inEditDialog = false; // the failure was the edit dialog's
+    } cases[] = {
+        {"a group switch stays in the group",
+         deleteA + "check refuse\n" + TapTab(1),
+         "Can't store the shortcuts of Main: Cannot allocate memory",
+         "dump stayed\n" + TapTab(1) + TapTab(0) + "tap 1\n",
+         {"B"},
+         {"X"}},
+        {"OK keeps the editor open and the file as it was",
+         deleteA + "check refuse\ntap 1\n",
+         "Can't write \\Windows\\Korvane.dat: Cannot allocate memory",
+         "check unchanged\ndump stayed\ntap 1\n",
+         {"B"},
+         {"X"}},
+        {"Copy records nothing",
+         deleteA + TapRow(0) + "check refuse\ntap 1010\n",
+         "Can't store the shortcuts of Main: Cannot allocate memory",
+         "dump stayed\n" + TapTab(1) + "tap 1011\ntap 1\n",
+         {"B"},
+         {"X"}},
+        {"Paste takes its rows out again and keeps the recording",
+         TapRow(0) + "tap 1010\n" + TapTab(1) + "check refuse\ntap 1011\n",
+         "Can't paste the shortcuts into Tools: Cannot allocate memory",
+         "dump stayed\ntap 1011\ntap 1\n",
+         {"A", "B"},
+         {"X", "A"},
+         1},
+        {"Up leaves the row where it was",
+         TapRow(1) + "check refuse\ntap 1005\n",
+         "Can't move the shortcut: Cannot allocate memory",
+         "dump stayed\ntap 1005\ntap 1\n",
+         {"B", "A"},
+         {"X"}},
+        {"Add keeps its dialog open with the typed shortcut",
+         "tap 1002\ntap 1003\ntype N\ntap 1004\ntype \\n\ncheck refuse\ntap 1\n",
+         "Can't add the shortcut: Cannot allocate memory",
+         "dump stayed\ntap 1\ntap 1\n",
+         {"A", "B", "N"},
+         {"X"},
+         0,
+         true},
+        {"Edit keeps its dialog open and the row as it was",
+         TapRow(0) + "tap 1003\ntap 1003\ntype 2\ncheck refuse\ntap 1\n",
+         "Can't change the shortcut: Cannot allocate memory",
+         "dump stayed\ntap 1\ntap 1\n",
+         {"A2", "B"},
+         {"X"},
+         0,
+         true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        WriteSettings();
+        auto run = RunWithSeam(c.failing + "dump failed\ncheck allow\nanswer ok\n" + c.retry);
+        ASSERT_EQ(run.exitCode, 0) << run.output;
+
+        auto failed = Dump(run, "failed");
+        EXPECT_EQ(BoxText(failed), c.box);
+        auto stayed = Dump(run, "stayed");
+        EXPECT_TRUE(stayed["messageBox"].is_null());
+        if (c.inEditDialog) {
+            EXPECT_NE(ActiveWindow(stayed).value("text", ""), "Options")
+                << "the edit dialog stays open";
+        } else {
+            EXPECT_EQ(ActiveWindow(stayed).value("text", ""), "Options");
+            EXPECT_EQ(VisibleWindow(stayed, "SysTabControl32", 1049).value("selection", -1), c.tab);
+        }
+        EXPECT_THAT(SavedNames(0), ElementsAreArray(c.saved0));
+        EXPECT_THAT(SavedNames(1), ElementsAreArray(c.saved1));
+    }
+}
+
+TEST_F(MemoryFailureTest, AListThatDidNotChangeIsStoredWithoutRoom) {
+    SetGroup(0, {{"A", "\\a"}, {"B", "\\b"}});
+    SetGroup(1, {{"X", "\\x"}});
+    WriteSettings();
+    // Refused from the start of the switch to the end: OK on the box, then
+    // OK of the editor saves the rows that were never listed.
+    auto run = RunWithSeam(TapRow(1) + "check refuse\n" + TapTab(2) + "dump switched\n" +
+                           TapTab(0) + "dump back\ntap 1\ntap 1\ndump saved\n");
+    ASSERT_EQ(run.exitCode, 0) << run.output;
+    EXPECT_TRUE(Dump(run, "switched")["messageBox"].is_null());
+    EXPECT_EQ(BoxText(Dump(run, "back")), "Can't list shortcuts 1 to 2 of Main: Cannot allocate "
+                                          "memory. They stay in the group, after the listed ones.");
+    EXPECT_FALSE(Dump(run, "saved")["broadcasts"].empty()) << "the editor has ended";
+    EXPECT_THAT(SavedNames(0), ElementsAre("A", "B"));
+    EXPECT_THAT(SavedNames(1), ElementsAre("X"));
+}
+
+} // namespace
+} // namespace kv::test
