@@ -248,7 +248,7 @@ bool ReadSettings(LineReader& r) {
 struct LineWriter {
     FILE* file;
     bool ok;
-    int error; // errno of the first failed write
+    int error;   // errno of the first failed write
     size_t used; // units in buffer
     WCHAR buffer[WRITE_BUFFER_UNITS];
 };
@@ -416,10 +416,14 @@ int SaveSettingsFile() {
         written = CopyFileW(SETTINGS_FILE_PATH, SETTINGS_BACKUP_PATH, FALSE) != FALSE;
         error = errno;
     }
-    if (!CloseReplacement(f, written ? TRUE : FALSE) || !written) {
+    BOOL replaced = FALSE;
+    if (!CloseReplacement(f, written ? TRUE : FALSE, &replaced) || !written) {
         if (!written)
             errno = error;
-        return 0;
+        if (!written || !replaced)
+            return 0;
+        keepOnNextSave = false;
+        return SETTINGS_SAVED_UNSYNCED;
     }
     keepOnNextSave = false;
     return 1;

@@ -20,8 +20,11 @@
 int LoadSettingsFile();
 // Writes the whole LauncherConfig in the version-1205 format. 1 when the new
 // file is in place; 0 when it could not be written, the old file then being
-// left as it was and errno giving the reason.
+// left as it was and errno giving the reason; SETTINGS_SAVED_UNSYNCED when
+// the new file is in place but its folder could not be synced (errno says
+// why), so that a crash or power loss may still bring the old file back.
 int SaveSettingsFile();
+#define SETTINGS_SAVED_UNSYNCED 2
 // The load of LoadSettingsFile from an open binary stream, read from its
 // start; the stream stays open. Also 0 when a text's room cannot be had.
 int LoadSettingsStream(FILE* file);

@@ -212,13 +212,25 @@ void OnOptions(HWND editor) {
 
 void OnMainEditorCommand(HWND editor, int command) {
     switch (command) {
-    case IDOK:
-        if (!StoreShortcutList(editor) || !SaveSettingsFile()) {
-            ShowSaveFailure(editor, errno);
+    case IDOK: {
+        int saved = StoreShortcutList(editor) ? SaveSettingsFile() : 0;
+        int error = errno;
+        if (!saved) {
+            ShowSaveFailure(editor, error);
             break;
+        }
+        // The new file is in place and the launcher reads it; only its
+        // lasting through a power loss is in doubt.
+        if (saved == SETTINGS_SAVED_UNSYNCED) {
+            WCHAR what[300];
+            swprintf16(what, 300,
+                       u"Wrote %s, but can't sync its folder, so a power loss may undo the save",
+                       SETTINGS_FILE_PATH);
+            ShowEditorFailure(editor, what, error);
         }
         CloseMainEditor(editor);
         break;
+    }
     case IDCANCEL: CloseMainEditor(editor); break;
     case IDC_ADD: OnAddShortcut(editor); break;
     case IDC_EDIT: OnEditShortcut(editor); break;

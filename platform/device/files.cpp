@@ -151,7 +151,9 @@ FILE* OpenReplacement(LPCWSTR devicePath) {
     return stream;
 }
 
-BOOL CloseReplacement(FILE* stream, BOOL commit) {
+BOOL CloseReplacement(FILE* stream, BOOL commit, BOOL* replaced) {
+    if (replaced)
+        *replaced = FALSE;
     std::vector<ReplacementStream>& streams = ReplacementStreams();
     size_t i = 0;
     while (i < streams.size() && streams[i].stream != stream)
@@ -167,6 +169,8 @@ BOOL CloseReplacement(FILE* stream, BOOL commit) {
     if (commit) {
         std::fflush(stream); // a failed write is kept in file->error
         error = CommitReplacement(file);
+        if (replaced)
+            *replaced = file->replaced ? TRUE : FALSE;
     }
     std::fclose(stream); // abandons what was not committed, frees file
     if (error != 0) {

@@ -185,6 +185,7 @@ int CommitReplacement(Replacement* file) {
         return Failed(file->error = error);
     }
     // Renamed: the lock goes with the descriptor, the name is the target's.
+    file->replaced = true;
     close(file->fd);
     file->fd = -1;
     SyncFolderOf(file->target, &error);

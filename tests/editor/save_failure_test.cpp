@@ -105,6 +105,37 @@ TEST_F(EditorTest, AFailedSaveIsShownAndTheEditsStayUntilOkSaves) {
     }
 }
 
+// After the rename only the folder's sync failed: the new file is in place
+// and the launcher will read it, so the editor ends as after a save, but
+// says that a power loss may still undo it.
+TEST_F(EditorTest, AFolderThatCannotBeSyncedIsSaidAndTheSaveStands) {
+    SetGroup(0, {{"A", "\\a"}, {"B", "\\b"}});
+    WriteSettings();
+    kv::device::ClearFileFaults();
+    ASSERT_TRUE(kv::device::InjectFileFault("sync:2:EIO")); // the file's sync, then the folder's
+    HeadlessOptions options;
+    options.deviceDir = device_.Dir();
+    auto run = RunProgram(TapRow(0) + "tap 1004\nanswer yes\ntap 1\ndump unsynced\nanswer ok\n"
+                                      "dump closed\n",
+                          options);
+    kv::device::ClearFileFaults();
+    ASSERT_EQ(run.exitCode, 0) << run.output;
+
+    auto unsynced = Dump(run, "unsynced");
+    nlohmann::json box = unsynced["messageBox"];
+    ASSERT_TRUE(box.is_object()) << unsynced.dump();
+    EXPECT_EQ(box.value("caption", ""), "Error!!");
+    EXPECT_EQ(box.value("text", ""), "Wrote \\Windows\\Korvane.dat, but can't sync its folder, "
+                                     "so a power loss may undo the save: Input/output error");
+    EXPECT_TRUE(unsynced["broadcasts"].empty()) << "said before the editor ends";
+    EXPECT_FALSE(Dump(run, "closed")["broadcasts"].empty()) << "the editor has ended";
+    auto saved = SavedGroups();
+    ASSERT_EQ(saved[0].size(), 1u);
+    EXPECT_EQ(saved[0][0].name, "B");
+    EXPECT_EQ(FolderNames(device_.Dir() + "/root/Windows"),
+              std::vector<std::string>{"Korvane.dat"});
+}
+
 TEST_F(EditorTest, CtrlIsReleasedHoweverTheEditorCloses) {
     struct Case {
         const char* how;

@@ -53,9 +53,11 @@ FILE* _wfopen(LPCWSTR devicePath, LPCWSTR mode);
 // missing folder, a read-only target), with errno and the last error set.
 FILE* OpenReplacement(LPCWSTR devicePath);
 // Closes a stream of OpenReplacement: commit TRUE replaces the target, FALSE
-// drops the new contents. FALSE when committing failed (a write, the sync or
-// the rename), with errno (strerror gives the reason) and the last error set.
-BOOL CloseReplacement(FILE* stream, BOOL commit);
+// drops the new contents. FALSE when committing failed (a write, a sync or
+// the rename), with errno (strerror gives the reason) and the last error set;
+// *replaced (when given) is then TRUE if only the sync of the folder failed,
+// after the new contents took the target's place.
+BOOL CloseReplacement(FILE* stream, BOOL commit, BOOL* replaced = nullptr);
 // Reads one line of UTF-16LE units up to and including LF, at most count-1
 // units, and terminates it. Returns out, or nullptr at end of file before
 // any unit was read.

@@ -143,6 +143,7 @@ TEST_F(ReplaceFileTest, AFaultOfAnyStepLeavesTheOldFileByteForByte) {
         else
             kv::device::AbandonReplacement(&file);
         EXPECT_EQ(error, c.error);
+        EXPECT_FALSE(file.replaced);
         EXPECT_EQ(Read(target), old);
         EXPECT_EQ(Names(folder), std::set<std::string>{"Korvane.dat"});
         kv::device::ClearFileFaults();
@@ -150,6 +151,38 @@ TEST_F(ReplaceFileTest, AFaultOfAnyStepLeavesTheOldFileByteForByte) {
     // The fault fired once: the next replacement goes through.
     ASSERT_EQ(kv::device::ReplaceFileContents(target, fresh.data(), fresh.size()), 0);
     EXPECT_EQ(Read(target), fresh);
+}
+
+TEST_F(ReplaceFileTest, AFailedFolderSyncAfterTheRenameSaysTheNewFileIsInPlace) {
+    Write(target, "old");
+    ASSERT_TRUE(kv::device::InjectFileFault("sync:2:EIO")); // the file's sync, then the folder's
+    kv::device::Replacement file;
+    ASSERT_EQ(kv::device::BeginReplacement(target, &file), 0);
+    ASSERT_EQ(kv::device::WriteReplacement(&file, "new", 3), 0);
+    EXPECT_EQ(kv::device::CommitReplacement(&file), EIO);
+    EXPECT_TRUE(file.replaced);
+    EXPECT_EQ(Read(target), "new");
+    EXPECT_EQ(Names(folder), std::set<std::string>{"Korvane.dat"});
+
+    // The device stream says the same.
+    ASSERT_TRUE(kv::device::InjectFileFault("sync:2:EIO"));
+    FILE* stream = OpenReplacement(u"\\Windows\\Korvane.dat");
+    ASSERT_NE(stream, nullptr);
+    ASSERT_EQ(std::fwrite("newer", 1, 5, stream), 5u);
+    BOOL replaced = FALSE;
+    EXPECT_FALSE(CloseReplacement(stream, TRUE, &replaced));
+    EXPECT_EQ(errno, EIO);
+    EXPECT_TRUE(replaced);
+    EXPECT_EQ(Read(target), "newer");
+    // Any other failure leaves it FALSE.
+    ASSERT_TRUE(kv::device::InjectFileFault("rename:1:EROFS"));
+    stream = OpenReplacement(u"\\Windows\\Korvane.dat");
+    ASSERT_NE(stream, nullptr);
+    ASSERT_EQ(std::fwrite("newest", 1, 6, stream), 6u);
+    replaced = TRUE;
+    EXPECT_FALSE(CloseReplacement(stream, TRUE, &replaced));
+    EXPECT_FALSE(replaced);
+    EXPECT_EQ(Read(target), "newer");
 }
 
 TEST(FileFaultText, BadTextsAreRefused) {

@@ -22,9 +22,10 @@ namespace kv::device {
 // A replacement being written. Plain data; only the functions below touch it.
 struct Replacement {
     int fd = -1;
-    std::string target; // host path
-    std::string temp;   // host path of the temporary file
-    int error = 0;      // the first failure, as an errno value
+    std::string target;    // host path
+    std::string temp;      // host path of the temporary file
+    int error = 0;         // the first failure, as an errno value
+    bool replaced = false; // renamed over the target: the new contents are in place
 };
 
 // Starts replacing hostTarget (its folder must exist). 0, or the errno of the
@@ -35,8 +36,10 @@ int BeginReplacement(const std::string& hostTarget, Replacement* file);
 int WriteReplacement(Replacement* file, const void* data, size_t size);
 // Syncs the temporary file, renames it over the target and syncs the folder.
 // 0, or the errno of the first failure of this replacement; then the target
-// keeps its old contents (unless only the folder sync failed, after the
-// rename) and the temporary file is gone. Ends the replacement either way.
+// keeps its old contents and the temporary file is gone, unless only the
+// folder sync failed, after the rename: file->replaced then says that the new
+// contents are in place, though a crash may still undo the rename. Ends the
+// replacement either way.
 int CommitReplacement(Replacement* file);
 // Ends the replacement without touching the target.
 void AbandonReplacement(Replacement* file);
