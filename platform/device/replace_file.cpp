@@ -27,6 +27,9 @@ namespace kv::device {
 namespace {
 
 const char kTempInfix[] = ".tmp-";
+// The one temporary name of older writers ("Korvane.dat.tmp"), opened with
+// "wb" and never locked.
+const char kOldTempSuffix[] = ".tmp";
 
 std::string FolderOf(const std::string& path) {
     size_t slash = path.rfind('/');
@@ -58,10 +61,24 @@ bool SameFile(const struct stat& a, const struct stat& b) {
     return a.st_dev == b.st_dev && a.st_ino == b.st_ino;
 }
 
+// Removes the fixed-name leftover of older writers when it is a plain file
+// of its own: a regular file (never a link) with no other name, checked on
+// the open file and removed only while the name still is that file.
+void RemoveOldLeftover(int dirFd, const char* name) {
+    int fd = openat(dirFd, name, O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
+    if (fd < 0)
+        return;
+    struct stat held, named;
+    if (fstat(fd, &held) == 0 && S_ISREG(held.st_mode) && held.st_nlink == 1 &&
+        fstatat(dirFd, name, &named, AT_SYMLINK_NOFOLLOW) == 0 && SameFile(held, named))
+        unlinkat(dirFd, name, 0);
+    close(fd);
+}
+
 // Removes the leftovers of dead writers of target: regular files of the
 // temporary names whose lock no one holds, and symbolic links of those names
-// (which no writer makes). Links are removed as names only; nothing is ever
-// opened for writing.
+// (which no writer makes); and the fixed-name file of older writers. Links
+// are removed as names only; nothing is ever opened for writing.
 void RemoveLeftovers(const std::string& target) {
     std::string folder = FolderOf(target);
     std::string targetName = NameOf(target);
@@ -69,7 +86,12 @@ void RemoveLeftovers(const std::string& target) {
     if (dir == nullptr)
         return;
     int dirFd = dirfd(dir);
+    std::string oldTempName = targetName + kOldTempSuffix;
     while (dirent* entry = readdir(dir)) {
+        if (oldTempName == entry->d_name) {
+            RemoveOldLeftover(dirFd, entry->d_name);
+            continue;
+        }
         if (!IsReplacementTempName(entry->d_name, targetName))
             continue;
         int fd =

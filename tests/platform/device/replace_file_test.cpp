@@ -87,7 +87,8 @@ TEST_F(ReplaceFileTest, LinksOfTakenNamesAreNeverWrittenThrough) {
     EXPECT_EQ(Read(device.Dir() + "/registry.reg"), "reg");
     EXPECT_EQ(Read(outside), "outside");
     // Links of temporary names are leftovers: their names are gone, the file
-    // they shared is not; the fixed names of older writers are left alone.
+    // they shared is not; links of the fixed names of older writers are left
+    // alone.
     EXPECT_FALSE(std::filesystem::exists(std::filesystem::symlink_status(hardLinked)));
     EXPECT_FALSE(std::filesystem::exists(std::filesystem::symlink_status(symlinked)));
     EXPECT_TRUE(std::filesystem::is_symlink(device.Dir() + "/registry.reg.tmp"));
@@ -116,6 +117,28 @@ TEST_F(ReplaceFileTest, LeftoversGoOnceTheirWriterIsGone) {
     EXPECT_FALSE(std::filesystem::exists(live));
     EXPECT_EQ(Names(folder),
               (std::set<std::string>{"Korvane.dat", "Other.dat.tmp-79-0000000000000003"}));
+}
+
+TEST_F(ReplaceFileTest, FixedNameLeftoversOfOlderWritersGoWhenTheyArePlainFiles) {
+    const std::string registry = device.Dir() + "/registry.reg";
+    Write(target + ".tmp", "left by an older build");
+    Write(registry + ".tmp", "left by an older build");
+    // Not plain files of their own: a folder, and a file with a second name.
+    std::string other = folder + "/Other.dat";
+    std::filesystem::create_directory(other + ".tmp");
+    Write(folder + "/Kept.dat.tmp", "kept");
+    ASSERT_EQ(link((folder + "/Kept.dat.tmp").c_str(), (folder + "/second-name").c_str()), 0);
+
+    ASSERT_EQ(kv::device::ReplaceFileContents(target, "new", 3), 0);
+    ASSERT_EQ(kv::device::ReplaceFileContents(registry, "reg", 3), 0);
+    ASSERT_EQ(kv::device::ReplaceFileContents(other, "other", 5), 0);
+    ASSERT_EQ(kv::device::ReplaceFileContents(folder + "/Kept.dat", "k", 1), 0);
+    EXPECT_FALSE(std::filesystem::exists(target + ".tmp"));
+    EXPECT_FALSE(std::filesystem::exists(registry + ".tmp"));
+    EXPECT_TRUE(std::filesystem::is_directory(other + ".tmp"));
+    EXPECT_EQ(Read(folder + "/Kept.dat.tmp"), "kept");
+    EXPECT_EQ(Names(folder), (std::set<std::string>{"Korvane.dat", "Other.dat", "Other.dat.tmp",
+                                                    "Kept.dat", "Kept.dat.tmp", "second-name"}));
 }
 
 TEST_F(ReplaceFileTest, AFaultOfAnyStepLeavesTheOldFileByteForByte) {
