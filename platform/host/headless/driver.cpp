@@ -204,6 +204,36 @@ void AwaitBroadcast(const Step& step) {
     }
 }
 
+// The screen kept as the interactive front end keeps it: recomposed where it
+// changed whenever the program waits.
+void KeepScreen() {
+    if (kv::gdi::ScreenChanged())
+        kv::gdi::ComposeScreenImage();
+}
+
+// Whether the kept screen differs from a whole recomposition: a change that
+// did not report its area ("" when they are the same).
+std::string KeptScreenDiffers() {
+    kv::gdi::ScreenImage kept = kv::gdi::ComposeScreenImage();
+    if (!kept.pixels)
+        return "";
+    std::vector<uint32_t> pixels;
+    const auto* bytes = reinterpret_cast<const uint8_t*>(kept.pixels);
+    for (int y = 0; y < kept.height; ++y) {
+        const auto* row =
+            reinterpret_cast<const uint32_t*>(bytes + size_t(y) * size_t(kept.stride));
+        pixels.insert(pixels.end(), row, row + kept.width);
+    }
+    const Pixmap& whole = kv::gdi::ComposeScreen();
+    for (size_t i = 0; i < pixels.size() && i < whole.pixels.size(); ++i)
+        if (pixels[i] != whole.pixels[i])
+            return "the screen recomposed where it changed differs from a whole recomposition at " +
+                   std::to_string(i % size_t(kept.width)) + "," +
+                   std::to_string(i / size_t(kept.width)) +
+                   " (a change that did not report its area)";
+    return "";
+}
+
 // Carries out one step; true when it gave the program something to do.
 bool Perform(const Step& step) {
     switch (step.kind) {
@@ -232,10 +262,14 @@ bool Perform(const Step& step) {
     case StepKind::Dump:
         WriteText(step, OutputPath(step.name), kv::win::DumpWindowTree() + "\n");
         return false;
-    case StepKind::Shot:
+    case StepKind::Shot: {
+        std::string differs = KeptScreenDiffers();
+        if (!differs.empty())
+            Fail(step, differs);
         if (!kv::gdi::WriteScreenPng(OutputPath(step.name).c_str()))
             Fail(step, "cannot write " + OutputPath(step.name));
         return false;
+    }
     case StepKind::AwaitBroadcast: AwaitBroadcast(step); return true;
     case StepKind::Check: {
         auto it = driver.config->checks.find(step.name);
@@ -251,6 +285,7 @@ bool Perform(const Step& step) {
 }
 
 bool Idle(void*, uint32_t msUntilTimer) {
+    KeepScreen();
     const std::vector<Step>& steps = *driver.steps;
     for (;;) {
         if (driver.waiting) {

@@ -2,10 +2,15 @@
 // (script.h) as its only input. Whenever the message loop would wait, the
 // driver carries out the next steps; time is virtual: it moves only by
 // `wait` and, once the steps are done, to the next pending timer (for at
-// most 60 seconds of virtual time after the last step).
+// most 60 seconds of virtual time after the last step). Whenever the program
+// waits, the screen is recomposed where it changed, as the interactive front
+// end does; each `shot` first checks that screen against a whole
+// recomposition.
 //
 // Exit codes besides the program's own:
-//   2  a step cannot be carried out (message "FILE:LINE: ..." on stderr)
+//   2  a step cannot be carried out (message "FILE:LINE: ..." on stderr),
+//      or a shot finds the screen recomposed where it changed unlike a
+//      whole recomposition (a change that did not report its area)
 //   3  the script ran out while the program still waits with no timer
 //      pending, or with timers still firing 60 virtual seconds after the
 //      last step (the message names the active window's class and title)
