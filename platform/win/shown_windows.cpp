@@ -17,17 +17,18 @@ bool Empty(const RECT& r) {
     return r.right <= r.left || r.bottom <= r.top;
 }
 
-// w is shown; its subtree within clip, the window first, then its
-// children bottom to top, each clipped to w's client area.
-void VisitSubtree(const Window& w, const RECT& clip, ShownWindowVisitor visit, void* context) {
-    RECT rect = ScreenRect(w);
+// w is shown at rect (screen pixels); its subtree within clip, the window
+// first, then its children bottom to top, each clipped to w's client area.
+void VisitSubtree(const Window& w, const RECT& rect, const RECT& clip, ShownWindowVisitor visit,
+                  void* context) {
     RECT shown = Within(rect, clip);
     if (Empty(shown))
         return; // the children lie within it
     visit(context, w.handle, rect, shown);
     if (w.children.empty())
         return;
-    POINT origin = ClientOrigin(w);
+    int frame = FrameWidth(w);
+    POINT origin{rect.left + frame, rect.top + frame};
     RECT client = ClientRectOf(w);
     RECT inner = Within(RECT{client.left + origin.x, client.top + origin.y, client.right + origin.x,
                              client.bottom + origin.y},
@@ -35,8 +36,13 @@ void VisitSubtree(const Window& w, const RECT& clip, ShownWindowVisitor visit, v
     if (Empty(inner))
         return;
     for (auto it = w.children.rbegin(); it != w.children.rend(); ++it)
-        if (const Window* child = Find(*it); child && (child->style & WS_VISIBLE))
-            VisitSubtree(*child, inner, visit, context);
+        if (const Window* child = Find(*it); child && (child->style & WS_VISIBLE)) {
+            const RECT& r = child->rect; // in w's client coordinates
+            VisitSubtree(
+                *child,
+                RECT{r.left + origin.x, r.top + origin.y, r.right + origin.x, r.bottom + origin.y},
+                inner, visit, context);
+        }
 }
 
 } // namespace
@@ -49,7 +55,7 @@ void VisitShownWindows(HWND first, const RECT& area, ShownWindowVisitor visit, v
     // topLevels is topmost first: from first up to the top.
     for (auto it = std::make_reverse_iterator(from + 1); it != tops.rend(); ++it)
         if (const Window* w = Find(*it); w && (w->style & WS_VISIBLE))
-            VisitSubtree(*w, area, visit, context);
+            VisitSubtree(*w, ScreenRect(*w), area, visit, context);
 }
 
 } // namespace kv::win
