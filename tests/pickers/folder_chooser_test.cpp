@@ -74,6 +74,35 @@ TEST_F(FolderChooserTest, AFolderSelectedWithTheKeysIsOpenedByOk) {
     EXPECT_EQ(results[0].path, "\\Temp");
 }
 
+TEST_F(FolderChooserTest, AFolderTooLongForThePathIsNeverReturnedCut) {
+    // "\\" and 254 characters fill the 255 characters of a path; 255 do not
+    // fit, so that folder cannot be opened, by a tap or by OK on it
+    // selected: the chooser stays where it is and says so.
+    const std::string fits(254, 'f'), tooLong(255, 'z');
+    device_.MakeFolder("\\" + fits);
+    device_.MakeFolder("\\" + tooLong);
+    // Root rows: f..., Temp, Windows, z...; the second chooser opens where
+    // the first was left.
+    auto run = RunChoosers("DD", TapRow('D', 0) + "dump fits\ntap 1\n" + "key Backspace\n" +
+                                     TapRow('D', 3) + "dump tapped\nanswer ok\n" +
+                                     "key End\ntap 1\ndump selected\nanswer ok\ntap 1005\n" +
+                                     "dump stayed\ntap 1\n");
+    ASSERT_EQ(run.exitCode, 0) << run.output;
+    EXPECT_THAT(Control(Dump(run, "fits"), 1014)["items"], ElementsAre("\\", fits));
+    for (const char* step : {"tapped", "selected"}) {
+        SCOPED_TRACE(step);
+        auto dump = Dump(run, step);
+        EXPECT_EQ(dump["messageBox"].value("text", ""),
+                  "Can't open " + tooLong + ": File name too long");
+        EXPECT_EQ(dump["messageBox"].value("caption", ""), "Error!!");
+    }
+    EXPECT_THAT(Control(Dump(run, "stayed"), 1014)["items"], ElementsAre("\\"));
+    auto results = Results(run);
+    ASSERT_EQ(results.size(), 2u) << run.output;
+    EXPECT_EQ(results[0].path, "\\" + fits);
+    EXPECT_EQ(results[1].path, "") << "the root, opened and then returned";
+}
+
 TEST_F(FolderChooserTest, BackspaceAndDotDotGoUp) {
     auto run = RunChoosers("D", TapRow('D', WindowsRow) + TapRow('D', 0) +
                                     "key Backspace\ndump windows\ntap 1005\ndump root\n"
