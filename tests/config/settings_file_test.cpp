@@ -214,6 +214,49 @@ Snapshot TakeSnapshot() {
     return s;
 }
 
+// Lines of every length end at every offset of the reader's blocks and
+// across their edges; units holding the byte 0A (U+0A0A, U+010A, and
+// U+0A00 before U+3000, whose bytes 0A 00 stand at an odd offset) are no
+// line ends, and a bare LF ends a line as CR LF does.
+TEST_F(SettingsFileTest, LinesOfEveryLengthAndUnitsWithTheByte0ALoadWhole) {
+    const int kShortcuts = 700; // about 700 KB: many read blocks
+    auto text = [](int n, int field) {
+        size_t length = 1 + static_cast<size_t>(n * 7 + field * 61) % 253;
+        const char16_t units[] = {u'\u0A0A', u'\u010A', u'\u0A00', u'a', u'\r', u'\u3000', u'0'};
+        std::u16string t(length, u' ');
+        for (size_t i = 0; i < length; ++i)
+            t[i] = units[(static_cast<size_t>(n) + i * 3 + static_cast<size_t>(field)) % 7];
+        if (t.back() == u'\r')
+            t.back() = u'x'; // a CR before the line end would be trimmed with it
+        return t;
+    };
+    Lines lines = DefaultFileLines();
+    lines[GroupLine(0) + 20] = u"700"; // kShortcuts
+    std::u16string file;
+    for (size_t l = 0; l <= GroupLine(0) + 20; ++l)
+        file += lines[l] + u"\r\n";
+    for (int n = 0; n < kShortcuts; ++n) {
+        for (int field = 0; field < 4; ++field)
+            file += text(n, field) + (n % 3 == 0 && field == 0 ? u"\n" : u"\r\n");
+        file += (n % 2 ? u"-" : u"") + std::u16string(1, char16_t(u'0' + n % 10)) + u"\r\n";
+    }
+    for (size_t l = GroupLine(1); l < lines.size(); ++l)
+        file += lines[l] + u"\r\n";
+    WriteSettings(Utf16Bytes(file));
+    ASSERT_EQ(LoadSettingsFile(), 1);
+    ASSERT_EQ(LauncherConfig.ItemCount[0], kShortcuts);
+    for (int n = 0; n < kShortcuts; ++n) {
+        const ShortcutItem& item = LauncherConfig.Items[0][n];
+        SCOPED_TRACE(n);
+        EXPECT_EQ(std::u16string(item.Name), text(n, 0));
+        EXPECT_EQ(std::u16string(item.FilePath), text(n, 1));
+        EXPECT_EQ(std::u16string(item.CommandLine), text(n, 2));
+        EXPECT_EQ(std::u16string(item.IconPath), text(n, 3));
+        EXPECT_EQ(item.IconIndex, (n % 2 ? -1 : 1) * (n % 10));
+    }
+    EXPECT_EQ(std::u16string(LauncherConfig.Groups[7].groupname), u"Misc");
+}
+
 TEST_F(SettingsFileTest, SaveAndLoadGiveTheSameConfiguration) {
     FillDistinctConfiguration();
     Snapshot saved = TakeSnapshot();
