@@ -524,6 +524,71 @@ TEST_F(ListViewTest, SortAsksAtMostNLogNComparisons) {
     EXPECT_LT(compareCalls, n); // sorted rows cost one pass
 }
 
+std::u16string Digits(int n) {
+    std::u16string digits;
+    for (char c : std::to_string(n))
+        digits += static_cast<char16_t>(c);
+    return digits;
+}
+
+// Rows move whole: their cells, inline and long, and their states go with
+// them, whatever cycles the new order makes of the old one.
+TEST_F(ListViewTest, SortMovesEveryCellAndStateWithItsRow) {
+    HWND list = MakeList(0, 0);
+    InsertColumns(list, 2, 80);
+    const int n = 300;
+    std::mt19937 random(11);
+    sortRecords.clear();
+    auto longText = [](int id) { return u"a long cell text of row " + Digits(id); };
+    for (int i = 0; i < n; ++i) {
+        sortRecords.push_back({static_cast<int>(random() % 40), i});
+        std::u16string shortText = Digits(i);
+        InsertRow(list, i, shortText.c_str(), i);
+        LVITEMW cell{};
+        cell.iSubItem = 2;
+        std::u16string text = longText(i);
+        cell.pszText = text.data();
+        SendMessageW(list, LVM_SETITEMTEXTW, static_cast<WPARAM>(i),
+                     reinterpret_cast<LPARAM>(&cell));
+    }
+    SetState(list, 17, LVIS_SELECTED, LVIS_SELECTED);
+    for (WPARAM direction : {WPARAM(1), static_cast<WPARAM>(-1)}) {
+        SendMessageW(list, LVM_SORTITEMS, direction, reinterpret_cast<LPARAM>(&CompareRecords));
+        std::vector<int> ids = IdsInRowOrder(list);
+        ASSERT_EQ(ids.size(), static_cast<size_t>(n));
+        for (int row = 0; row < n; ++row) {
+            int id = ids[static_cast<size_t>(row)];
+            EXPECT_EQ(ItemText(list, row, 0), Digits(id)) << row;
+            EXPECT_EQ(ItemText(list, row, 2), longText(id)) << row;
+            EXPECT_EQ(ItemText(list, row, 1), u"r" + Digits(row % 10) + u"c1")
+                << row; // still asked
+        }
+        std::vector<int> selected = SelectedRows(list);
+        ASSERT_EQ(selected.size(), 1u);
+        EXPECT_EQ(ids[static_cast<size_t>(selected[0])], 17);
+    }
+}
+
+// A row inserted with the focus, or with the selection of a single-selection
+// list, takes it from the rows before and after it.
+TEST_F(ListViewTest, ARowInsertedFocusedTakesTheFocusAndTheSingleSelection) {
+    HWND list = MakeList(LVS_SINGLESEL, 0);
+    for (int i = 0; i < 4; ++i)
+        InsertRow(list, i, u"x", i);
+    SetState(list, 3, LVIS_SELECTED | LVIS_FOCUSED, LVIS_SELECTED | LVIS_FOCUSED);
+    LVITEMW item{};
+    item.mask = LVIF_TEXT | LVIF_STATE;
+    item.iItem = 1;
+    item.pszText = const_cast<LPWSTR>(u"new");
+    item.state = LVIS_SELECTED | LVIS_FOCUSED;
+    item.stateMask = LVIS_SELECTED | LVIS_FOCUSED;
+    ASSERT_EQ(SendMessageW(list, LVM_INSERTITEMW, 0, reinterpret_cast<LPARAM>(&item)), 1);
+    EXPECT_EQ(SelectedRows(list), std::vector<int>{1});
+    EXPECT_EQ(SendMessageW(list, LVM_GETNEXTITEM, static_cast<WPARAM>(-1), LVNI_FOCUSED), 1);
+    EXPECT_EQ(ItemText(list, 1, 0), u"new");
+    EXPECT_EQ(ItemText(list, 4, 0), u"x");
+}
+
 TEST_F(ListViewTest, HeaderTapIsToldToTheListsParentFromTheHeader) {
     HWND list = MakeList(0, 2);
     HWND header = reinterpret_cast<HWND>(SendMessageW(list, LVM_GETHEADER, 0, 0));
