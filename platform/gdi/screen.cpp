@@ -2,7 +2,6 @@
 // bottom to top into the screen's pixels, of the area changed since the last
 // composition only.
 #include <algorithm>
-#include <cmath>
 #include <cstring>
 #include <unordered_map>
 
@@ -26,8 +25,7 @@ struct ScreenState {
     int dpi = 192;
     cairo_surface_t* surface = nullptr; // the composition
     Pixmap pixels;
-    ScreenArea damaged;        // changed since the last composition
-    bool waitComposed = false; // the wait cursor was drawn by the last composition
+    ScreenArea damaged; // changed since the last composition
     std::unordered_map<HWND, WindowPixels> windows;
 };
 
@@ -100,38 +98,10 @@ void PaintWindow(void* context, HWND hwnd, const RECT& rect, const RECT& shown) 
     cairo_restore(cr);
 }
 
-// The device's busy indicator: a ring of dots at the centre of the screen,
-// within this box.
-RECT WaitCursorBox(int width, int height, int dpi) {
-    double scale = dpi / 96.0;
-    int reach = int(std::ceil((12 + 3.5) * scale)) + 1;
-    return RECT{width / 2 - reach, height / 2 - reach, width / 2 + reach + 1,
-                height / 2 + reach + 1};
-}
-
-void PaintWaitCursor(cairo_t* cr, int width, int height, int dpi) {
-    double scale = dpi / 96.0;
-    double cx = width / 2.0, cy = height / 2.0, radius = 12 * scale;
-    cairo_save(cr);
-    cairo_set_antialias(cr, CAIRO_ANTIALIAS_DEFAULT);
-    static const double kColors[4][3] = {
-        {0.86, 0.16, 0.16}, {0.16, 0.62, 0.22}, {0.13, 0.35, 0.85}, {0.95, 0.75, 0.1}};
-    for (int i = 0; i < 8; ++i) {
-        double angle = i * 3.14159265358979 / 4;
-        const double* c = kColors[i % 4];
-        cairo_set_source_rgb(cr, c[0], c[1], c[2]);
-        cairo_arc(cr, cx + radius * std::cos(angle), cy + radius * std::sin(angle), 3.5 * scale, 0,
-                  2 * 3.14159265358979);
-        cairo_fill(cr);
-    }
-    cairo_restore(cr);
-}
-
 // One area recomposed: from the topmost top-level window that covers it
 // with opaque pixels (white where none does), every window bottom to top
-// clipped to it, then the wait cursor.
-void ComposeArea(cairo_t* cr, const RECT& area, bool wait) {
-    ScreenState& s = Screen();
+// clipped to it.
+void ComposeArea(cairo_t* cr, const RECT& area) {
     HWND desktop = GetDesktopWindow();
     HWND top = desktop ? GetWindow(desktop, GW_CHILD) : nullptr;
     HWND first = nullptr;
@@ -146,13 +116,6 @@ void ComposeArea(cairo_t* cr, const RECT& area, bool wait) {
     }
     if (first)
         kv::win::VisitShownWindows(first, area, PaintWindow, cr);
-    if (wait) {
-        cairo_save(cr);
-        cairo_rectangle(cr, area.left, area.top, area.right - area.left, area.bottom - area.top);
-        cairo_clip(cr);
-        PaintWaitCursor(cr, s.width, s.height, s.dpi);
-        cairo_restore(cr);
-    }
 }
 
 void Damage(const RECT& area) {
@@ -275,21 +238,17 @@ ScreenImage ComposeScreenImage() {
     // Without memory for the screen there is no picture.
     if (!ScreenSurface())
         return {};
-    bool wait = kv::win::WaitCursorShown();
-    if (wait != s.waitComposed)
-        Damage(WaitCursorBox(s.width, s.height, s.dpi));
     ScreenImage image{nullptr, s.width, s.height, cairo_image_surface_get_stride(s.surface),
                       s.damaged};
     if (s.damaged.count > 0) {
         cairo_t* cr = cairo_create(s.surface);
         for (int i = 0; i < s.damaged.count; ++i)
-            ComposeArea(cr, s.damaged.rects[i], wait);
+            ComposeArea(cr, s.damaged.rects[i]);
         cairo_destroy(cr);
         // The screen is opaque, so its premultiplied pixels are the straight ones.
         cairo_surface_flush(s.surface);
     }
     s.damaged = ScreenArea{};
-    s.waitComposed = wait;
     image.pixels = reinterpret_cast<const uint32_t*>(cairo_image_surface_get_data(s.surface));
     return image;
 }
@@ -316,8 +275,7 @@ void DamageScreen(const RECT& area) {
 }
 
 bool ScreenChanged() {
-    ScreenState& s = Screen();
-    return s.damaged.count > 0 || kv::win::WaitCursorShown() != s.waitComposed;
+    return Screen().damaged.count > 0;
 }
 
 void MarkScreenChanged() {
@@ -327,11 +285,7 @@ void MarkScreenChanged() {
 }
 
 ScreenArea DamagedScreenArea() {
-    ScreenState& s = Screen();
-    ScreenArea area = s.damaged;
-    if (kv::win::WaitCursorShown() != s.waitComposed)
-        AddToArea(area, WaitCursorBox(s.width, s.height, s.dpi));
-    return area;
+    return Screen().damaged;
 }
 
 void ForgetWindow(HWND hwnd) {

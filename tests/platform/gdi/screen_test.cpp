@@ -162,21 +162,15 @@ TEST_F(GdiScreen, ForgottenWindowIsTransparentUntilPaintedAgain) {
     EXPECT_EQ(At(kv::gdi::ComposeScreen(), 70, 70), kGreen);
 }
 
-TEST_F(GdiScreen, WaitCursorShowsAtTheCentreWhileSet) {
+// The shell's wait indicator is a window of its own (shell_ui tests): the
+// composition draws no second one.
+TEST_F(GdiScreen, WaitCursorAddsNothingOfItsOwnToTheComposition) {
     HCURSOR wait = LoadCursorW(nullptr, IDC_WAIT);
     ASSERT_NE(wait, nullptr);
-    auto inkAtCentre = [] {
-        const kv::Pixmap& screen = kv::gdi::ComposeScreen();
-        int ink = 0;
-        for (int y = 140; y < 180; ++y)
-            for (int x = 100; x < 140; ++x)
-                ink += At(screen, x, y) != kWhite;
-        return ink;
-    };
+    kv::Pixmap before = kv::gdi::ComposeScreen();
     HCURSOR old = SetCursor(wait);
-    EXPECT_GT(inkAtCentre(), 20);
-    SetCursor(nullptr);
-    EXPECT_EQ(inkAtCentre(), 0);
+    EXPECT_FALSE(kv::gdi::ScreenChanged());
+    EXPECT_EQ(kv::gdi::ComposeScreen().pixels, before.pixels);
     SetCursor(old);
 }
 

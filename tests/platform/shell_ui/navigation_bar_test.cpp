@@ -142,6 +142,20 @@ TEST_F(ShellUiTest, WaitIndicatorFollowsTheWaitCursor) {
     EXPECT_EQ(r.top + r.bottom, screen_.height);
     // Taps go through it to the window below.
     EXPECT_EQ(WindowFromPoint(POINT{screen_.width / 2, screen_.height / 2}), window);
+    // The screen shows the spinner as the indicator drew it, nothing over it.
+    Pump();
+    const Pixmap& screen = kv::gdi::ComposeScreen();
+    HDC dc = GetWindowDC(indicator);
+    int differing = 0, coloured = 0;
+    for (int y = 0; y < int(r.bottom - r.top); ++y)
+        for (int x = 0; x < int(r.right - r.left); ++x) {
+            uint32_t shown = screen.at(int(r.left) + x, int(r.top) + y);
+            differing += shown != Argb(GetPixel(dc, x, y));
+            coloured += !Whitish(shown);
+        }
+    ReleaseDC(indicator, dc);
+    EXPECT_EQ(differing, 0);
+    EXPECT_GT(coloured * 2, int((r.right - r.left) * (r.bottom - r.top))) << "the spinner's disc";
     SetCursor(LoadCursorW(nullptr, IDC_ARROW));
     kv::shell::CursorChanged();
     EXPECT_FALSE(IsWindowVisible(indicator));
