@@ -5,12 +5,24 @@
 // a component no device name can be (see device_names.cpp) maps nowhere.
 // A name matched only ignoring case is looked up in the folder's names,
 // read once and kept while the folder stays unchanged.
+//
+// The root as mounted is held open (opened again when it is removed; a root
+// moved away while mounted stays the device's), and so are the folders met
+// on the way: while a folder stands unchanged (the same inode, modification
+// and change time, the modification at least two seconds old), a name in
+// it still leads to the folder it led to. A path then costs one look-up of
+// each folder's state (by its open handle) and one of its last name
+// relative to its folder, rather than walks of the whole host path per
+// component.
 #include <dirent.h>
+#include <fcntl.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <climits>
 #include <cstdlib>
 #include <ctime>
+#include <memory>
 #include <unordered_map>
 #include <vector>
 
@@ -70,25 +82,23 @@ struct FolderNames {
     std::unordered_map<std::u16string, std::string> byFolded;
 };
 
-constexpr size_t kKeptFolders = 64;
+constexpr size_t kKeptNames = 64;
 
-std::unordered_map<std::string, FolderNames>& KeptFolders() {
+std::unordered_map<std::string, FolderNames>& KeptNames() {
     static std::unordered_map<std::string, FolderNames> kept;
     return kept;
 }
 
-bool Settled(const timespec& modified) {
-    timespec now{};
-    clock_gettime(CLOCK_REALTIME, &now);
-    return now.tv_sec - modified.tv_sec >= 2;
-}
-
 // The entry of folder dir whose name equals name ignoring case, or "".
-std::string FindNoCase(const std::string& dir, const std::u16string& name) {
+// state: the folder's state just looked up, or null.
+std::string FindNoCase(const std::string& dir, const std::u16string& name,
+                       const struct stat* state) {
     struct stat folder;
-    if (stat(dir.c_str(), &folder) != 0)
+    if (state)
+        folder = *state;
+    else if (stat(dir.c_str(), &folder) != 0)
         return {};
-    auto& kept = KeptFolders();
+    auto& kept = KeptNames();
     auto known = kept.find(dir);
     if (known != kept.end() && known->second.device == folder.st_dev &&
         known->second.inode == folder.st_ino &&
@@ -114,7 +124,7 @@ std::string FindNoCase(const std::string& dir, const std::u16string& name) {
     auto found = names.byFolded.find(Folded(name));
     std::string best = found == names.byFolded.end() ? std::string() : found->second;
     if (Settled(folder.st_mtim)) {
-        if (kept.size() >= kKeptFolders)
+        if (kept.size() >= kKeptNames)
             kept.clear();
         kept[dir] = std::move(names);
     } else {
@@ -146,10 +156,115 @@ bool Confined(const std::string& hostPath, size_t rootLength) {
     return true;
 }
 
+// A folder held open, with the folders found in it while it stood as seen.
+struct KeptFolder {
+    int fd = -1; // O_PATH
+    struct stat seen {};
+    struct Child {
+        std::string spelled; // its host name
+        std::unique_ptr<KeptFolder> folder;
+    };
+    std::unordered_map<std::u16string, Child> children; // by the name asked for
+    KeptFolder() = default;
+    KeptFolder(const KeptFolder&) = delete;
+    KeptFolder& operator=(const KeptFolder&) = delete;
+    ~KeptFolder() {
+        if (fd >= 0)
+            close(fd);
+    }
+};
+
+constexpr size_t kKeptFolders = 64;
+
+struct KeptTree {
+    std::string rootPath; // the root it was opened as
+    std::unique_ptr<KeptFolder> root;
+};
+
+KeptTree& Kept() {
+    static KeptTree tree;
+    return tree;
+}
+
+size_t CountOf(const KeptFolder& folder) {
+    size_t n = 1;
+    for (const auto& child : folder.children)
+        n += CountOf(*child.second.folder);
+    return n;
+}
+
+bool SameState(const struct stat& a, const struct stat& b) {
+    return a.st_dev == b.st_dev && a.st_ino == b.st_ino && a.st_mtim.tv_sec == b.st_mtim.tv_sec &&
+           a.st_mtim.tv_nsec == b.st_mtim.tv_nsec && a.st_ctim.tv_sec == b.st_ctim.tv_sec &&
+           a.st_ctim.tv_nsec == b.st_ctim.tv_nsec;
+}
+
+// Looks the folder's state up into *now; true when its names still lead
+// where they led (unchanged and settled). A changed folder forgets what was
+// found in it.
+bool Trusted(KeptFolder* folder, struct stat* now) {
+    if (fstat(folder->fd, now) != 0) {
+        *now = {};
+        folder->children.clear();
+        return false;
+    }
+    if (!SameState(*now, folder->seen)) {
+        folder->children.clear();
+        folder->seen = *now;
+        return false;
+    }
+    return Settled(now->st_mtim);
+}
+
+// The mounted root, opened on first use (*opened then set); null when it
+// cannot be opened. Past the limit of kept folders, those below it are let go.
+KeptFolder* KeptRoot(const std::string& root, bool* opened) {
+    KeptTree& tree = Kept();
+    *opened = false;
+    if (tree.root && tree.rootPath == root) {
+        if (CountOf(*tree.root) > kKeptFolders)
+            tree.root->children.clear();
+        return tree.root.get();
+    }
+    tree.root.reset();
+    auto folder = std::make_unique<KeptFolder>();
+    folder->fd = open(root.c_str(), O_PATH | O_DIRECTORY | O_CLOEXEC);
+    if (folder->fd < 0 || fstat(folder->fd, &folder->seen) != 0)
+        return nullptr;
+    tree.rootPath = root;
+    tree.root = std::move(folder);
+    *opened = true;
+    return tree.root.get();
+}
+
+// Folder spelled (whose state is st) in parent, opened and kept; null when
+// it cannot be held or has changed since st.
+KeptFolder* KeepChild(KeptFolder* parent, const std::u16string& part, const std::string& spelled,
+                      const struct stat& st) {
+    if (CountOf(*Kept().root) >= kKeptFolders)
+        return nullptr;
+    auto child = std::make_unique<KeptFolder>();
+    child->fd = openat(parent->fd, spelled.c_str(), O_PATH | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
+    if (child->fd < 0 || fstat(child->fd, &child->seen) != 0 || child->seen.st_ino != st.st_ino ||
+        child->seen.st_dev != st.st_dev)
+        return nullptr;
+    KeptFolder* kept = child.get();
+    parent->children[part] = KeptFolder::Child{spelled, std::move(child)};
+    return kept;
+}
+
 } // namespace
 
+bool Settled(const timespec& time) {
+    timespec now{};
+    clock_gettime(CLOCK_REALTIME, &now);
+    return now.tv_sec - time.tv_sec >= 2;
+}
+
 void ForgetKeptFolders() {
-    KeptFolders().clear();
+    KeptNames().clear();
+    Kept().root.reset();
+    ForgetKnownDosBits();
 }
 
 std::optional<std::string> HostPath(LPCWSTR devicePath) {
@@ -172,38 +287,89 @@ std::optional<std::string> HostPathAndStat(LPCWSTR devicePath, struct stat* last
         return std::nullopt;
 
     std::string host = m.root;
+    // Where the walk stands while it is inside kept folders: a name is
+    // looked up relative to the folder; past a folder that cannot be
+    // trusted (changed lately) or a link, by the whole host path.
+    bool fresh = false; // folder's state was looked up just now
+    KeptFolder* folder = KeptRoot(m.root, &fresh);
+    struct stat st = {};
     bool missing = false;
     // Without a symbolic link on the way the path cannot leave the root
     // (".." was resolved by name), so only then is it resolved in full.
     bool throughLink = false;
-    for (const std::u16string& part : parts) {
+    for (size_t i = 0; i < parts.size(); ++i) {
+        const std::u16string& part = parts[i];
+        bool inner = i + 1 < parts.size();
+        // The folder's state: needed to go on inside kept folders, and for
+        // a name matched ignoring case (a last name found as it is spelled
+        // needs none).
+        struct stat folderState = {};
+        bool trusted = false, looked = false, stateKnown = false, rootGone = false;
+        auto lookAtFolder = [&] {
+            if (looked)
+                return;
+            looked = true;
+            trusted = fresh ? Settled(folder->seen.st_mtim) : Trusted(folder, &folderState);
+            if (fresh)
+                folderState = folder->seen;
+            stateKnown = folderState.st_ino != 0;
+            // The root held open was removed (a new one may stand in its place).
+            rootGone = !fresh && i == 0 && stateKnown && folderState.st_nlink == 0;
+        };
+        if (folder && !missing && inner) {
+            lookAtFolder();
+            if (rootGone) {
+                ForgetKeptFolders();
+                return HostPathAndStat(devicePath, last);
+            }
+            auto known = trusted ? folder->children.find(part) : folder->children.end();
+            if (known != folder->children.end()) {
+                host += "/";
+                host += known->second.spelled;
+                folder = known->second.folder.get();
+                fresh = false;
+                continue;
+            }
+        }
         std::string spelled = ToUtf8(part.c_str());
         if (!missing) {
-            struct stat st = {};
-            std::string exact = host + "/" + spelled;
-            if (lstat(exact.c_str(), &st) != 0) {
-                std::string found = FindNoCase(host, part);
+            auto lookUp = [&](const std::string& name) {
+                st = {};
+                return folder ? fstatat(folder->fd, name.c_str(), &st, AT_SYMLINK_NOFOLLOW)
+                              : lstat((host + "/" + name).c_str(), &st);
+            };
+            if (lookUp(spelled) != 0) {
+                if (folder)
+                    lookAtFolder();
+                if (rootGone) {
+                    ForgetKeptFolders();
+                    return HostPathAndStat(devicePath, last);
+                }
+                std::string found = FindNoCase(host, part, stateKnown ? &folderState : nullptr);
                 if (found.empty()) {
                     missing = true;
                 } else {
                     spelled = found;
                     // Gone again since the listing: resolve in full.
-                    if (lstat((host + "/" + found).c_str(), &st) != 0)
+                    if (lookUp(found) != 0)
                         throughLink = true;
                 }
             }
             if (!missing && S_ISLNK(st.st_mode))
                 throughLink = true;
-            if (last && missing)
-                *last = {};
-            else if (last)
-                *last = st;
-        } else if (last) {
-            *last = {};
+            if (missing)
+                st = {};
+            if (folder) {
+                bool keep = trusted && inner && !missing && S_ISDIR(st.st_mode);
+                folder = keep ? KeepChild(folder, part, spelled, st) : nullptr;
+                fresh = true;
+            }
         }
         host += "/";
         host += spelled;
     }
+    if (last && !missing)
+        *last = st;
     if (throughLink && !Confined(host, m.root.size()))
         return std::nullopt;
     // A link at the end: what it leads to.

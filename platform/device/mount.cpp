@@ -43,6 +43,7 @@ bool Mount(const std::string& hostDir) {
     if (realpath(root.c_str(), resolved) == nullptr)
         return false;
     MountState& m = Mounted();
+    ForgetKeptFolders(); // held open for the device mounted before
     m.dir = dirText;
     m.root = root;
     m.realRoot = resolved;

@@ -109,6 +109,77 @@ TEST(DevicePaths, NamesMatchedIgnoringCaseFollowTheFolder) {
     EXPECT_EQ(resolve(), "tOOL.exe");
 }
 
+// Folders met on the way are held open while they stand unchanged; a
+// folder replaced under its name (renamed away and another made), replaced
+// by a link leading out, or a folder of the exact spelling made beside a
+// name matched ignoring case, is followed at once: whether the parent's
+// time then shows the change, is set back to what it was, or the change
+// happened inside a folder deeper down.
+TEST(DevicePaths, FoldersHeldOpenFollowTheirParents) {
+    TempDevice device;
+    time_t old = time(nullptr) - 3600;
+    auto setOld = [&](const std::string& devicePath) {
+        timespec times[2] = {{0, UTIME_OMIT}, {old, 0}};
+        ASSERT_EQ(utimensat(AT_FDCWD, device.Host(devicePath).c_str(), times, 0), 0);
+    };
+    auto inodeOf = [](const std::string& devicePath) -> uint64_t {
+        std::optional<kv::device::FileIdentity> id =
+            kv::device::IdentifyFile(U16(devicePath).c_str());
+        return id ? id->inode : 0;
+    };
+    auto hostInode = [&](const std::string& devicePath) -> uint64_t {
+        struct stat st;
+        return stat(device.Host(devicePath).c_str(), &st) == 0 ? uint64_t(st.st_ino) : 0;
+    };
+    struct Case {
+        const char* top; // the folder the changed folder stands in
+        bool timeSetBack;
+    } cases[] = {{"", false}, {"", true}, {"\\Top", false}, {"\\Top", true}};
+    for (const Case& c : cases) {
+        std::string top = c.top;
+        SCOPED_TRACE(top + (c.timeSetBack ? ", its time set back" : ", its time as changed"));
+        std::filesystem::remove_all(device.Dir() + "/root");
+        std::filesystem::create_directories(device.Dir() + "/root");
+        std::string dir = top + "\\Dir", file = dir + "\\tool.exe";
+        device.WriteFile(file, "a");
+        auto settle = [&] {
+            setOld(dir);
+            if (!top.empty())
+                setOld(top);
+            setOld("\\");
+        };
+        settle();
+        EXPECT_EQ(inodeOf(file), hostInode(file));
+        EXPECT_EQ(inodeOf(file), hostInode(file)) << "through the folders held";
+        EXPECT_FALSE(HostPath(U16(dir + "\\passwd").c_str()) == std::nullopt);
+        EXPECT_EQ(inodeOf(top + "\\DIR\\tool.exe"), hostInode(file)) << "ignoring case";
+        auto after = [&] { // the parent's time as the change left it, or set back
+            if (c.timeSetBack)
+                setOld(top.empty() ? "\\" : top);
+        };
+
+        std::filesystem::rename(device.Host(dir), device.Host(top + "\\Old"));
+        device.WriteFile(file, "b");
+        setOld(dir);
+        after();
+        EXPECT_EQ(inodeOf(file), hostInode(file)) << "the folder replaced";
+        EXPECT_NE(inodeOf(file), hostInode(top + "\\Old\\tool.exe"));
+
+        std::filesystem::create_directories(device.Host(top + "\\DIR"));
+        device.WriteFile(top + "\\DIR\\tool.exe", "c");
+        setOld(top + "\\DIR");
+        after();
+        EXPECT_EQ(inodeOf(top + "\\DIR\\tool.exe"), hostInode(top + "\\DIR\\tool.exe"))
+            << "the exact spelling made";
+
+        std::filesystem::remove_all(device.Host(dir));
+        ASSERT_EQ(symlink("/etc", device.Host(dir).c_str()), 0);
+        after();
+        EXPECT_EQ(HostPath(U16(dir + "\\passwd").c_str()), std::nullopt) << "a link leading out";
+        EXPECT_EQ(inodeOf(file), 0u);
+    }
+}
+
 TEST(DevicePaths, AreAtMost259Characters) {
     TempDevice device;
     std::u16string longest = u"\\" + std::u16string(258, u'a');
