@@ -1,5 +1,8 @@
 // DOS attributes on host files: hidden and system in the user.DOSATTRIB
-// extended attribute, read-only in the owner's write permission.
+// extended attribute, read-only in the owner's write permission. The bits
+// read for a file are kept by its device and inode while its change time
+// (which every attribute written moves) stands and is at least two seconds
+// old, so that a search that meets the same files again reads no attribute.
 #include <sys/stat.h>
 #include <sys/xattr.h>
 #include <unistd.h>
@@ -7,15 +10,62 @@
 #include <cerrno>
 #include <cstdio>
 #include <cstdlib>
+#include <unordered_map>
 
 #include "platform/device/device_state.h"
 #include "win32/device.h"
 #include "win32/internal/device_host.h"
+#include "win32/internal/memory_reserve.h"
 
 namespace kv::device {
 
 namespace {
 const char kDosAttrib[] = "user.DOSATTRIB";
+
+struct KnownBits {
+    timespec changed;
+    DWORD bits;
+};
+struct FileKey {
+    dev_t device;
+    ino_t inode;
+    bool operator==(const FileKey&) const = default;
+};
+struct FileKeyHash {
+    size_t operator()(const FileKey& k) const {
+        return std::hash<uint64_t>()(uint64_t(k.inode) * 0x9E3779B97F4A7C15ull ^
+                                     uint64_t(k.device));
+    }
+};
+constexpr size_t kKnownFiles = 8192;
+
+std::unordered_map<FileKey, KnownBits, FileKeyHash>& Known() {
+    static std::unordered_map<FileKey, KnownBits, FileKeyHash> known;
+    return known;
+}
+} // namespace
+
+void ForgetKnownDosBits() {
+    Known().clear();
+}
+
+DWORD ReadDosBits(const std::string& hostPath, const struct stat& st) {
+    auto& known = Known();
+    FileKey key{st.st_dev, st.st_ino};
+    auto found = known.find(key);
+    if (found != known.end() && found->second.changed.tv_sec == st.st_ctim.tv_sec &&
+        found->second.changed.tv_nsec == st.st_ctim.tv_nsec)
+        return found->second.bits;
+    DWORD bits = ReadDosBits(hostPath);
+    if (!Settled(st.st_ctim)) {
+        if (found != known.end())
+            known.erase(found);
+        return bits;
+    }
+    if (known.size() >= kKnownFiles)
+        known.clear();
+    kv::crt::Grown(64, [&] { known[key] = KnownBits{st.st_ctim, bits}; });
+    return bits;
 }
 
 DWORD ReadDosBits(const std::string& hostPath) {

@@ -56,6 +56,14 @@ constexpr DWORD kXattrBits = 0x2 /*hidden*/ | 0x4 /*system*/;
 // The DOS bits stored for hostPath (0 when it has none or the file system
 // keeps no extended attributes).
 DWORD ReadDosBits(const std::string& hostPath);
+// The same for a file whose state st was just looked up (a link followed):
+// the bits read before are given while its change time stands.
+DWORD ReadDosBits(const std::string& hostPath, const struct stat& st);
+// Forgets the bits kept by the above.
+void ForgetKnownDosBits();
+// Whether a file time is at least two seconds old: a change since then
+// shows as a new time, since the clock has ticked.
+bool Settled(const timespec& time);
 // Stores bits (only kXattrBits are kept; 0 removes the attribute). False
 // with the last error set when the file system cannot keep them.
 bool WriteDosBits(const std::string& hostPath, DWORD bits);
@@ -69,7 +77,7 @@ bool MapPath(LPCWSTR devicePath, std::string* hostPath);
 // HostPath, and in *last the stat of what the path names (a link followed),
 // st_mode 0 when it does not exist or is the root. last may be null.
 std::optional<std::string> HostPathAndStat(LPCWSTR devicePath, struct stat* last);
-// Forgets the folders' names kept for lookups ignoring case.
+// Forgets the folders held open and their names, and the DOS bits kept.
 void ForgetKeptFolders();
 
 } // namespace kv::device

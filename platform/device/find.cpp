@@ -154,7 +154,7 @@ bool Describe(const Search& search, const Entry& entry, WIN32_FIND_DATAW* data) 
             return false;
     }
     std::memset(data, 0, sizeof *data);
-    DWORD attributes = ReadDosBits(path);
+    DWORD attributes = ReadDosBits(path, st);
     if (S_ISDIR(st.st_mode))
         attributes |= FILE_ATTRIBUTE_DIRECTORY;
     else if (IsReadOnlyMode(st.st_mode))

@@ -2,6 +2,7 @@
 #include <fcntl.h>
 #include <gtest/gtest.h>
 #include <sys/stat.h>
+#include <sys/xattr.h>
 #include <unistd.h>
 
 #include <ctime>
@@ -145,6 +146,39 @@ TEST(FindFiles, ReportAttributesSizesAndTimes) {
         EXPECT_EQ(more, &e != &expected[3]);
     }
     FindClose(h);
+}
+
+// The hidden bit read for a file is kept while the file's change time
+// stands and is two seconds old: a bit changed since, by another program or
+// through the device, is reported at once.
+TEST(FindFiles, AttributesFollowTheFile) {
+    TempDevice device;
+    device.WriteFile("\\D\\a.txt", "x");
+    device.SetHidden("\\D\\a.txt");
+    std::string host = device.Host("\\D\\a.txt");
+    auto attributes = [](const char16_t* pattern) {
+        WIN32_FIND_DATAW data;
+        HANDLE h = FindFirstFileW(pattern, &data);
+        if (h == INVALID_HANDLE_VALUE)
+            return DWORD(0);
+        FindClose(h);
+        return data.dwFileAttributes;
+    };
+    struct stat st;
+    ASSERT_EQ(stat(host.c_str(), &st), 0);
+    while (time(nullptr) - st.st_ctim.tv_sec < 2)
+        usleep(50000);
+    const char16_t* patterns[] = {u"\\D\\a.txt", u"\\D\\*"};
+    for (const char16_t* pattern : patterns) {
+        EXPECT_EQ(attributes(pattern), DWORD(FILE_ATTRIBUTE_HIDDEN));
+        EXPECT_EQ(attributes(pattern), DWORD(FILE_ATTRIBUTE_HIDDEN)) << "kept";
+    }
+    ASSERT_EQ(removexattr(host.c_str(), "user.DOSATTRIB"), 0);
+    for (const char16_t* pattern : patterns)
+        EXPECT_EQ(attributes(pattern), DWORD(FILE_ATTRIBUTE_NORMAL)) << "another program's change";
+    ASSERT_TRUE(SetFileAttributesW(u"\\D\\a.txt", FILE_ATTRIBUTE_HIDDEN));
+    for (const char16_t* pattern : patterns)
+        EXPECT_EQ(attributes(pattern), DWORD(FILE_ATTRIBUTE_HIDDEN)) << "set through the device";
 }
 
 TEST(FindFiles, PassOverLinksLeavingTheRoot) {

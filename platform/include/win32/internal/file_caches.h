@@ -9,13 +9,14 @@
 
 namespace kv::shell {
 // Drops the icon files read, the icons decoded, the files' own icons in
-// the system image lists (the lists keep their built-in pictures), the
-// device's kept folder names and its last folder search.
+// the system image lists (the lists keep their built-in pictures) and what
+// the device keeps of its folders and files (below).
 void ForgetCachedFiles();
 } // namespace kv::shell
 
 namespace kv::device {
-// Drops the folders' names kept for lookups ignoring case.
+// Drops the folders held open for path look-ups, their names kept for
+// look-ups ignoring case, and the DOS attributes kept of files.
 void ForgetKeptFolders();
 // Drops the last folder search kept for a second pass (find.cpp), so that
 // the next search reads its folder.
