@@ -77,12 +77,14 @@ struct GdiDc {
     POINT position{};
 };
 
-// An icon owns copies of its pixels, all of the icon's size.
+// An icon's pixels, all of the icon's size, never changed once made (so
+// that icons and image lists share them).
 struct GdiIcon {
     int width = 0;
     int height = 0;
     cairo_surface_t* color = nullptr;    // the colour image
-    cairo_surface_t* mask = nullptr;     // opaque white where transparent, black where opaque
+    cairo_surface_t* mask = nullptr;     // opaque white where transparent, black where opaque;
+                                         // null until asked for when it is composed's alpha
     cairo_surface_t* composed = nullptr; // premultiplied, mask applied as alpha
 };
 
@@ -181,9 +183,13 @@ int LiveIconCount();
 cairo_filter_t ScaleFilter(int fromWidth, int fromHeight, int toWidth, int toHeight);
 // Draws a premultiplied surface (whole) scaled into the destination rectangle.
 void PaintSurface(GdiDc* dc, cairo_surface_t* surface, int x, int y, int width, int height);
-// A new icon of a premultiplied surface; transparent where alpha is 0.
-// nullptr when it cannot be made.
+// A new icon showing a premultiplied surface, which is never to change
+// again (shared, not copied); transparent where alpha is 0. nullptr when it
+// cannot be made.
 HICON IconFromSurface(cairo_surface_t* surface);
+// The icon's mask, made from its alpha when first asked for; null without
+// memory.
+cairo_surface_t* MaskOf(GdiIcon* icon);
 // Straight 0xAARRGGBB pixels of a premultiplied surface, and back.
 Pixmap PixmapOfSurface(cairo_surface_t* surface);
 cairo_surface_t* SurfaceOfPixmap(const Pixmap& image); // nullptr without memory

@@ -1,5 +1,9 @@
 // Icons: a colour image and a monochrome mask (white transparent, black
-// opaque), copied from the caller's bitmaps, drawn with the mask as alpha.
+// opaque), copied from the caller's bitmaps, drawn with the mask as alpha;
+// or a premultiplied image shared with image lists, pictures and other
+// icons, its mask made from its alpha when asked for.
+#include <memory>
+#include <new>
 #include <unordered_set>
 
 #include "platform/gdi/gdi_state.h"
@@ -130,36 +134,48 @@ void PaintSurface(GdiDc* dc, cairo_surface_t* surface, int x, int y, int width, 
 }
 
 // An icon whose colour image is color (taken over; nullptr when it could not
-// be had) and whose mask is its alpha.
+// be had) and whose mask is its alpha: color is premultiplied, so it is the
+// composed image too, and the mask is made only when asked for.
 static HICON IconOfColor(cairo_surface_t* color) {
     if (!color)
         return nullptr;
     int w = cairo_image_surface_get_width(color), h = cairo_image_surface_get_height(color);
-    if (w <= 0 || h <= 0) {
+    auto* icon = w > 0 && h > 0 ? new (std::nothrow) GdiIcon{} : nullptr;
+    if (!icon || !Grown([&] { Icons().insert(icon); })) {
+        delete icon;
         cairo_surface_destroy(color);
         return nullptr;
     }
-    cairo_surface_t* mask = NewSurface(w, h);
-    if (!mask) {
-        DestroySurfaces(color, mask, nullptr);
+    icon->width = w;
+    icon->height = h;
+    icon->color = color;
+    icon->composed = cairo_surface_reference(color);
+    return reinterpret_cast<HICON>(icon);
+}
+
+cairo_surface_t* MaskOf(GdiIcon* icon) {
+    if (icon->mask)
+        return icon->mask;
+    cairo_surface_t* mask = NewSurface(icon->width, icon->height);
+    if (!mask)
         return nullptr;
-    }
-    cairo_surface_flush(color);
-    for (int y = 0; y < h; ++y) {
-        const uint32_t* in = Row(color, y);
+    cairo_surface_flush(icon->composed);
+    for (int y = 0; y < icon->height; ++y) {
+        const uint32_t* in = Row(icon->composed, y);
         uint32_t* out = Row(mask, y);
-        for (int x = 0; x < w; ++x)
+        for (int x = 0; x < icon->width; ++x)
             out[x] = (in[x] >> 24) ? 0xFF000000u : 0xFFFFFFFFu;
     }
     cairo_surface_mark_dirty(mask);
-    return reinterpret_cast<HICON>(NewIcon(w, h, color, mask, true));
+    icon->mask = mask;
+    return mask;
 }
 
 HICON IconFromSurface(cairo_surface_t* surface) {
     int w = cairo_image_surface_get_width(surface), h = cairo_image_surface_get_height(surface);
     if (w <= 0 || h <= 0)
         return nullptr;
-    return IconOfColor(CopySurface(surface));
+    return IconOfColor(cairo_surface_reference(surface));
 }
 
 HICON IconFromPixmap(const Pixmap& image) {
@@ -169,15 +185,44 @@ HICON IconFromPixmap(const Pixmap& image) {
     return IconOfColor(SurfaceOfPixmap(image));
 }
 
+struct IconPicture {
+    cairo_surface_t* surface = nullptr;
+    IconPicture() = default;
+    IconPicture(const IconPicture&) = delete;
+    IconPicture& operator=(const IconPicture&) = delete;
+    ~IconPicture() {
+        if (surface)
+            cairo_surface_destroy(surface);
+    }
+};
+
+std::shared_ptr<const IconPicture> PictureOfPixmap(const Pixmap& image) {
+    if (image.width <= 0 || image.height <= 0 ||
+        image.pixels.size() < size_t(image.width) * size_t(image.height))
+        return nullptr;
+    auto picture = std::shared_ptr<IconPicture>(new (std::nothrow) IconPicture);
+    if (!picture)
+        return nullptr;
+    picture->surface = SurfaceOfPixmap(image);
+    return picture->surface ? picture : nullptr;
+}
+
+HICON IconOfPicture(const IconPicture& picture) {
+    return IconFromSurface(picture.surface);
+}
+
 HICON ShareIcon(HICON icon) {
     GdiIcon* i = LiveIcon(icon);
     if (!i)
         return nullptr;
-    auto* copy = new GdiIcon{*i};
-    cairo_surface_reference(copy->color);
-    cairo_surface_reference(copy->mask);
-    cairo_surface_reference(copy->composed);
-    Icons().insert(copy);
+    auto* copy = new (std::nothrow) GdiIcon{*i};
+    if (!copy || !Grown([&] { Icons().insert(copy); })) {
+        delete copy;
+        return nullptr;
+    }
+    for (cairo_surface_t* s : {copy->color, copy->mask, copy->composed})
+        if (s)
+            cairo_surface_reference(s);
     return reinterpret_cast<HICON>(copy);
 }
 
@@ -219,7 +264,8 @@ BOOL GetIconInfo(HICON icon, ICONINFO* out) {
     out->fIcon = TRUE;
     out->xHotspot = DWORD(i->width / 2);
     out->yHotspot = DWORD(i->height / 2);
-    out->hbmMask = BitmapOfSurface(i->mask, 1);
+    cairo_surface_t* mask = MaskOf(i);
+    out->hbmMask = mask ? BitmapOfSurface(mask, 1) : nullptr;
     out->hbmColor = BitmapOfSurface(i->color, 32);
     if (!out->hbmMask || !out->hbmColor) {
         DeleteObject(out->hbmMask);
@@ -235,9 +281,7 @@ BOOL DestroyIcon(HICON icon) {
     if (!i)
         return FALSE;
     Icons().erase(i);
-    cairo_surface_destroy(i->color);
-    cairo_surface_destroy(i->mask);
-    cairo_surface_destroy(i->composed);
+    DestroySurfaces(i->color, i->mask, i->composed);
     delete i;
     return TRUE;
 }
@@ -260,8 +304,11 @@ BOOL DrawIconEx(HDC dc, int x, int y, HICON icon, int width, int height, UINT, H
     }
     case DI_MASK: {
         // The mask ANDed onto the target: black where the icon is opaque.
+        cairo_surface_t* pixels = MaskOf(i);
+        if (!pixels)
+            return FALSE;
         HDC maskDc = CreateCompatibleDC(dc);
-        HBITMAP mask = BitmapOfSurface(i->mask, 1);
+        HBITMAP mask = BitmapOfSurface(pixels, 1);
         HGDIOBJ old = SelectObject(maskDc, mask);
         StretchBlt(dc, x, y, w, h, maskDc, 0, 0, i->width, i->height, SRCAND);
         SelectObject(maskDc, old);

@@ -1,7 +1,8 @@
 // Image lists: images of one size, each kept with its mask as alpha. Equal
 // images share one surface, and an icon of the list's size gives its own
 // (neither images nor icons are ever changed in place), so a list of many
-// rows with the same few icons holds those few pictures.
+// rows with the same few icons holds those few pictures, and an icon taken
+// out of a list shows the list's image.
 #include <cstring>
 #include <unordered_map>
 #include <unordered_set>
@@ -17,8 +18,12 @@ struct _IMAGELIST {
     COLORREF background = CLR_NONE;
     std::vector<cairo_surface_t*> images; // premultiplied, transparent where masked
     // The distinct images by a hash of their pixels, each holding a
-    // reference of its own.
-    std::unordered_multimap<uint64_t, cairo_surface_t*> distinct;
+    // reference of its own and counting the list's images that are it.
+    struct Distinct {
+        cairo_surface_t* image;
+        size_t uses;
+    };
+    std::unordered_multimap<uint64_t, Distinct> distinct;
     // The pictures of the icon added last (referenced, so that no other
     // surface can take their address) and the distinct image made of them:
     // icons that share those pictures are added again at no cost.
@@ -61,7 +66,13 @@ cairo_surface_t* ImageOfIcon(HIMAGELIST list, GdiIcon* icon) {
     return image;
 }
 
+// The hash of an image's pixels, worked out once per surface (images never
+// change) and kept with it.
+const cairo_user_data_key_t kHashKey{};
+
 uint64_t PixelHash(cairo_surface_t* image) {
+    if (auto* kept = static_cast<const uint64_t*>(cairo_surface_get_user_data(image, &kHashKey)))
+        return *kept;
     cairo_surface_flush(image);
     const unsigned char* data = cairo_image_surface_get_data(image);
     if (data == nullptr)
@@ -75,54 +86,74 @@ uint64_t PixelHash(cairo_surface_t* image) {
         hash = (hash ^ word) * 0x100000001b3ull;
         hash ^= hash >> 29;
     }
+    auto* kept = new (std::nothrow) uint64_t(hash);
+    if (kept && cairo_surface_set_user_data(image, &kHashKey, kept, [](void* p) {
+                    delete static_cast<uint64_t*>(p);
+                }) != CAIRO_STATUS_SUCCESS)
+        delete kept;
     return hash;
 }
 
 bool SamePixels(cairo_surface_t* a, cairo_surface_t* b) {
+    if (a == b)
+        return true;
     size_t bytes =
         size_t(cairo_image_surface_get_stride(a)) * size_t(cairo_image_surface_get_height(a));
     return cairo_image_surface_get_stride(a) == cairo_image_surface_get_stride(b) &&
+           cairo_image_surface_get_height(a) == cairo_image_surface_get_height(b) &&
            std::memcmp(cairo_image_surface_get_data(a), cairo_image_surface_get_data(b), bytes) ==
                0;
 }
 
 // The list's surface equal to image (taking image's place), or image itself,
-// now known to the list; either way one reference for the caller. *known
-// tells whether the result is one of the list's distinct images.
+// now known to the list; either way one reference for the caller, counted
+// as one use. *known tells whether the result is one of the list's distinct
+// images.
 cairo_surface_t* Shared(HIMAGELIST list, cairo_surface_t* image, bool* known) {
     *known = false;
     if (cairo_surface_status(image) != CAIRO_STATUS_SUCCESS ||
         cairo_image_surface_get_data(image) == nullptr)
         return image; // nothing to compare; kept apart
-    *known = true;
     uint64_t hash = PixelHash(image);
     auto [from, to] = list->distinct.equal_range(hash);
     for (auto it = from; it != to; ++it) {
-        if (SamePixels(it->second, image)) {
+        if (SamePixels(it->second.image, image)) {
+            *known = true;
+            ++it->second.uses;
+            cairo_surface_t* shared = cairo_surface_reference(it->second.image);
             cairo_surface_destroy(image);
-            return cairo_surface_reference(it->second);
+            return shared;
         }
     }
     // Without memory for the entry the image is kept apart.
-    cairo_surface_reference(image);
-    if (!Grown([&] { list->distinct.emplace(hash, image); }))
-        cairo_surface_destroy(image);
+    if (Grown([&] { list->distinct.emplace(hash, _IMAGELIST::Distinct{image, 1}); })) {
+        cairo_surface_reference(image);
+        *known = true;
+    }
     return image;
 }
 
-// Drops one image reference of the list; the last one also leaves the
+// One more use of a distinct image (the last one added, added again).
+void UseAgain(HIMAGELIST list, cairo_surface_t* image) {
+    auto [from, to] = list->distinct.equal_range(PixelHash(image));
+    for (auto it = from; it != to; ++it)
+        if (it->second.image == image)
+            ++it->second.uses;
+}
+
+// Drops one image reference of the list; the last use also leaves the
 // distinct images.
 void Drop(HIMAGELIST list, cairo_surface_t* image) {
-    if (cairo_surface_get_reference_count(image) == 2) {
-        auto [from, to] = list->distinct.equal_range(PixelHash(image));
-        for (auto it = from; it != to; ++it) {
-            if (it->second == image) {
+    auto [from, to] = list->distinct.equal_range(PixelHash(image));
+    for (auto it = from; it != to; ++it) {
+        if (it->second.image == image) {
+            if (--it->second.uses == 0) {
                 cairo_surface_destroy(image);
                 list->distinct.erase(it);
                 if (list->lastImage == image)
                     list->lastImage = nullptr;
-                break;
             }
+            break;
         }
     }
     cairo_surface_destroy(image);
@@ -133,7 +164,7 @@ void FreeImages(HIMAGELIST list) {
         cairo_surface_destroy(image);
     list->images.clear();
     for (auto& entry : list->distinct)
-        cairo_surface_destroy(entry.second);
+        cairo_surface_destroy(entry.second.image);
     list->distinct.clear();
     list->lastImage = nullptr;
     if (list->lastSource)
@@ -144,8 +175,10 @@ void FreeImages(HIMAGELIST list) {
 // The list's image of icon, one reference for the caller; null when it
 // cannot be made.
 cairo_surface_t* ImageFor(HIMAGELIST list, GdiIcon* icon) {
-    if (list->lastImage && icon->composed == list->lastSource)
+    if (list->lastImage && icon->composed == list->lastSource) {
+        UseAgain(list, list->lastImage);
         return cairo_surface_reference(list->lastImage);
+    }
     cairo_surface_t* made = ImageOfIcon(list, icon);
     if (!made)
         return nullptr;

@@ -2,10 +2,31 @@
 // pixels its area covers, weighted by alpha so that transparent pixels lend
 // no colour; an enlarged image repeats its pixels.
 #include <algorithm>
+#include <cstdint>
+#include <vector>
 
 #include "platform/image/decoders.h"
 
 namespace kv::image {
+
+namespace {
+
+// The source pixels [first, last) that target pixel i of n covers, of size
+// source pixels.
+struct Span {
+    int first, last;
+};
+
+std::vector<Span> Spans(int size, int n) {
+    std::vector<Span> spans(static_cast<size_t>(n));
+    for (int i = 0; i < n; ++i) {
+        int first = int(int64_t(i) * size / n);
+        spans[size_t(i)] = {first, std::max(first + 1, int((int64_t(i + 1) * size + n - 1) / n))};
+    }
+    return spans;
+}
+
+} // namespace
 
 Pixmap ScaleTo(const Pixmap& image, int width, int height) {
     if (image.width == width && image.height == height)
@@ -18,12 +39,32 @@ Pixmap ScaleTo(const Pixmap& image, int width, int height) {
     out.pixels.assign(size_t(width) * size_t(height), 0);
     if (image.width <= 0 || image.height <= 0)
         return out;
+    if (width % image.width == 0 && height % image.height == 0) {
+        // Enlarged whole times: each pixel repeated (a transparent one as 0).
+        int across = width / image.width, down = height / image.height;
+        for (int y = 0; y < height; ++y) {
+            uint32_t* row = &out.pixels[size_t(y) * size_t(width)];
+            if (y % down != 0) {
+                std::copy(row - width, row, row);
+                continue;
+            }
+            for (int x = 0; x < image.width; ++x) {
+                uint32_t p = image.at(x, y / down);
+                std::fill_n(row + x * across, across, (p >> 24) ? p : 0u);
+            }
+        }
+        return out;
+    }
+    std::vector<Span> columns = Spans(image.width, width), rows = Spans(image.height, height);
     for (int y = 0; y < height; ++y) {
-        int y0 = int(int64_t(y) * image.height / height);
-        int y1 = std::max(y0 + 1, int((int64_t(y + 1) * image.height + height - 1) / height));
+        auto [y0, y1] = rows[size_t(y)];
         for (int x = 0; x < width; ++x) {
-            int x0 = int(int64_t(x) * image.width / width);
-            int x1 = std::max(x0 + 1, int((int64_t(x + 1) * image.width + width - 1) / width));
+            auto [x0, x1] = columns[size_t(x)];
+            if (x1 - x0 == 1 && y1 - y0 == 1) { // one source pixel: itself, or nothing
+                uint32_t p = image.at(x0, y0);
+                out.at(x, y) = (p >> 24) ? p : 0;
+                continue;
+            }
             uint64_t a = 0, r = 0, g = 0, b = 0;
             for (int sy = y0; sy < y1; ++sy)
                 for (int sx = x0; sx < x1; ++sx) {

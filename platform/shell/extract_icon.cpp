@@ -19,11 +19,9 @@ SIZE SystemIconSize(bool small) {
 
 // nullptr also when the memory for the picture cannot be had: no icon.
 HICON IconOfGroup(const IconSource& source, size_t position, SIZE size) {
-    std::optional<Pixmap> image;
-    size_t bytes = size_t(size.cx) * size_t(size.cy) * 4;
-    if (!kv::crt::Grown(bytes, [&] { image = source.GroupImage(position, size.cx, size.cy); }))
-        return nullptr;
-    return image ? kv::gdi::IconFromPixmap(*image) : nullptr;
+    std::shared_ptr<const kv::gdi::IconPicture> picture =
+        source.GroupPicture(position, size.cx, size.cy);
+    return picture ? kv::gdi::IconOfPicture(*picture) : nullptr;
 }
 
 } // namespace kv::shell

@@ -18,6 +18,7 @@
 #include "win32/crt.h"
 #include "win32/device.h"
 #include "win32/internal/device_host.h"
+#include "win32/internal/memory_reserve.h"
 
 namespace kv::shell {
 namespace {
@@ -152,14 +153,22 @@ std::optional<size_t> IconSource::GroupPosition(int64_t index) const {
     return std::nullopt;
 }
 
-std::optional<Pixmap> IconSource::GroupImage(size_t position, int width, int height) const {
+std::shared_ptr<const kv::gdi::IconPicture> IconSource::GroupPicture(size_t position, int width,
+                                                                     int height) const {
     ImageKey key{position, width, height};
     auto known = images.find(key);
     if (known != images.end())
         return known->second;
-    std::optional<Pixmap> image = DecodeGroupImage(position, width, height);
-    images[key] = image;
-    return image;
+    // Without memory for it there is no picture, and none is kept.
+    std::shared_ptr<const kv::gdi::IconPicture> picture;
+    size_t bytes = size_t(width > 0 ? width : 0) * size_t(height > 0 ? height : 0) * 8;
+    kv::crt::Grown(bytes, [&] {
+        std::optional<Pixmap> image = DecodeGroupImage(position, width, height);
+        picture = image ? kv::gdi::PictureOfPixmap(*image) : nullptr;
+        if (picture || !image)
+            images[key] = picture;
+    });
+    return picture;
 }
 
 std::optional<Pixmap> IconSource::DecodeGroupImage(size_t position, int width, int height) const {
@@ -176,9 +185,13 @@ std::optional<Pixmap> IconSource::DecodeGroupImage(size_t position, int width, i
         std::optional<std::span<const uint8_t>> data = ImageBytes(*this, entry);
         if (!data)
             continue;
+        if (lastDecoded && std::get<0>(*lastDecoded) == position &&
+            std::get<1>(*lastDecoded) == data->data())
+            return kv::image::ScaleTo(std::get<2>(*lastDecoded), width, height);
         std::optional<Pixmap> image = kv::image::DecodeIconImage(*data);
         if (!image)
             continue;
+        lastDecoded.emplace(position, data->data(), *image);
         return kv::image::ScaleTo(*image, width, height);
     }
     return std::nullopt;

@@ -13,6 +13,7 @@
 #include "platform/image/pe_resources.h"
 #include "win32/device.h"
 #include "win32/internal/device_host.h"
+#include "win32/internal/gdi_bridge.h"
 #include "win32/internal/pixmap.h"
 #include "win32/types.h"
 
@@ -39,20 +40,26 @@ struct IconSource {
     std::optional<kv::image::PeResources> pe; // refers to bytes
     bool ico = false;
     std::vector<kv::image::PeResourceName> groupNames; // of a PE image
-    // Images decoded and scaled so far, by group position and size.
+    // Pictures decoded and scaled so far, by group position and size (null:
+    // the group has none).
     using ImageKey = std::tuple<size_t, int, int>;
-    mutable std::map<ImageKey, std::optional<Pixmap>> images;
+    mutable std::map<ImageKey, std::shared_ptr<const kv::gdi::IconPicture>> images;
 
     size_t GroupCount() const;
     // Position of the group an extraction index names: n >= 0 the n-th
     // group, -k the group with id k.
     std::optional<size_t> GroupPosition(int64_t index) const;
-    // The group's best image for a size, scaled to it when none fits.
-    // Decoded once per source, position and size.
-    std::optional<Pixmap> GroupImage(size_t position, int width, int height) const;
+    // The group's best image for a size, scaled to it when none fits, as a
+    // picture the icons of it share. Decoded once per source, position and
+    // size; null when the group has no picture.
+    std::shared_ptr<const kv::gdi::IconPicture> GroupPicture(size_t position, int width,
+                                                             int height) const;
 
   private:
     std::optional<Pixmap> DecodeGroupImage(size_t position, int width, int height) const;
+    // The image decoded last, by group position and the data it was decoded
+    // from: a group's picture at two sizes often comes from one image.
+    mutable std::optional<std::tuple<size_t, const uint8_t*, Pixmap>> lastDecoded;
 };
 
 // The icon source of a device file, or null when it is neither a PE image

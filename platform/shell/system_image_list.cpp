@@ -50,9 +50,7 @@ bool AddToBoth(SystemLists& lists, HICON small, HICON large, int* index) {
     return i >= 0;
 }
 
-bool AddPictures(SystemLists& lists, const Pixmap& small, const Pixmap& large, int* index) {
-    HICON s = kv::gdi::IconFromPixmap(small);
-    HICON l = kv::gdi::IconFromPixmap(large);
+bool AddIcons(SystemLists& lists, HICON s, HICON l, int* index) {
     bool added = s && l && AddToBoth(lists, s, l, index);
     if (s)
         DestroyIcon(s);
@@ -80,9 +78,12 @@ bool ReadyLists() {
     bool complete = made.small && made.large;
     for (int i = 0; complete && i < int(BuiltinIcon::Count); ++i) {
         int index = -1;
-        complete = AddPictures(made, DrawBuiltinIcon(BuiltinIcon(i), small.cx, small.cy),
-                               DrawBuiltinIcon(BuiltinIcon(i), large.cx, large.cy), &index) &&
-                   index == i;
+        complete =
+            AddIcons(made,
+                     kv::gdi::IconFromPixmap(DrawBuiltinIcon(BuiltinIcon(i), small.cx, small.cy)),
+                     kv::gdi::IconFromPixmap(DrawBuiltinIcon(BuiltinIcon(i), large.cx, large.cy)),
+                     &index) &&
+            index == i;
     }
     if (!complete) {
         if (made.small)
@@ -118,9 +119,13 @@ int OwnIconIndex(const kv::device::FileIdentity& file) {
 
     int index = -1;
     if (source && source->GroupCount() > 0) {
-        std::optional<Pixmap> small = source->GroupImage(0, lists.smallSize.cx, lists.smallSize.cy);
-        std::optional<Pixmap> large = source->GroupImage(0, lists.largeSize.cx, lists.largeSize.cy);
-        if (!small || !large || !AddPictures(lists, *small, *large, &index))
+        std::shared_ptr<const kv::gdi::IconPicture> small =
+            source->GroupPicture(0, lists.smallSize.cx, lists.smallSize.cy);
+        std::shared_ptr<const kv::gdi::IconPicture> large =
+            source->GroupPicture(0, lists.largeSize.cx, lists.largeSize.cy);
+        if (!small || !large ||
+            !AddIcons(lists, kv::gdi::IconOfPicture(*small), kv::gdi::IconOfPicture(*large),
+                      &index))
             index = -1;
     }
     lists.ownIcons[key] = OwnIcon{index, source};

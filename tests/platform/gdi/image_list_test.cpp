@@ -79,6 +79,37 @@ TEST(GdiImageList, DrawHonoursBackgroundColourAndTransparency) {
     ImageList_Destroy(list);
 }
 
+// An icon taken out of a list shows the list's image as it was: replacing
+// or removing that image, or destroying the list, leaves the icon, and its
+// mask follows its transparency.
+TEST(GdiImageList, IconsTakenOutOutliveTheirImages) {
+    HIMAGELIST list = ImageList_Create(8, 8, ILC_MASK | ILC_COLOR32, 0, 0);
+    HICON red = QuarterIcon(8, 0xFFFF0000), blue = QuarterIcon(8, 0xFF0000FF);
+    ImageList_ReplaceIcon(list, -1, red);
+    ImageList_ReplaceIcon(list, -1, red);
+    HICON first = ImageList_GetIcon(list, 0, ILD_NORMAL);
+    HICON second = ImageList_GetIcon(list, 1, ILD_NORMAL);
+    ImageList_ReplaceIcon(list, 0, blue);
+    ImageList_Remove(list, 1);
+    ImageList_Destroy(list);
+    for (HICON icon : {first, second}) {
+        kv::Pixmap p = kv::gdi::PixmapOfIcon(icon);
+        ASSERT_EQ(p.width, 8);
+        EXPECT_EQ(p.at(7, 7), 0xFFFF0000u);
+        EXPECT_EQ(p.at(1, 1), 0u);
+        ICONINFO info{};
+        ASSERT_TRUE(GetIconInfo(icon, &info));
+        kv::Pixmap mask = kv::gdi::PixmapOfBitmap(info.hbmMask);
+        EXPECT_EQ(mask.at(1, 1), 0xFFFFFFFFu) << "transparent";
+        EXPECT_EQ(mask.at(7, 7), 0xFF000000u) << "opaque";
+        DeleteObject(info.hbmMask);
+        DeleteObject(info.hbmColor);
+        DestroyIcon(icon);
+    }
+    DestroyIcon(red);
+    DestroyIcon(blue);
+}
+
 } // namespace
 
 namespace {

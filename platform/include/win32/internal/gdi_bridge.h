@@ -4,6 +4,7 @@
 #pragma once
 
 #include <cstdint>
+#include <memory>
 
 #include "win32/gdi.h"
 #include "win32/internal/pixmap.h"
@@ -17,6 +18,13 @@ HBITMAP BitmapFromPixmap(const Pixmap& image, int bitsPerPixel);
 Pixmap PixmapOfBitmap(HBITMAP bitmap);
 // An icon of colour and alpha; transparent where alpha is 0.
 HICON IconFromPixmap(const Pixmap& image);
+// Pixels made ready once for the icons made of them: each such icon shows
+// the picture's pixels without a copy (an icon never changes its pixels).
+struct IconPicture;
+// Null when the image is empty or the memory for it cannot be had.
+std::shared_ptr<const IconPicture> PictureOfPixmap(const Pixmap& image);
+// A new icon of a picture; null when it cannot be made.
+HICON IconOfPicture(const IconPicture& picture);
 // A new icon showing the pixels of icon without copying them (an icon never
 // changes its pixels); each is destroyed on its own. Null when icon is none.
 HICON ShareIcon(HICON icon);
