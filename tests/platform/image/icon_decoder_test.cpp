@@ -225,6 +225,14 @@ TEST(IconScaling, AveragesAreasAndRepeatsPixels) {
     EXPECT_EQ(twice.at(3, 1), 0x40FF0000u);
     EXPECT_EQ(twice.at(0, 3), 0xFF0000FFu);
 
+    // Whole times across and down apart: each pixel a block, a transparent
+    // one (whatever its colour bits) nothing.
+    Pixmap pair = kv::test::SolidPixmap(2, 1, 0xFF00FF00);
+    pair.at(1, 0) = 0x00FFFFFF;
+    Pixmap blocks = kv::image::ScaleTo(pair, 6, 2);
+    EXPECT_EQ(blocks.pixels, (std::vector<uint32_t>{0xFF00FF00, 0xFF00FF00, 0xFF00FF00, 0, 0, 0,
+                                                    0xFF00FF00, 0xFF00FF00, 0xFF00FF00, 0, 0, 0}));
+
     Pixmap same = kv::image::ScaleTo(art, 4, 4);
     EXPECT_EQ(same.pixels, art.pixels);
     Pixmap odd = kv::image::ScaleTo(kv::test::SolidPixmap(3, 5, 0xFF123456), 16, 16);
