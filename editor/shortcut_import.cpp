@@ -50,31 +50,41 @@ bool GrowSeen() {
     return true;
 }
 
-// Records the folder as entered. False when it was entered before, or when
+enum FolderEntry { FolderEntered, FolderSkipped, FolderOutOfMemory };
+
+// Records the folder as entered. Skipped when it was entered before, or when
 // it cannot be told apart from the others (then it is not walked).
-bool EnterFolderOnce(LPCWSTR folder) {
+FolderEntry EnterFolderOnce(LPCWSTR folder) {
     FILE_IDENTITY identity;
     if (!GetFileIdentityW(folder, &identity))
-        return false;
+        return FolderSkipped;
     int low = 0;
     int high = ImportSeen.Count;
     while (low < high) {
         int middle = low + (high - low) / 2;
         int order = CompareIdentities(ImportSeen.Seen[middle], identity);
         if (order == 0)
-            return false;
+            return FolderSkipped;
         if (order < 0)
             low = middle + 1;
         else
             high = middle;
     }
     if (ImportSeen.Count == ImportSeen.Capacity && !GrowSeen())
-        return false;
+        return FolderOutOfMemory;
     memmove(ImportSeen.Seen + low + 1, ImportSeen.Seen + low,
             (size_t)(ImportSeen.Count - low) * sizeof(FILE_IDENTITY));
     ImportSeen.Seen[low] = identity;
     ImportSeen.Count++;
-    return true;
+    return FolderEntered;
+}
+
+// The import cannot go on for want of memory: it ends at path, and says so.
+void StopImportAt(HWND editor, LPCWSTR path) {
+    WCHAR what[PathCapacity + 64];
+    swprintf16(what, PathCapacity + 64, u"Can't import %s and the files after it", path);
+    ShowEditorFailure(editor, what, ENOMEM);
+    ImportStop = TRUE;
 }
 
 void ForgetSeenFolders() {
@@ -96,8 +106,11 @@ int AddImportedRow(HWND list, LPCWSTR name, LPCWSTR fullPath) {
 }
 
 void ImportFolder(HWND editor, LPCWSTR folder) {
-    if (!EnterFolderOnce(folder))
-        return;
+    switch (EnterFolderOnce(folder)) {
+    case FolderEntered: break;
+    case FolderSkipped: return;
+    case FolderOutOfMemory: StopImportAt(editor, folder); return;
+    }
     WCHAR pattern[PathCapacity];
     if (!JoinPath(pattern, folder, u"\\", u"*.*"))
         return;
@@ -145,12 +158,7 @@ void ImportFolder(HWND editor, LPCWSTR folder) {
             return;
         }
         if (AddImportedRow(list, name, fullPath) < 0) {
-            // The list holds no more rows: the import ends here, and says so.
-            WCHAR what[PathCapacity + 64];
-            swprintf16(what, PathCapacity + 64, u"Can't import %s and the files after it",
-                       fullPath);
-            ShowEditorFailure(editor, what, ENOMEM);
-            ImportStop = TRUE;
+            StopImportAt(editor, fullPath);
             FindClose(search);
             return;
         }

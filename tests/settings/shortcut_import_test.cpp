@@ -1,6 +1,7 @@
 // The import's walk of a folder tree: every folder entered once, whatever
 // links lead back into the tree, and only names a device can have.
 #include "tests/settings/settings_fixture.h"
+#include "win32/internal/memory_reserve.h"
 
 #include <gmock/gmock.h>
 #include <sys/stat.h>
@@ -80,6 +81,33 @@ TEST_F(ImportWalkTest, APathTheListCannotGiveBackWholeIsNotImported) {
     device_.WriteFile("\\Tree\\" + fits, "");
     device_.WriteFile("\\Tree\\" + tooLong, "");
     EXPECT_EQ(ImportTree(), (Rows{{fits, "\\Tree\\" + fits}}));
+}
+
+TEST_F(ImportWalkTest, AWalkWithoutRoomEndsAndIsSaid) {
+    device_.WriteFile("\\Tree\\x.lnk", "");
+    WriteSettings();
+    // From the import on, every allocation that grows with the data is
+    // refused: not even the walk's record of the folders entered can be made.
+    HeadlessOptions options;
+    options.deviceDir = device_.Dir();
+    options.checks["refuse"] = [](std::string&) {
+        kv::crt::RefuseGrowth(true);
+        return true;
+    };
+    options.checks["allow"] = [](std::string&) {
+        kv::crt::RefuseGrowth(false);
+        return true;
+    };
+    auto run = RunProgram("tap 1099\n" + TapTab(1094, 4) + Replace(1030, "\\Tree") +
+                              "check refuse\ntap 1012\nanswer yes\ndump refused\ncheck allow\n"
+                              "answer ok\ntap 1\n",
+                          options);
+    ASSERT_EQ(run.exitCode, 0) << run.output;
+    nlohmann::json box = Dump(run, "refused")["messageBox"];
+    ASSERT_TRUE(box.is_object());
+    EXPECT_EQ(box.value("caption", ""), "Error!!");
+    EXPECT_EQ(box.value("text", ""),
+              "Can't import \\Tree and the files after it: Cannot allocate memory");
 }
 
 } // namespace
