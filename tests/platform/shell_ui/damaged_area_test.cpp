@@ -148,6 +148,9 @@ struct Change {
     // the change repaints whole windows).
     int mostPercent;
     std::function<void(Scene&)> make;
+    // Whether the change shows on the screen (what is drawn on the screen's
+    // own context lasts only until the next composition).
+    bool shows = true;
 };
 
 void SelectRow(HWND list, int row) {
@@ -221,6 +224,26 @@ const Change kChanges[] = {
     {"the input panel lowered", 100, [](Scene& s) { SHSipPreference(s.main, SIP_DOWN); }},
     {"the wait cursor set", 10, [](Scene&) { SetCursor(LoadCursorW(nullptr, IDC_WAIT)); }},
     {"the wait cursor taken away", 10, [](Scene&) { SetCursor(LoadCursorW(nullptr, IDC_ARROW)); }},
+    {"the edit box hidden through its style", 3,
+     [](Scene& s) {
+         SetWindowLongPtrW(s.edit, GWL_STYLE, GetWindowLongPtrW(s.edit, GWL_STYLE) & ~WS_VISIBLE);
+     }},
+    {"the edit box shown through its style", 3,
+     [](Scene& s) {
+         SetWindowLongPtrW(s.edit, GWL_STYLE, GetWindowLongPtrW(s.edit, GWL_STYLE) | WS_VISIBLE);
+     }},
+    {"the list view's edge taken away", 60,
+     [](Scene& s) {
+         SetWindowLongPtrW(s.list, GWL_STYLE, GetWindowLongPtrW(s.list, GWL_STYLE) & ~WS_BORDER);
+     }},
+    {"drawn on the screen's own context", 3,
+     [](Scene& s) {
+         HDC dc = GetDC(nullptr);
+         RECT r = s.At(RECT{200, 560, 240, 580});
+         FillRect(dc, &r, static_cast<HBRUSH>(GetStockObject(BLACK_BRUSH)));
+         ReleaseDC(nullptr, dc);
+     },
+     false},
     {"transparent pixels copied into the full-screen window", 3, Hole},
     {"a popup moved over the see-through window", 60, [](Scene& s) { MovePopup(s, 300, 380); }},
 };
@@ -247,7 +270,7 @@ long long AreaOf(const kv::gdi::ScreenArea& area) {
 // The damaged-area composition against a whole one; the screen before the
 // change against after it.
 void ExpectRecomposedExactly(const std::string& what, const std::vector<uint32_t>& before,
-                             int mostPercent) {
+                             int mostPercent, bool shows = true) {
     kv::gdi::ScreenArea damaged = kv::gdi::DamagedScreenArea();
     kv::gdi::ScreenImage partial = kv::gdi::ComposeScreenImage();
     ASSERT_NE(partial.pixels, nullptr) << what;
@@ -265,7 +288,10 @@ void ExpectRecomposedExactly(const std::string& what, const std::vector<uint32_t
     size_t changed = 0;
     for (size_t i = 0; i < before.size() && i < whole.pixels.size(); ++i)
         changed += before[i] != whole.pixels[i];
-    EXPECT_GT(changed, 0u) << what << " shows nowhere";
+    if (shows)
+        EXPECT_GT(changed, 0u) << what << " shows nowhere";
+    else
+        EXPECT_EQ(changed, 0u) << what << " outlasts the composition";
     long long screen = (long long)whole.width * whole.height;
     std::string rects;
     for (int i = 0; i < damaged.count; ++i)
@@ -287,7 +313,7 @@ TEST_F(DamagedArea, RecomposesWhatChangedExactlyAsAWholeRecomposition) {
             std::vector<uint32_t> before = kv::gdi::ComposeScreen().pixels;
             change.make(s);
             Pump();
-            ExpectRecomposedExactly(what, before, change.mostPercent);
+            ExpectRecomposedExactly(what, before, change.mostPercent, change.shows);
         }
         for (HWND w : windows_)
             if (IsWindow(w))
