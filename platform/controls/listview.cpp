@@ -33,11 +33,7 @@ bool SetCell(ListView& lv, int index, int subItem, LPCWSTR text) {
         if (subItem == 0) {
             item.label = std::move(cell);
         } else {
-            size_t slot = static_cast<size_t>(subItem - 1);
-            if (item.others.size() <= slot) {
-                item.others.resize(slot + 1);
-            }
-            item.others[slot] = std::move(cell);
+            OtherCell(lv, item, subItem) = std::move(cell);
         }
     });
     Repaint(lv);

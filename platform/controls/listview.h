@@ -79,6 +79,9 @@ int RowAt(const ListView& lv, const ListLayout& layout, POINT pt);
 int ColumnAt(const ListView& lv, POINT pt);
 bool ItemRectOf(const ListView& lv, int index, int part, RECT* out);
 
+// Cell subItem (1 or more) of a row, made (a callback cell) when it is not
+// there yet.
+ListCell& OtherCell(const ListView& lv, ListItem& item, int subItem);
 // Text of a cell; a callback cell is asked of the parent (LVN_GETDISPINFOW).
 std::u16string CellText(ListView& lv, int index, int subItem);
 // Image of a row; a callback image is asked of the parent.

@@ -44,6 +44,18 @@ void InvalidateRow(ListView& lv, int index) {
 
 } // namespace
 
+ListCell& OtherCell(const ListView& lv, ListItem& item, int subItem) {
+    size_t slot = static_cast<size_t>(subItem - 1);
+    if (item.others.size() <= slot) {
+        // Room for every column at once, so that a row filled column by
+        // column grows its cells once.
+        size_t columns = lv.columns.size() > 1 ? lv.columns.size() - 1 : 0;
+        item.others.reserve(slot + 1 > columns ? slot + 1 : columns);
+        item.others.resize(slot + 1);
+    }
+    return item.others[slot];
+}
+
 void AskDisplayInfo(ListView& lv, int index, int subItem, UINT mask, std::u16string* text,
                     int* image) {
     if (!ValidIndex(lv, index)) {
@@ -82,11 +94,7 @@ void AskDisplayInfo(ListView& lv, int index, int subItem, UINT mask, std::u16str
         if (subItem == 0) {
             item.label = ListCell(gotText);
         } else {
-            size_t slot = static_cast<size_t>(subItem - 1);
-            if (item.others.size() <= slot) {
-                item.others.resize(slot + 1);
-            }
-            item.others[slot] = ListCell(gotText);
+            OtherCell(lv, item, subItem) = ListCell(gotText);
         }
     }
     if ((mask & LVIF_IMAGE) && subItem == 0) {
