@@ -3,7 +3,9 @@
 // comparison, drawing the first screen and scrolling to the end, each in
 // turn with a peer doing that one operation plainly: the same rows appended
 // to a std::vector, std::stable_sort through the same callback, Cairo and
-// Pango drawing the same visible cells. Prints the medians and the ratios.
+// Pango drawing the same visible cells. Prints the medians and the ratios,
+// the insert also beside the bare message dispatch that each row costs, and
+// the growth of insert and sort per row at 100, 1,000 and 10,000 rows.
 #include <algorithm>
 #include <random>
 #include <string>
@@ -215,6 +217,15 @@ int main() {
                             for (int i = 0; i < kRows; ++i)
                                 peerRows.push_back({I_IMAGECALLBACK, 0, i, true});
                             kv::bench::Keep(peerRows.data());
+                        }});
+    // What every insert costs before the list does anything: one message to
+    // the list per row, here one the list answers at once.
+    kv::bench::Compare("insert beside the bare dispatch of one message per row",
+                       {"LVM_INSERTITEMW", [&] { FillList(s.list); }},
+                       {"LVM_GETITEMCOUNT per row", [&] {
+                            for (int i = 0; i < kRows; ++i)
+                                kv::bench::Keep(reinterpret_cast<void*>(
+                                    SendMessageW(s.list, LVM_GETITEMCOUNT, 0, 0)));
                         }});
     ValidateRect(s.list, nullptr);
 

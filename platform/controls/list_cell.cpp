@@ -7,28 +7,15 @@
 
 namespace kv::controls {
 
-ListCell::ListCell(std::u16string_view text) : flags_(0) {
+void ListCell::SetLong(std::u16string_view text) {
     size_t n = text.size() < kMaxUnits ? text.size() : kMaxUnits;
-    char16_t* units = units_;
-    if (n > static_cast<size_t>(kInlineUnits)) {
-        auto* block = static_cast<char16_t*>(std::malloc(n * sizeof(char16_t)));
-        if (block == nullptr)
-            throw std::bad_alloc(); // as the std::u16string it replaces
-        std::memcpy(units_, &block, sizeof block);
-        flags_ = kHeap;
-        units = block;
-    }
-    if (n != 0) // an empty view may have no data
-        std::memcpy(units, text.data(), n * sizeof(char16_t));
+    auto* block = static_cast<char16_t*>(std::malloc(n * sizeof(char16_t)));
+    if (block == nullptr)
+        throw std::bad_alloc(); // as the std::u16string it replaces
+    std::memcpy(block, text.data(), n * sizeof(char16_t));
+    std::memcpy(units_, &block, sizeof block);
+    flags_ = kHeap;
     length_ = static_cast<unsigned char>(n);
-}
-
-const char16_t* ListCell::Units() const {
-    if (!(flags_ & kHeap))
-        return units_;
-    const char16_t* block;
-    std::memcpy(&block, units_, sizeof block);
-    return block;
 }
 
 void ListCell::FreeHeap() {

@@ -19,7 +19,15 @@ class ListCell {
     // A callback cell: every column past column 0 that was never set.
     ListCell() = default;
     // A cell holding text, cut to kMaxUnits units.
-    explicit ListCell(std::u16string_view text);
+    explicit ListCell(std::u16string_view text) : flags_(0) {
+        if (text.size() > static_cast<size_t>(kInlineUnits)) {
+            SetLong(text);
+            return;
+        }
+        if (!text.empty()) // an empty view may have no data
+            std::memcpy(units_, text.data(), text.size() * sizeof(char16_t));
+        length_ = static_cast<unsigned char>(text.size());
+    }
     ListCell(const ListCell& other);
     ListCell(ListCell&& other) noexcept { TakeFrom(other); }
     ListCell& operator=(const ListCell& other);
@@ -42,7 +50,13 @@ class ListCell {
     static constexpr unsigned char kCallback = 1;
     static constexpr unsigned char kHeap = 2;
 
-    const char16_t* Units() const;
+    const char16_t* Units() const {
+        if (!(flags_ & kHeap))
+            return units_;
+        const char16_t* block;
+        std::memcpy(&block, units_, sizeof block);
+        return block;
+    }
     void TakeFrom(ListCell& other) {
         std::memcpy(units_, other.units_, sizeof units_);
         length_ = other.length_;
@@ -57,6 +71,8 @@ class ListCell {
         length_ = 0;
     }
     void FreeHeap();
+    // Text of more than kInlineUnits units, in a heap block of its own.
+    void SetLong(std::u16string_view text);
 
     // The units, or (with kHeap) the address of the heap block.
     char16_t units_[kInlineUnits] = {};
