@@ -226,3 +226,60 @@ TEST_F(GdiScreen, OpaqueWindowsCopiedWhereTheyShow) {
 }
 
 } // namespace
+
+namespace {
+
+// The changed area is a few rectangles: neighbours and nested ones become
+// one, rectangles whose bounds would cost more stay apart, parts off the
+// screen are dropped, and a ninth joins the rectangle it grows least.
+struct AreaCase {
+    const char* name;
+    std::vector<RECT> damaged;
+    std::vector<RECT> expected; // in any order
+};
+
+bool SameRect(const RECT& a, const RECT& b) {
+    return EqualRect(&a, &b) != FALSE;
+}
+
+TEST_F(GdiScreen, ChangedAreaKeepsAFewRectangles) {
+    std::vector<RECT> nine, nineExpected;
+    for (int i = 0; i < 9; ++i)
+        nine.push_back(RECT{i * 25, 0, i * 25 + 10, 10});
+    // The last two lie nearest: the ninth joins the eighth.
+    nineExpected = {nine.begin(), nine.begin() + 7};
+    nineExpected.push_back(RECT{175, 0, 210, 10});
+    const AreaCase cases[] = {
+        {"neighbour rows", {{0, 0, 100, 10}, {0, 10, 100, 20}}, {{0, 0, 100, 20}}},
+        {"one within another", {{0, 0, 100, 100}, {10, 10, 20, 20}}, {{0, 0, 100, 100}}},
+        {"far apart",
+         {{0, 0, 10, 10}, {100, 100, 110, 110}},
+         {{0, 0, 10, 10}, {100, 100, 110, 110}}},
+        {"a row across a scroll bar",
+         {{0, 50, 100, 60}, {90, 0, 100, 200}},
+         {{0, 50, 100, 60}, {90, 0, 100, 200}}},
+        {"partly off the screen",
+         {{-10, -10, 20, 20}, {230, 310, 300, 400}},
+         {{0, 0, 20, 20}, {230, 310, 240, 320}}},
+        {"empty and wholly off the screen", {{5, 5, 5, 50}, {300, 0, 400, 10}}, {}},
+        {"nine apart", nine, nineExpected},
+    };
+    for (const AreaCase& c : cases) {
+        kv::gdi::ComposeScreen();
+        ASSERT_FALSE(kv::gdi::ScreenChanged()) << c.name;
+        for (const RECT& r : c.damaged)
+            kv::gdi::DamageScreen(r);
+        kv::gdi::ScreenArea area = kv::gdi::DamagedScreenArea();
+        EXPECT_EQ(kv::gdi::ScreenChanged(), !c.expected.empty()) << c.name;
+        ASSERT_EQ(area.count, int(c.expected.size())) << c.name;
+        for (const RECT& e : c.expected) {
+            bool found = false;
+            for (int i = 0; i < area.count; ++i)
+                found = found || SameRect(area.rects[i], e);
+            EXPECT_TRUE(found) << c.name << ": " << e.left << "," << e.top << "-" << e.right << ","
+                               << e.bottom;
+        }
+    }
+}
+
+} // namespace
