@@ -86,13 +86,16 @@ TEST_F(LowMemoryTest, AnAddressSpaceTooSmallForTheFileEndsWithoutASignal) {
 
     // From a limit the whole file fits in to one it runs short of. The
     // empty peak varies by a few thread stacks (8 MB each) from run to run,
-    // so only the limits far from the rows' need say whether they fit.
+    // so only the limits far from the rows' need say whether they fit; the
+    // ones between often list only some of the rows, and OK must still save
+    // every shortcut.
     enum class Fits { Whole, Either, Short };
     struct Case {
         size_t limit;
         Fits fits;
     } cases[] = {{emptyPeak + (256u << 20), Fits::Whole},
-                 {emptyPeak + (48u << 20), Fits::Either},
+                 {emptyPeak + (96u << 20), Fits::Either},
+                 {emptyPeak + (64u << 20), Fits::Either},
                  {emptyPeak + (8u << 20), Fits::Short}};
     for (const Case& c : cases) {
         SCOPED_TRACE(std::to_string(c.limit >> 20) + " MB");
