@@ -11,6 +11,7 @@
 
 #include "platform/host/interactive/interactive.h"
 #include "win32/gdi.h"
+#include "win32/internal/gdi_bridge.h"
 #include "win32/window.h"
 
 namespace kv::test {
@@ -170,6 +171,80 @@ int WINAPI TimerEntry(HINSTANCE, HINSTANCE, LPWSTR, int) {
     return RunLoop();
 }
 
+// Small changes, one per tick of a timer; at each tick the host window's
+// pixels are read back and compared with a whole recomposition of the
+// screen, so a part of the texture left out of an update shows.
+struct Shown {
+    int ticks = 0;
+    int unread = 0;             // ticks whose window pixels could not be read
+    std::vector<int> differing; // pixels unlike the screen, per tick read
+};
+Shown shown;
+HWND mover, popup;
+
+std::vector<uint32_t> HostWindowPixels(int width, int height) {
+    SDL_Window* window = nullptr;
+    for (Uint32 id = 1; id < 1000 && !window; ++id)
+        window = SDL_GetWindowFromID(id);
+    SDL_Renderer* renderer = window ? SDL_GetRenderer(window) : nullptr;
+    std::vector<uint32_t> pixels(size_t(width) * size_t(height));
+    if (!renderer || SDL_RenderReadPixels(renderer, nullptr, SDL_PIXELFORMAT_ARGB8888,
+                                          pixels.data(), width * 4) != 0)
+        pixels.clear();
+    return pixels;
+}
+
+void Fill(HWND hwnd, const RECT& r, COLORREF color) {
+    HDC dc = GetDC(hwnd);
+    HBRUSH brush = CreateSolidBrush(color);
+    FillRect(dc, &r, brush);
+    DeleteObject(brush);
+    ReleaseDC(hwnd, dc);
+}
+
+LRESULT CALLBACK ChangingProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
+    if (msg == WM_TIMER && hwnd == mainWindow) {
+        const kv::Pixmap& screen = kv::gdi::ComposeScreen();
+        std::vector<uint32_t> pixels = HostWindowPixels(screen.width, screen.height);
+        if (pixels.empty()) {
+            ++shown.unread;
+        } else {
+            int differing = 0;
+            for (size_t i = 0; i < pixels.size(); ++i)
+                differing += (pixels[i] | 0xFF000000u) != screen.pixels[i];
+            shown.differing.push_back(differing);
+        }
+        switch (shown.ticks++) {
+        case 0: Fill(mover, RECT{5, 5, 15, 15}, RGB(200, 0, 0)); break;
+        case 1: MoveWindow(mover, 100, 200, 60, 40, TRUE); break;
+        case 2: ShowWindow(popup, SW_SHOWNA); break;
+        case 3: Fill(popup, RECT{0, 0, 30, 3}, RGB(0, 0, 200)); break;
+        case 4: ShowWindow(popup, SW_HIDE); break;
+        default: DestroyWindow(mainWindow); break;
+        }
+        return 0;
+    }
+    if (msg == WM_DESTROY && hwnd == mainWindow)
+        PostQuitMessage(0);
+    return DefWindowProcW(hwnd, msg, wParam, lParam);
+}
+
+int WINAPI ChangesEntry(HINSTANCE, HINSTANCE, LPWSTR, int) {
+    WNDCLASSW wc{};
+    wc.lpfnWndProc = ChangingProc;
+    wc.hbrBackground = static_cast<HBRUSH>(GetStockObject(LTGRAY_BRUSH));
+    wc.lpszClassName = u"InteractiveChanging";
+    RegisterClassW(&wc);
+    mainWindow = CreateWindowExW(0, wc.lpszClassName, u"", WS_VISIBLE, 0, 0, 240, 320, nullptr,
+                                 nullptr, nullptr, nullptr);
+    mover = CreateWindowExW(0, wc.lpszClassName, u"", WS_CHILD | WS_VISIBLE | WS_BORDER, 20, 40, 60,
+                            40, mainWindow, nullptr, nullptr, nullptr);
+    popup = CreateWindowExW(0, wc.lpszClassName, u"", WS_POPUP | WS_BORDER, 120, 60, 80, 50,
+                            mainWindow, nullptr, nullptr, nullptr);
+    SetTimer(mainWindow, 1, 30, nullptr);
+    return RunLoop();
+}
+
 class InteractiveTest : public testing::Test {
   protected:
     void SetUp() override {
@@ -196,6 +271,18 @@ TEST_F(InteractiveTest, TapAndKeyReachTheRightControlAtAnyZoom) {
                                             "right:key " + std::to_string('X'), "right:char x"}))
             << "zoom " << z;
     }
+}
+
+TEST_F(InteractiveTest, TheWindowShowsTheScreenAfterEachSmallChange) {
+    shown = Shown{};
+    kv::host::Options options;
+    options.screenWidth = 240;
+    options.screenHeight = 320;
+    options.zoom = 1;
+    EXPECT_EQ(kv::interactive::Run(options, ChangesEntry), 0);
+    EXPECT_EQ(shown.ticks, 6);
+    ASSERT_EQ(shown.unread, 0) << "the renderer's pixels cannot be read back";
+    EXPECT_EQ(shown.differing, std::vector<int>(6, 0));
 }
 
 TEST_F(InteractiveTest, ClosingTheWindowCancelsFromTheFrontmostWindow) {
