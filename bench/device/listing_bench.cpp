@@ -103,9 +103,7 @@ int main() {
 
     std::vector<kv::bench::GrowthStep> steps;
     for (int files : {100, 1000, 10000})
-        steps.push_back({std::to_string(files),
-                         double(files),
-                         {"FindFirstFileW / FindNextFileW", [files] { FindFilesListing(files); }}});
+        steps.push_back({std::to_string(files), double(files), Listing(files)});
     kv::bench::Growth("growth, per entry", steps);
     return 0;
 }
