@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "app/app_state.h"
+#include "bench/support/growth.h"
 #include "bench/support/interleaved.h"
 #include "bench/support/run_quiet.h"
 #include "bench/support/tool_programs.h"
@@ -30,6 +31,10 @@ namespace {
 
 constexpr int kPrograms = 100;
 constexpr int kShortcuts = 1000;
+// Growth: rows per list, from a tenth as many programs.
+constexpr int kGrowthRows[] = {100, 1000, 10000};
+constexpr int kRowsPerProgram = 10;
+constexpr int kMostPrograms = 10000 / kRowsPerProgram;
 
 std::string& DeviceDir() {
     static std::string dir;
@@ -40,21 +45,22 @@ void MakeDevice() {
     DeviceDir() = std::filesystem::current_path().string() + "/bench-device-editor";
     std::string folder = DeviceDir() + "/root/Programs";
     std::error_code ec;
-    if (!std::filesystem::exists(folder + "/" + kv::bench::ToolProgramName(kPrograms - 1), ec)) {
+    if (!std::filesystem::exists(folder + "/" + kv::bench::ToolProgramName(kMostPrograms - 1),
+                                 ec)) {
         std::filesystem::create_directories(folder);
-        kv::bench::WriteToolPrograms(folder, kPrograms);
+        kv::bench::WriteToolPrograms(folder, kMostPrograms);
     }
     kv::device::Mount(DeviceDir());
 }
 
-// Group g: shortcut i starts program i % 100; every other one names its icon
-// by resource id, the others take the shell's icon of the program.
-void FillGroup(int group) {
-    ReplaceShortcutList(group, kShortcuts);
-    for (int i = 0; i < kShortcuts; ++i) {
+// Group g: shortcut i starts program i % programs; every other one names its
+// icon by resource id, the others take the shell's icon of the program.
+void FillGroup(int group, int shortcuts = kShortcuts, int programs = kPrograms) {
+    ReplaceShortcutList(group, shortcuts);
+    for (int i = 0; i < shortcuts; ++i) {
         ShortcutItem& item = LauncherConfig.Items[group][i];
         std::u16string path =
-            kv::device::FromUtf8("\\Programs\\" + kv::bench::ToolProgramName(i % kPrograms));
+            kv::device::FromUtf8("\\Programs\\" + kv::bench::ToolProgramName(i % programs));
         item.Name = kv::device::FromUtf8("Shortcut " + std::to_string(i)).c_str();
         item.FilePath = path.c_str();
         item.IconIndex = i % 2 ? 101 : 0;
@@ -88,15 +94,31 @@ Editor& TheEditor() {
     return editor;
 }
 
-void Refresh() {
-    Editor& editor = TheEditor();
-    HWND list = GetDlgItem(editor.window, IDC_SHORTCUT_LIST);
-    RefreshShortcutIcons(editor.window, list);
+void RefreshList(HWND editor, int rows) {
+    HWND list = GetDlgItem(editor, IDC_SHORTCUT_LIST);
+    RefreshShortcutIcons(editor, list);
     HIMAGELIST images = (HIMAGELIST)SendMessageW(list, LVM_GETIMAGELIST, LVSIL_SMALL, 0);
-    if (ImageList_GetImageCount(images) != kShortcuts) {
+    if (ImageList_GetImageCount(images) != rows) {
         std::fprintf(stderr, "icons missing\n");
         std::exit(1);
     }
+}
+
+void Refresh() {
+    RefreshList(TheEditor().window, kShortcuts);
+}
+
+// An editor of its own whose list shows rows shortcuts from rows / 10
+// programs (kept in group 2, which the other editor never shows).
+HWND GrowthEditor(int rows) {
+    TheEditor();
+    HWND window = MakeEditor();
+    FillGroup(2, rows, rows / kRowsPerProgram);
+    int shown = CurrentGroup;
+    CurrentGroup = 2;
+    FillShortcutList(window);
+    CurrentGroup = shown;
+    return window;
 }
 
 void SwitchGroup() {
@@ -131,5 +153,16 @@ int main() {
     const char* noPeer = "wrestool keeps nothing between runs";
     kv::bench::Alone("icon refresh, our caches kept", {"RefreshShortcutIcons", Refresh}, noPeer);
     kv::bench::Alone("group switch, our caches kept", {"store + fill", SwitchGroup}, noPeer);
+
+    std::vector<kv::bench::GrowthStep> cold, warm;
+    for (int rows : kGrowthRows) {
+        HWND window = GrowthEditor(rows);
+        auto refresh = [window, rows] { RefreshList(window, rows); };
+        std::string label = std::to_string(rows);
+        cold.push_back({label, double(rows), {"", refresh, forget}});
+        warm.push_back({label, double(rows), {"", refresh}});
+    }
+    kv::bench::Growth("growth of the icon refresh (a tenth as many programs), cold, per row", cold);
+    kv::bench::Growth("the same, our caches kept, per row", warm);
     return 0;
 }

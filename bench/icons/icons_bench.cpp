@@ -1,13 +1,17 @@
 // Extracts the first icon (large, at the system size) of each of 1,000
 // programs on a device with ExtractIconExW, cold, and in turn with it lets
 // `wrestool -x -t 14 -n 100` write the same icon group of the same files to
-// /dev/null; prints the ratio (goal: at most 0.7).
+// /dev/null; prints the ratio (goal: at most 0.7). Then the cost per program
+// of the first icons of 100, 1,000 and 10,000 programs, cold (linear growth
+// keeps it flat).
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
+#include <memory>
 #include <string>
 #include <vector>
 
+#include "bench/support/growth.h"
 #include "bench/support/interleaved.h"
 #include "bench/support/run_quiet.h"
 #include "tests/support/image_fixtures.h"
@@ -20,6 +24,9 @@
 namespace {
 
 constexpr int kPrograms = 1000;
+// Growth: the first programs of the folder.
+constexpr int kGrowthPrograms[] = {100, 1000, 10000};
+constexpr int kMostPrograms = 10000;
 
 std::string& DeviceDir() {
     static std::string dir;
@@ -40,13 +47,13 @@ void MakeDevice() {
     DeviceDir() = std::filesystem::current_path().string() + "/bench-device-icons";
     std::string folder = ProgramFolder();
     std::error_code ec;
-    if (std::filesystem::exists(folder + "/" + ProgramName(kPrograms - 1), ec))
+    if (std::filesystem::exists(folder + "/" + ProgramName(kMostPrograms - 1), ec))
         return;
     std::filesystem::remove_all(DeviceDir(), ec);
     std::filesystem::create_directories(folder);
     const uint16_t machines[] = {kv::test::kMachineArm, kv::test::kMachineThumb,
                                  kv::test::kMachineI386};
-    for (int i = 0; i < kPrograms; ++i) {
+    for (int i = 0; i < kMostPrograms; ++i) {
         std::vector<kv::test::IconGroupSpec> groups;
         for (int g = 0; g < 3; ++g)
             groups.push_back({uint16_t(100 + g),
@@ -60,9 +67,9 @@ void MakeDevice() {
     }
 }
 
-std::vector<std::u16string> DevicePaths() {
+std::vector<std::u16string> DevicePaths(int programs) {
     std::vector<std::u16string> paths;
-    for (int i = 0; i < kPrograms; ++i)
+    for (int i = 0; i < programs; ++i)
         paths.push_back(kv::device::FromUtf8("\\Programs\\" + ProgramName(i)));
     return paths;
 }
@@ -75,8 +82,8 @@ void ExtractFirstIcons(const std::vector<std::u16string>& paths) {
         if (large)
             DestroyIcon(large);
     }
-    if (extracted != kPrograms) {
-        std::fprintf(stderr, "icons missing: %d of %d\n", extracted, kPrograms);
+    if (extracted != int(paths.size())) {
+        std::fprintf(stderr, "icons missing: %d of %zu\n", extracted, paths.size());
         std::exit(1);
     }
 }
@@ -87,7 +94,7 @@ int main() {
     MakeDevice();
     kv::device::Mount(DeviceDir());
     kv::win::SetScreen(240, 320, 96);
-    std::vector<std::u16string> paths = DevicePaths();
+    std::vector<std::u16string> paths = DevicePaths(kPrograms);
     // The peer: the same icon group (id 100) of the same files, written to
     // /dev/null (wrestool does not decode the images; we do).
     std::vector<std::string> wrestool = {"wrestool", "-x", "-t", "14", "-n", "100"};
@@ -107,5 +114,15 @@ int main() {
     kv::bench::Side warm{"ExtractIconExW", [&] { ExtractFirstIcons(paths); }};
     kv::bench::Alone("the same again, our caches kept", warm,
                      "wrestool keeps nothing between runs");
+
+    std::vector<kv::bench::GrowthStep> steps;
+    for (int programs : kGrowthPrograms) {
+        auto some = std::make_shared<std::vector<std::u16string>>(DevicePaths(programs));
+        steps.push_back(
+            {std::to_string(programs),
+             double(programs),
+             {"", [some] { ExtractFirstIcons(*some); }, [] { kv::shell::ForgetCachedFiles(); }}});
+    }
+    kv::bench::Growth("growth of the first icons, cold, per program", steps);
     return 0;
 }

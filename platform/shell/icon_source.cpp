@@ -10,8 +10,10 @@
 #include <cerrno>
 #include <cstdio>
 #include <ctime>
-#include <deque>
+#include <iterator>
+#include <list>
 #include <string>
+#include <unordered_map>
 
 #include "platform/image/byte_reader.h"
 #include "platform/image/decoders.h"
@@ -24,8 +26,10 @@ namespace kv::shell {
 namespace {
 
 // Recently read files stay in memory (checked against size and write time),
-// so a list whose rows share a hundred programs reads each of them once.
-constexpr size_t kKeptSources = 128;
+// so a list whose rows share many programs reads each of them once: the
+// most recently used first, found by host path, at most kKeptSources of
+// them and kKeptBytes of their bytes.
+constexpr size_t kKeptSources = 4096;
 constexpr size_t kKeptBytes = size_t(32) << 20;
 
 struct KeptSource {
@@ -33,8 +37,25 @@ struct KeptSource {
     std::shared_ptr<const IconSource> source;
 };
 
-std::deque<KeptSource>& KeptSources() {
-    static std::deque<KeptSource> kept;
+struct Kept {
+    std::list<KeptSource> recent; // the most recently used first
+    std::unordered_map<std::string, std::list<KeptSource>::iterator> byHostPath;
+    size_t bytes = 0;
+
+    void Drop(std::list<KeptSource>::iterator it) {
+        bytes -= it->source ? it->source->bytes.size() : 0;
+        byHostPath.erase(it->file.hostPath);
+        recent.erase(it);
+    }
+    void Clear() {
+        recent.clear();
+        byHostPath.clear();
+        bytes = 0;
+    }
+};
+
+Kept& KeptSources() {
+    static Kept kept;
     return kept;
 }
 
@@ -70,7 +91,7 @@ bool Recent(const kv::device::FileIdentity& file) {
 }
 
 void ForgetKeptSources() {
-    KeptSources().clear();
+    KeptSources().Clear();
 }
 
 bool FindEntry(LPCWSTR path, WIN32_FIND_DATAW* found) {
@@ -205,11 +226,13 @@ std::shared_ptr<const IconSource> OpenIconSource(LPCWSTR path) {
 }
 
 std::shared_ptr<const IconSource> OpenIconSource(const kv::device::FileIdentity& file) {
-    std::deque<KeptSource>& kept = KeptSources();
+    Kept& kept = KeptSources();
+    auto found = kept.byHostPath.find(file.hostPath);
     const KeptSource* same = nullptr;
-    for (const KeptSource& k : kept)
-        if (k.file.inode == file.inode && k.file == file)
-            same = &k;
+    if (found != kept.byHostPath.end() && found->second->file == file) {
+        kept.recent.splice(kept.recent.begin(), kept.recent, found->second);
+        same = &*found->second;
+    }
     if (same && !Recent(same->file))
         return same->source;
 
@@ -234,15 +257,13 @@ std::shared_ptr<const IconSource> OpenIconSource(const kv::device::FileIdentity&
     if (same && read == same->file && same->source && source &&
         same->source->bytes == source->bytes)
         return same->source;
-    std::erase_if(kept, [&](const KeptSource& k) { return k.file.hostPath == file.hostPath; });
-    kept.push_front({read, source});
-    size_t keptBytes = 0;
-    for (const KeptSource& k : kept)
-        keptBytes += k.source ? k.source->bytes.size() : 0;
-    while (kept.size() > 1 && (kept.size() > kKeptSources || keptBytes > kKeptBytes)) {
-        keptBytes -= kept.back().source ? kept.back().source->bytes.size() : 0;
-        kept.pop_back();
-    }
+    if (found != kept.byHostPath.end())
+        kept.Drop(found->second);
+    kept.recent.push_front({read, source});
+    kept.byHostPath[read.hostPath] = kept.recent.begin();
+    kept.bytes += source ? source->bytes.size() : 0;
+    while (kept.recent.size() > 1 && (kept.recent.size() > kKeptSources || kept.bytes > kKeptBytes))
+        kept.Drop(std::prev(kept.recent.end()));
     return source;
 }
 
