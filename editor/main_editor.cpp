@@ -110,16 +110,6 @@ bool RecordFromCells(ShortcutItem& item, const RowCells& cells) {
     return true;
 }
 
-bool CopyRecord(ShortcutItem& to, const ShortcutItem& from) {
-    const CompactText* source[] = {&from.Name, &from.FilePath, &from.CommandLine, &from.IconPath};
-    CompactText* target[] = {&to.Name, &to.FilePath, &to.CommandLine, &to.IconPath};
-    for (int t = 0; t < 4; t++)
-        if (!target[t]->Assign(*source[t], (size_t)source[t]->Length()))
-            return false;
-    to.IconIndex = from.IconIndex;
-    return true;
-}
-
 // Says which records of CurrentGroup the list could not show, if any.
 void ReportUnshownRecords(HWND editor) {
     int shown = ShownRecords[CurrentGroup];
@@ -293,9 +283,9 @@ void ApplyEditorTexts(HWND editor) {
 }
 
 // The new records are made whole before they replace the old ones, so that
-// a failure leaves the group's records as they were. Rows that equal their
-// records are kept as they stand: a list that did not change is stored
-// without taking any memory.
+// a failure leaves the group's records as they were. Leading rows that equal
+// their records take those records over (moved, once nothing can fail any
+// more): a list that did not change is stored without taking any memory.
 int StoreShortcutList(HWND editor) {
     HWND list = ShortcutList(editor);
     int group = CurrentGroup;
@@ -320,8 +310,6 @@ int StoreShortcutList(HWND editor) {
 
     ShortcutListDraft draft;
     bool made = rows <= INT_MAX - unshown && DraftShortcutList(rows + unshown, &draft);
-    for (int i = 0; made && i < same; i++)
-        made = CopyRecord(draft.records[i], old[i]);
     for (int i = same; made && i < rows; i++) {
         ReadRowCells(list, i, &cells);
         made = RecordFromCells(draft.records[i], cells);
@@ -331,6 +319,8 @@ int StoreShortcutList(HWND editor) {
         errno = ENOMEM;
         return 0;
     }
+    for (int i = 0; i < same; i++)
+        draft.records[i] = std::move(old[i]);
     for (int i = 0; i < rows; i++)
         draft.records[i].ListIndex = i;
     for (int i = 0; i < unshown; i++) {
