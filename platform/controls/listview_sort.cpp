@@ -5,6 +5,7 @@
 // moves each row once into its place.
 #include <cstdint>
 #include <cstring>
+#include <memory>
 #include <vector>
 
 #include "platform/controls/listview.h"
@@ -79,7 +80,7 @@ void MergeSort(const SortRun& run, SortEntry* sorted, SortEntry* other, size_t l
 
 // Puts the row that was at order[k].row at k for every k, moving each row
 // once (and one more per cycle of the permutation).
-void Reorder(std::vector<ListItem>& items, std::vector<SortEntry>& order) {
+void Reorder(std::vector<ListItem>& items, SortEntry* order) {
     const size_t kPlaced = SIZE_MAX;
     for (size_t k = 0; k < items.size(); ++k) {
         if (order[k].row == k || order[k].row == kPlaced) {
@@ -108,15 +109,19 @@ void SortItems(ListView& lv, PFNLVCOMPARE compare, LPARAM param) {
     }
     // The comparison may call back into the list; it works on a copy of the
     // row data and the rows are only reordered if they are still the same.
+    // The entries and their second copy in one block, which the heap keeps
+    // for the next sort of as many rows.
     size_t count = lv.items.size();
-    std::vector<SortEntry> order(count);
+    auto entries = std::make_unique_for_overwrite<SortEntry[]>(2 * count);
+    SortEntry* order = entries.get();
+    SortEntry* other = order + count;
     for (size_t i = 0; i < count; ++i) {
         order[i] = {lv.items[i].param, i};
     }
-    std::vector<SortEntry> other = order;
+    std::memcpy(other, order, count * sizeof(SortEntry));
     unsigned generation = lv.generation;
     SortRun run{compare, param};
-    MergeSort(run, order.data(), other.data(), 0, count);
+    MergeSort(run, order, other, 0, count);
     if (lv.destroyed || generation != lv.generation || lv.items.size() != count) {
         return;
     }
