@@ -40,6 +40,13 @@ class ListCell {
     }
     ~ListCell() { Free(); }
 
+    // Heap bytes a cell of text takes (none for up to kInlineUnits units).
+    static size_t HeapBytes(std::u16string_view text) {
+        if (text.size() <= static_cast<size_t>(kInlineUnits))
+            return 0;
+        return (text.size() < kMaxUnits ? text.size() : kMaxUnits) * sizeof(char16_t);
+    }
+
     bool Callback() const { return (flags_ & kCallback) != 0; }
     // The text; empty for a callback cell.
     std::u16string_view View() const { return {Units(), length_}; }

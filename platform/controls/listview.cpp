@@ -21,6 +21,15 @@ ListCell CellFrom(LPCWSTR text) {
     return ListCell(text ? std::u16string_view(text) : std::u16string_view());
 }
 
+// Heap bytes of the cell CellFrom(text) makes; the headroom is asked for
+// what each step may take.
+size_t CellBytes(LPCWSTR text) {
+    if (text == LPSTR_TEXTCALLBACKW || text == nullptr) {
+        return 0;
+    }
+    return ListCell::HeapBytes(text);
+}
+
 bool ValidIndex(const ListView& lv, WPARAM index) {
     return index < lv.items.size();
 }
@@ -28,7 +37,10 @@ bool ValidIndex(const ListView& lv, WPARAM index) {
 // False, the cell unchanged, when the memory for the text cannot be had.
 bool SetCell(ListView& lv, int index, int subItem, LPCWSTR text) {
     ListItem& item = lv.items[static_cast<size_t>(index)];
-    bool stored = kv::crt::Grown(256, [&] {
+    size_t cells = subItem > 0 && item.others.size() < static_cast<size_t>(subItem)
+                       ? lv.columns.size() * sizeof(ListCell)
+                       : 0;
+    bool stored = kv::crt::Grown(CellBytes(text) + cells, [&] {
         ListCell cell = CellFrom(text);
         if (subItem == 0) {
             item.label = std::move(cell);
@@ -165,10 +177,14 @@ LRESULT InsertItem(ListView& lv, const LVITEMW* in) {
                        : static_cast<size_t>(in->iItem);
     ListCell label{std::u16string_view()};
     // A row whose text cannot be stored is not inserted.
-    if ((in->mask & LVIF_TEXT) && !kv::crt::Grown(256, [&] { label = CellFrom(in->pszText); })) {
+    if ((in->mask & LVIF_TEXT) &&
+        !kv::crt::Grown(CellBytes(in->pszText), [&] { label = CellFrom(in->pszText); })) {
         return -1;
     }
-    if (!kv::crt::Grown(256, [&] {
+    // A full vector moves its rows into one about twice as large.
+    size_t rows =
+        lv.items.size() < lv.items.capacity() ? 0 : (2 * lv.items.size() + 1) * sizeof(ListItem);
+    if (!kv::crt::Grown(rows, [&] {
             lv.items.emplace(lv.items.begin() + static_cast<std::ptrdiff_t>(index));
         })) {
         return -1;
