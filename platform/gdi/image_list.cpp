@@ -2,8 +2,10 @@
 // images share one surface, and an icon of the list's size gives its own
 // (neither images nor icons are ever changed in place), so a list of many
 // rows with the same few icons holds those few pictures, and an icon taken
-// out of a list shows the list's image.
+// out of a list shows the list's image. An image may be deferred: made from
+// its maker when it is first drawn or taken out.
 #include <cstring>
+#include <functional>
 #include <unordered_map>
 #include <unordered_set>
 #include <vector>
@@ -16,7 +18,10 @@ struct _IMAGELIST {
     int height = 0;
     UINT flags = 0;
     COLORREF background = CLR_NONE;
-    std::vector<cairo_surface_t*> images; // premultiplied, transparent where masked
+    std::vector<cairo_surface_t*> images; // premultiplied, transparent where masked; null
+                                          // while deferred or when its maker gave none
+    // Beside images once an image was deferred: the makers still to run.
+    std::vector<std::function<HICON()>> deferred;
     // The distinct images by a hash of their pixels, each holding a
     // reference of its own and counting the list's images that are it.
     struct Distinct {
@@ -144,6 +149,8 @@ void UseAgain(HIMAGELIST list, cairo_surface_t* image) {
 // Drops one image reference of the list; the last use also leaves the
 // distinct images.
 void Drop(HIMAGELIST list, cairo_surface_t* image) {
+    if (!image)
+        return;
     auto [from, to] = list->distinct.equal_range(PixelHash(image));
     for (auto it = from; it != to; ++it) {
         if (it->second.image == image) {
@@ -161,8 +168,10 @@ void Drop(HIMAGELIST list, cairo_surface_t* image) {
 
 void FreeImages(HIMAGELIST list) {
     for (cairo_surface_t* image : list->images)
-        cairo_surface_destroy(image);
+        if (image)
+            cairo_surface_destroy(image);
     list->images.clear();
+    list->deferred.clear();
     for (auto& entry : list->distinct)
         cairo_surface_destroy(entry.second.image);
     list->distinct.clear();
@@ -191,7 +200,36 @@ cairo_surface_t* ImageFor(HIMAGELIST list, GdiIcon* icon) {
     return image;
 }
 
+// The image at index, made now when it was deferred; null when none.
+cairo_surface_t* ImageAt(HIMAGELIST list, size_t index) {
+    if (index < list->deferred.size() && list->deferred[index]) {
+        std::function<HICON()> make = std::move(list->deferred[index]);
+        list->deferred[index] = nullptr;
+        HICON icon = make();
+        if (GdiIcon* i = LiveIcon(icon))
+            list->images[index] = ImageFor(list, i);
+        if (icon)
+            DestroyIcon(icon);
+    }
+    return list->images[index];
+}
+
 } // namespace
+
+int AppendDeferredImage(HIMAGELIST list, std::function<HICON()> make) {
+    if (!Live(list) || !make)
+        return -1;
+    if (!Grown([&] {
+            list->deferred.reserve(list->images.size() + 1);
+            list->deferred.resize(list->images.size());
+            list->images.reserve(list->images.size() + 1);
+        }))
+        return -1;
+    list->deferred.push_back(std::move(make));
+    list->images.push_back(nullptr);
+    return int(list->images.size()) - 1;
+}
+
 } // namespace kv::gdi
 
 using namespace kv::gdi;
@@ -237,14 +275,24 @@ int ImageList_ReplaceIcon(HIMAGELIST list, int index, HICON icon) {
     if (!image)
         return -1;
     if (index == -1) {
-        if (!Grown([&] { list->images.push_back(image); })) {
+        bool deferring = !list->deferred.empty();
+        if (!Grown([&] {
+                list->images.reserve(list->images.size() + 1);
+                if (deferring)
+                    list->deferred.reserve(list->deferred.size() + 1);
+            })) {
             Drop(list, image);
             return -1;
         }
+        list->images.push_back(image);
+        if (deferring)
+            list->deferred.emplace_back();
         return int(list->images.size()) - 1;
     }
     Drop(list, list->images[size_t(index)]);
     list->images[size_t(index)] = image;
+    if (size_t(index) < list->deferred.size())
+        list->deferred[size_t(index)] = nullptr;
     return index;
 }
 
@@ -259,6 +307,8 @@ BOOL ImageList_Remove(HIMAGELIST list, int index) {
         return FALSE;
     Drop(list, list->images[size_t(index)]);
     list->images.erase(list->images.begin() + index);
+    if (size_t(index) < list->deferred.size())
+        list->deferred.erase(list->deferred.begin() + index);
     return TRUE;
 }
 
@@ -277,13 +327,17 @@ COLORREF ImageList_GetBkColor(HIMAGELIST list) {
 HICON ImageList_GetIcon(HIMAGELIST list, int index, UINT) {
     if (!Live(list) || index < 0 || index >= int(list->images.size()))
         return nullptr;
-    return IconFromSurface(list->images[size_t(index)]);
+    cairo_surface_t* image = ImageAt(list, size_t(index));
+    return image ? IconFromSurface(image) : nullptr;
 }
 
 BOOL ImageList_Draw(HIMAGELIST list, int index, HDC dc, int x, int y, UINT style) {
     GdiDc* d = LiveDc(dc);
     if (!Live(list) || !d || index < 0 || index >= int(list->images.size()))
         return FALSE;
+    cairo_surface_t* image = ImageAt(list, size_t(index));
+    if (!image)
+        return FALSE; // a deferred image that could not be made
     // ILD_NORMAL draws on the list's background colour when it has one;
     // ILD_TRANSPARENT always lets the target show through the mask.
     if (!(style & ILD_TRANSPARENT) && list->background != CLR_NONE) {
@@ -292,7 +346,7 @@ BOOL ImageList_Draw(HIMAGELIST list, int index, HDC dc, int x, int y, UINT style
         FillRect(dc, &r, brush);
         DeleteObject(brush);
     }
-    PaintSurface(d, list->images[size_t(index)], x, y, list->width, list->height);
+    PaintSurface(d, image, x, y, list->width, list->height);
     return TRUE;
 }
 

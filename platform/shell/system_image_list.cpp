@@ -59,6 +59,35 @@ bool AddIcons(SystemLists& lists, HICON s, HICON l, int* index) {
     return added;
 }
 
+// A file's own icon: its small picture now, its large one (seldom shown)
+// when it is first drawn or taken out, from the same source while that is
+// kept, else the small picture enlarged.
+bool AddOwnIcon(SystemLists& lists, const std::shared_ptr<const IconSource>& source,
+                const std::shared_ptr<const kv::gdi::IconPicture>& small, int* index) {
+    HICON s = kv::gdi::IconOfPicture(*small);
+    int i = s ? ImageList_ReplaceIcon(lists.small, -1, s) : -1;
+    if (s)
+        DestroyIcon(s);
+    if (i < 0)
+        return false;
+    std::weak_ptr<const IconSource> from = source;
+    SIZE size = lists.largeSize;
+    int j = kv::gdi::AppendDeferredImage(lists.large, [from, small, size] {
+        std::shared_ptr<const IconSource> kept = from.lock();
+        std::shared_ptr<const kv::gdi::IconPicture> large =
+            kept ? kept->GroupPicture(0, size.cx, size.cy) : nullptr;
+        return kv::gdi::IconOfPicture(large ? *large : *small);
+    });
+    if (j != i) { // keep the two lists' indexes equal
+        ImageList_Remove(lists.small, i);
+        if (j >= 0)
+            ImageList_Remove(lists.large, j);
+        return false;
+    }
+    *index = i;
+    return true;
+}
+
 // Makes the lists, or makes them again when the screen's icon sizes have
 // changed (the old ones stay alive: controls may still show them).
 bool ReadyLists() {
@@ -121,11 +150,7 @@ int OwnIconIndex(const kv::device::FileIdentity& file) {
     if (source && source->GroupCount() > 0) {
         std::shared_ptr<const kv::gdi::IconPicture> small =
             source->GroupPicture(0, lists.smallSize.cx, lists.smallSize.cy);
-        std::shared_ptr<const kv::gdi::IconPicture> large =
-            source->GroupPicture(0, lists.largeSize.cx, lists.largeSize.cy);
-        if (!small || !large ||
-            !AddIcons(lists, kv::gdi::IconOfPicture(*small), kv::gdi::IconOfPicture(*large),
-                      &index))
+        if (!small || !AddOwnIcon(lists, source, small, &index))
             index = -1;
     }
     lists.ownIcons[key] = OwnIcon{index, source};

@@ -170,4 +170,50 @@ TEST(GdiImageList, EqualImagesStayApartUnderReplaceAndRemove) {
     ImageList_Destroy(list);
 }
 
+// A deferred image is made once, when it is first drawn or taken out; one
+// replaced or removed before that is never made, and the images around it
+// keep their places.
+TEST(GdiImageList, DeferredImagesAreMadeWhenFirstShown) {
+    HIMAGELIST list = ImageList_Create(8, 8, ILC_MASK | ILC_COLOR32, 0, 0);
+    int made[3] = {0, 0, 0};
+    auto maker = [&made](int k, uint32_t color) {
+        return [&made, k, color] {
+            ++made[k];
+            return QuarterIcon(8, color);
+        };
+    };
+    HICON red = QuarterIcon(8, 0xFFFF0000);
+    ImageList_ReplaceIcon(list, -1, red);
+    EXPECT_EQ(kv::gdi::AppendDeferredImage(list, maker(0, 0xFF0000FF)), 1);
+    EXPECT_EQ(kv::gdi::AppendDeferredImage(list, maker(1, 0xFF00FF00)), 2);
+    EXPECT_EQ(kv::gdi::AppendDeferredImage(list, maker(2, 0xFFFFFF00)), 3);
+    EXPECT_EQ(ImageList_ReplaceIcon(list, -1, red), 4);
+    EXPECT_EQ(ImageList_GetImageCount(list), 5);
+    EXPECT_EQ(made[0] + made[1] + made[2], 0) << "nothing made before it is shown";
+
+    EXPECT_EQ(ImageList_ReplaceIcon(list, 2, red), 2); // replaced before it was made
+    ASSERT_TRUE(ImageList_Remove(list, 3));            // removed before it was made
+    Canvas c(10, 10, RGB(255, 255, 255));
+    ASSERT_TRUE(ImageList_Draw(list, 1, c.dc, 1, 1, ILD_TRANSPARENT));
+    EXPECT_EQ(c.at(7, 7), RGB(0, 0, 255));
+    EXPECT_EQ(CornerOf(list, 1), 0xFF0000FFu);
+    EXPECT_EQ(made[0], 1) << "made once";
+    EXPECT_EQ(made[1] + made[2], 0);
+    const uint32_t expected[] = {0xFFFF0000, 0xFF0000FF, 0xFFFF0000, 0xFFFF0000};
+    ASSERT_EQ(ImageList_GetImageCount(list), 4);
+    for (int i = 0; i < 4; ++i)
+        EXPECT_EQ(CornerOf(list, i), expected[i]) << i;
+
+    EXPECT_EQ(kv::gdi::AppendDeferredImage(list, [] { return HICON(nullptr); }), 4);
+    EXPECT_EQ(ImageList_GetIcon(list, 4, ILD_NORMAL), nullptr) << "a maker that gives none";
+    EXPECT_FALSE(ImageList_Draw(list, 4, c.dc, 0, 0, ILD_NORMAL));
+    EXPECT_EQ(kv::gdi::AppendDeferredImage(list, maker(2, 0xFFFFFF00)), 5);
+    ASSERT_TRUE(ImageList_Remove(list, -1));
+    EXPECT_EQ(ImageList_ReplaceIcon(list, -1, red), 0);
+    EXPECT_EQ(CornerOf(list, 0), 0xFFFF0000u);
+    EXPECT_EQ(made[2], 0) << "emptied before it was made";
+    DestroyIcon(red);
+    ImageList_Destroy(list);
+}
+
 } // namespace

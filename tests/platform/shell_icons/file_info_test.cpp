@@ -173,6 +173,15 @@ TEST_F(FileInfo, ProgramsShowTheirOwnFirstIcon) {
     EXPECT_EQ(Width(big.hIcon), 32);
     EXPECT_EQ(Centre(big.hIcon), kGreen);
     DestroyIcon(big.hIcon);
+
+    // The large picture is the group's own image for the large size, made
+    // when first taken out.
+    Put("\\Windows\\sizes.exe",
+        PeFile({{7, {{SolidPixmap(16, 16, kRed), 24}, {SolidPixmap(32, 32, kBlue), 24}}, u""}}));
+    int sizes = IndexOf(u"\\Windows\\sizes.exe");
+    EXPECT_EQ(CentreOfImage(small, sizes), kRed);
+    EXPECT_EQ(CentreOfImage(large, sizes), kBlue);
+    EXPECT_EQ(ImageList_GetImageCount(small), ImageList_GetImageCount(large));
 }
 
 // A program's own icon is found again by the file's size, time and inode:

@@ -4,8 +4,10 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <memory>
 
+#include "win32/commctrl.h"
 #include "win32/gdi.h"
 #include "win32/internal/pixmap.h"
 
@@ -25,6 +27,10 @@ struct IconPicture;
 std::shared_ptr<const IconPicture> PictureOfPixmap(const Pixmap& image);
 // A new icon of a picture; null when it cannot be made.
 HICON IconOfPicture(const IconPicture& picture);
+// Appends to an image list an image made only when it is first drawn or
+// taken out: make gives its icon then (null: the image stays empty, drawn as
+// nothing). The index, or -1 when it cannot be added.
+int AppendDeferredImage(HIMAGELIST list, std::function<HICON()> make);
 // A new icon showing the pixels of icon without copying them (an icon never
 // changes its pixels); each is destroyed on its own. Null when icon is none.
 HICON ShareIcon(HICON icon);
