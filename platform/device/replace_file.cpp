@@ -30,6 +30,8 @@ const char kTempInfix[] = ".tmp-";
 // The one temporary name of older writers ("Korvane.dat.tmp"), opened with
 // "wb" and never locked.
 const char kOldTempSuffix[] = ".tmp";
+// Bytes written after which a replacement's pages are sent on to the disk.
+const off_t kSendOnStep = 1 << 20;
 
 std::string FolderOf(const std::string& path) {
     size_t slash = path.rfind('/');
@@ -190,6 +192,14 @@ int WriteReplacement(Replacement* file, const void* data, size_t size) {
             return Failed(file->error = errno);
         }
         done += static_cast<size_t>(n);
+    }
+    // Every megabyte goes on to the disk while the rest is written, so that
+    // the closing sync waits for the tail only.
+    file->written += static_cast<off_t>(size);
+    if (file->written - file->sentOn >= kSendOnStep) {
+        sync_file_range(file->fd, file->sentOn, file->written - file->sentOn,
+                        SYNC_FILE_RANGE_WRITE);
+        file->sentOn = file->written;
     }
     return 0;
 }

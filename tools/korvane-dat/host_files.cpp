@@ -2,7 +2,6 @@
 // is made anywhere, and the output appears whole or not at all.
 #include "tools/korvane-dat/host_files.h"
 
-#include <fcntl.h>
 #include <sys/stat.h>
 
 #include <cerrno>
@@ -18,27 +17,11 @@ void Complain(const char* what, const std::string& path, int error) {
                  std::strerror(error));
 }
 
-// Bytes after which the output's pages are sent on to the disk while the
-// rest is still being written, so that the closing sync waits for the tail.
-const off_t kWritebackStep = 1 << 20;
-
-struct Output {
-    kv::device::Replacement file;
-    off_t written = 0;
-    off_t sentOn = 0;
-};
-
 ssize_t WriteToReplacement(void* cookie, const char* data, size_t size) {
-    auto* out = static_cast<Output*>(cookie);
-    if (kv::device::WriteReplacement(&out->file, data, size) != 0) {
-        errno = out->file.error;
+    auto* file = static_cast<kv::device::Replacement*>(cookie);
+    if (kv::device::WriteReplacement(file, data, size) != 0) {
+        errno = file->error;
         return -1;
-    }
-    out->written += static_cast<off_t>(size);
-    if (out->written - out->sentOn >= kWritebackStep) {
-        sync_file_range(out->file.fd, out->sentOn, out->written - out->sentOn,
-                        SYNC_FILE_RANGE_WRITE);
-        out->sentOn = out->written;
     }
     return static_cast<ssize_t>(size);
 }
@@ -74,15 +57,14 @@ bool InputFailed(FILE* input, const std::string& path) {
 }
 
 bool WriteSettingsOutput(const std::string& path) {
-    Output out;
-    kv::device::Replacement& file = out.file;
+    kv::device::Replacement file;
     int error = kv::device::BeginReplacement(path, &file);
     if (error != 0) {
         Complain("write", path, error);
         return false;
     }
     cookie_io_functions_t functions = {nullptr, WriteToReplacement, nullptr, nullptr};
-    FILE* stream = fopencookie(&out, "wb", functions);
+    FILE* stream = fopencookie(&file, "wb", functions);
     if (stream == nullptr) {
         error = errno;
         kv::device::AbandonReplacement(&file);

@@ -16,6 +16,8 @@
 // layer's fault seam (file_faults.h).
 #pragma once
 
+#include <sys/types.h>
+
 #include <cstddef>
 #include <string>
 
@@ -28,6 +30,10 @@ struct Replacement {
     std::string temp;      // host path of the temporary file
     int error = 0;         // the first failure, as an errno value
     bool replaced = false; // renamed over the target: the new contents are in place
+    // Bytes written, and how many of them were sent on to the disk while the
+    // rest was still being written.
+    off_t written = 0;
+    off_t sentOn = 0;
 };
 
 // Starts replacing hostTarget (its folder must exist). 0, or the errno of the
