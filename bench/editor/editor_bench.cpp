@@ -4,6 +4,10 @@
 // (every file cache of ours dropped before each run) and warm; in turn with
 // the cold runs `wrestool -x -t 14` writes the icon groups of the same 100
 // programs to /dev/null. Prints the medians and the ratios.
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
@@ -121,6 +125,36 @@ HWND GrowthEditor(int rows) {
     return window;
 }
 
+// The file-system calls alone that the rows' icon calls need at the least:
+// per row a file search (icon number 0, then SHGetFileInfo of the same
+// program) or an extraction, each a look-up of the held root's state and
+// one of the program's name in its held folder, and each program's file
+// read once. The floor of the refresh, whatever the icon code costs.
+void FileCallsAlone() {
+    std::string root = DeviceDir() + "/root";
+    int rootFd = open(root.c_str(), O_PATH | O_DIRECTORY | O_CLOEXEC);
+    int folderFd = open((root + "/Programs").c_str(), O_PATH | O_DIRECTORY | O_CLOEXEC);
+    struct stat st;
+    char bytes[8192];
+    for (int i = 0; i < kShortcuts; ++i) {
+        std::string name = kv::bench::ToolProgramName(i % kPrograms);
+        for (int lookUp = 0; lookUp < (i % 2 ? 1 : 2); ++lookUp) {
+            fstat(rootFd, &st);
+            fstatat(folderFd, name.c_str(), &st, AT_SYMLINK_NOFOLLOW);
+        }
+        if (i < kPrograms) {
+            int fd = open((root + "/Programs/" + name).c_str(), O_RDONLY | O_CLOEXEC);
+            fstat(fd, &st);
+            kv::bench::Keep(bytes);
+            while (read(fd, bytes, sizeof bytes) > 0) {
+            }
+            close(fd);
+        }
+    }
+    close(folderFd);
+    close(rootFd);
+}
+
 void SwitchGroup() {
     Editor& editor = TheEditor();
     StoreShortcutList(editor.window);
@@ -150,6 +184,8 @@ int main() {
                        {"RefreshShortcutIcons", Refresh, forget}, peer, {}, 1.0);
     kv::bench::Compare("group switch between two groups of " + rows + ", cold",
                        {"store + fill", SwitchGroup, forget}, peer, {}, 1.0);
+    kv::bench::Compare("the file calls alone that the refresh needs (its floor)",
+                       {"look-ups and reads", FileCallsAlone}, peer);
     const char* noPeer = "wrestool keeps nothing between runs";
     kv::bench::Alone("icon refresh, our caches kept", {"RefreshShortcutIcons", Refresh}, noPeer);
     kv::bench::Alone("group switch, our caches kept", {"store + fill", SwitchGroup}, noPeer);

@@ -53,6 +53,8 @@ struct Channel {
         max = mask >> shift;
     }
     uint32_t Extract(uint32_t pixel) const {
+        if (max == 255) // 8 bits already: no widening
+            return (pixel & mask) >> shift;
         if (max == 0)
             return 0;
         uint64_t value = (pixel & mask) >> shift;

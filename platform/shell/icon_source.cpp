@@ -126,19 +126,19 @@ std::optional<std::vector<uint8_t>> ReadDeviceFile(LPCWSTR path, size_t limit) {
     return bytes;
 }
 
-std::optional<std::vector<uint8_t>> ReadHostFile(const std::string& hostPath, size_t limit,
-                                                 kv::device::FileIdentity* file) {
+std::optional<FileBytes> ReadHostFile(const std::string& hostPath, size_t limit,
+                                      kv::device::FileIdentity* file) {
     int fd = open(hostPath.c_str(), O_RDONLY | O_CLOEXEC);
     if (fd < 0)
         return std::nullopt;
     struct stat st;
-    std::optional<std::vector<uint8_t>> bytes;
+    std::optional<FileBytes> bytes;
     if (fstat(fd, &st) == 0 && S_ISREG(st.st_mode) && uint64_t(st.st_size) <= limit) {
         file->size = uint64_t(st.st_size);
         file->modified = int64_t(st.st_mtim.tv_sec) * 1000000000 + st.st_mtim.tv_nsec;
         file->inode = uint64_t(st.st_ino);
         file->device = uint64_t(st.st_dev);
-        std::vector<uint8_t> data(size_t(st.st_size));
+        FileBytes data(size_t(st.st_size));
         size_t done = 0;
         while (done < data.size()) {
             ssize_t n = read(fd, data.data() + done, data.size() - done);
@@ -239,8 +239,7 @@ std::shared_ptr<const IconSource> OpenIconSource(const kv::device::FileIdentity&
     // Read through the host path just identified; kept under what the open
     // file is (a file replaced meanwhile is kept as the new one).
     kv::device::FileIdentity read = file;
-    std::optional<std::vector<uint8_t>> bytes =
-        ReadHostFile(file.hostPath, kMaxPictureFileBytes, &read);
+    std::optional<FileBytes> bytes = ReadHostFile(file.hostPath, kMaxPictureFileBytes, &read);
     std::shared_ptr<IconSource> source;
     if (bytes) {
         source = std::make_shared<IconSource>();

@@ -8,6 +8,7 @@
 #include <memory>
 #include <optional>
 #include <tuple>
+#include <utility>
 #include <vector>
 
 #include "platform/image/pe_resources.h"
@@ -30,13 +31,24 @@ bool FindEntry(LPCWSTR path, WIN32_FIND_DATAW* found);
 // than limit.
 std::optional<std::vector<uint8_t>> ReadDeviceFile(LPCWSTR path, size_t limit);
 
+// Bytes that a read fills whole: not zeroed before it.
+template <class T> struct FilledAllocator : std::allocator<T> {
+    FilledAllocator() = default;
+    template <class U> FilledAllocator(const FilledAllocator<U>&) {}
+    template <class U, class... Args> void construct(U* p, Args&&... args) {
+        ::new (static_cast<void*>(p)) U(std::forward<Args>(args)...);
+    }
+    template <class U> void construct(U* p) { ::new (static_cast<void*>(p)) U; }
+};
+using FileBytes = std::vector<uint8_t, FilledAllocator<uint8_t>>;
+
 // The bytes of a host file of at most limit bytes, with *file set to what
 // the opened file is; nullopt when it cannot be read or is larger.
-std::optional<std::vector<uint8_t>> ReadHostFile(const std::string& hostPath, size_t limit,
-                                                 kv::device::FileIdentity* file);
+std::optional<FileBytes> ReadHostFile(const std::string& hostPath, size_t limit,
+                                      kv::device::FileIdentity* file);
 
 struct IconSource {
-    std::vector<uint8_t> bytes;
+    FileBytes bytes;
     std::optional<kv::image::PeResources> pe; // refers to bytes
     bool ico = false;
     std::vector<kv::image::PeResourceName> groupNames; // of a PE image
