@@ -17,6 +17,7 @@
 #include <cstring>
 #include <map>
 #include <optional>
+#include <string_view>
 #include <vector>
 
 #include "platform/device/device_state.h"
@@ -232,16 +233,15 @@ HANDLE FindFirstFileW(LPCWSTR pattern, WIN32_FIND_DATAW* data) {
         SetLastError(ERROR_INVALID_PARAMETER);
         return INVALID_HANDLE_VALUE;
     }
-    std::u16string whole(pattern);
+    std::u16string_view whole(pattern);
     size_t cut = whole.find_last_of(u"\\/");
-    std::u16string folderPath = cut == std::u16string::npos ? u"\\" : whole.substr(0, cut + 1);
-    std::u16string last = cut == std::u16string::npos ? whole : whole.substr(cut + 1);
+    std::u16string_view last = cut == std::u16string_view::npos ? whole : whole.substr(cut + 1);
     if (last.empty() || last == u"." || last == u"..") {
         SetLastError(ERROR_FILE_NOT_FOUND);
         return INVALID_HANDLE_VALUE;
     }
     Search search;
-    if (last.find_first_of(u"*?") == std::u16string::npos) {
+    if (last.find_first_of(u"*?") == std::u16string_view::npos) {
         // One entry: its path mapped (and statted) once, no folder opened.
         struct stat known;
         std::optional<std::string> host = HostPathAndStat(pattern, &known);
@@ -256,14 +256,16 @@ HANDLE FindFirstFileW(LPCWSTR pattern, WIN32_FIND_DATAW* data) {
         if (known.st_mode != 0 && DeviceNameOf(entry.name, &entry.wide))
             search.entries.push_back(std::move(entry));
     } else {
+        std::u16string folderPath =
+            cut == std::u16string_view::npos ? u"\\" : std::u16string(whole.substr(0, cut + 1));
         std::string folder;
         if (!MapPath(folderPath.c_str(), &folder))
             return INVALID_HANDLE_VALUE;
         search.folder = folder;
         struct stat folderStat;
         if (stat(folder.c_str(), &folderStat) == 0)
-            search.state =
-                FolderState{folder, last, folderStat.st_dev, folderStat.st_ino, folderStat.st_mtim};
+            search.state = FolderState{folder, std::u16string(last), folderStat.st_dev,
+                                       folderStat.st_ino, folderStat.st_mtim};
         if (search.state) {
             if (std::optional<LastListing> kept = TakeLastListing(*search.state)) {
                 search.replay = true;
@@ -289,7 +291,8 @@ HANDLE FindFirstFileW(LPCWSTR pattern, WIN32_FIND_DATAW* data) {
             entry.name = e->d_name;
             if (!DeviceNameOf(entry.name, &entry.wide))
                 continue;
-            if (!all && !Matches(last.c_str(), entry.wide.c_str()))
+            // last runs to the end of pattern: terminated.
+            if (!all && !Matches(last.data(), entry.wide.c_str()))
                 continue;
             entry.folded = entry.wide;
             for (char16_t& c : entry.folded)

@@ -283,10 +283,13 @@ std::optional<std::string> HostPathAndStat(LPCWSTR devicePath, struct stat* last
     if (length > kMaxDevicePath)
         return std::nullopt;
     std::vector<std::u16string> parts;
+    parts.reserve(8);
     if (!SplitComponents(devicePath, &parts))
         return std::nullopt;
 
-    std::string host = m.root;
+    std::string host;
+    host.reserve(m.root.size() + 3 * length + 1);
+    host = m.root;
     // Where the walk stands while it is inside kept folders: a name is
     // looked up relative to the folder; past a folder that cannot be
     // trusted (changed lately) or a link, by the whole host path.

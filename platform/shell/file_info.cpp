@@ -1,7 +1,9 @@
 // SHGetFileInfo: the system image lists, and for a path its icon index in
 // them, its icon, its type description and its display name, from a small
 // table of file types.
+#include <algorithm>
 #include <string>
+#include <string_view>
 
 #include "platform/image/lnk.h"
 #include "platform/shell/icon_source.h"
@@ -72,18 +74,19 @@ LPCWSTR NameOf(LPCWSTR path) {
 }
 
 // The extension of the last component, without the dot; empty when none.
-std::u16string ExtensionOf(LPCWSTR path) {
+std::u16string_view ExtensionOf(LPCWSTR path) {
     LPCWSTR dot = wcsrchr16(NameOf(path), u'.');
-    return dot ? std::u16string(dot + 1) : std::u16string();
+    return dot ? std::u16string_view(dot + 1) : std::u16string_view();
 }
 
-const FileType* TypeOf(const std::u16string& extension) {
-    std::u16string lower;
-    for (char16_t c : extension)
-        lower.push_back(Lower(c));
-    for (const FileType& type : kFileTypes)
-        if (lower == type.extension)
+const FileType* TypeOf(std::u16string_view extension) {
+    for (const FileType& type : kFileTypes) {
+        std::u16string_view known = type.extension;
+        if (known.size() == extension.size() &&
+            std::equal(known.begin(), known.end(), extension.begin(),
+                       [](char16_t k, char16_t c) { return k == Lower(c); }))
             return &type;
+    }
     return nullptr;
 }
 
@@ -146,7 +149,7 @@ void SetTypeName(LPCWSTR path, const Entry& entry, SHFILEINFOW* info) {
         lstrcpynW(info->szTypeName, u"Folder", int(kTypeNameCapacity));
         return;
     }
-    std::u16string extension = ExtensionOf(path);
+    std::u16string_view extension = ExtensionOf(path);
     if (const FileType* type = TypeOf(extension)) {
         lstrcpynW(info->szTypeName, type->typeName, int(kTypeNameCapacity));
         return;

@@ -1,8 +1,8 @@
 // The system image lists: made on first use at the system's icon sizes
 // with the built-in pictures, then grown by the own icons of files.
-#include <map>
 #include <string>
 #include <tuple>
+#include <unordered_map>
 
 #include "platform/shell/icon_source.h"
 #include "platform/shell/system_image_list.h"
@@ -18,6 +18,12 @@ namespace {
 
 // Host path, size, modification time, inode.
 using FileKey = std::tuple<std::string, uint64_t, int64_t, uint64_t>;
+struct FileKeyHash {
+    size_t operator()(const FileKey& k) const {
+        return std::hash<std::string>()(std::get<0>(k)) ^
+               (std::hash<uint64_t>()(std::get<3>(k) ^ uint64_t(std::get<2>(k))) << 1);
+    }
+};
 
 struct OwnIcon {
     int index;                              // -1: the file has no icon
@@ -29,7 +35,7 @@ struct SystemLists {
     HIMAGELIST large = nullptr;
     SIZE smallSize{};
     SIZE largeSize{};
-    std::map<FileKey, OwnIcon> ownIcons;
+    std::unordered_map<FileKey, OwnIcon, FileKeyHash> ownIcons;
 };
 
 SystemLists& Lists() {
