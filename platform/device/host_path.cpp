@@ -23,6 +23,7 @@
 #include <cstdlib>
 #include <ctime>
 #include <memory>
+#include <string_view>
 #include <unordered_map>
 #include <vector>
 
@@ -42,25 +43,23 @@ bool IsSeparator(WCHAR c) {
 // Splits and resolves "." and ".."; false when ".." climbs above the root or
 // a component is no name a device can have.
 bool SplitComponents(LPCWSTR path, std::vector<std::u16string>* out) {
-    std::u16string part;
-    for (size_t i = 0;; ++i) {
-        WCHAR c = path[i];
-        if (c != 0 && !IsSeparator(c)) {
-            part += c;
+    LPCWSTR start = path;
+    for (LPCWSTR p = path;; ++p) {
+        if (*p != 0 && !IsSeparator(*p))
             continue;
-        }
+        std::u16string_view part(start, size_t(p - start));
         if (part == u"..") {
             if (out->empty())
                 return false;
             out->pop_back();
         } else if (!part.empty() && part != u".") {
-            if (!IsDeviceName(part))
+            out->emplace_back(part);
+            if (!IsDeviceName(out->back()))
                 return false;
-            out->push_back(part);
         }
-        part.clear();
-        if (c == 0)
+        if (*p == 0)
             return true;
+        start = p + 1;
     }
 }
 
