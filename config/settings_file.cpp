@@ -32,6 +32,8 @@ namespace {
 // Whether the settings file was found but did not load cleanly, so that the
 // next save keeps it as the backup before replacing it.
 bool keepOnNextSave = false;
+// Where the last load stopped for want of memory (SettingsLoadShortfall).
+int loadShortfall = NO_LOAD_SHORTFALL;
 
 // The file is read through a window of units in large reads; each line is
 // used in place in the window. The window always holds a whole line when one
@@ -50,6 +52,7 @@ struct LineReader {
     const WCHAR* line;
     size_t length; // units of line, CR LF included
     WCHAR number[LINE_CAPACITY];
+    bool outOfMemory; // a text's room could not be had
 };
 
 LineReader Reader;
@@ -168,7 +171,13 @@ bool ReadText(LineReader& r, Text256* text) {
 
 // False also when the text's room cannot be had.
 bool ReadText(LineReader& r, CompactText* text) {
-    return ReadLine(r) && text->Assign(r.line, TrimmedLength(r.line, r.length));
+    if (!ReadLine(r))
+        return false;
+    if (!text->Assign(r.line, TrimmedLength(r.line, r.length))) {
+        r.outOfMemory = true;
+        return false;
+    }
+    return true;
 }
 
 // The shortcut entries that the rest of the file can hold at most.
@@ -200,10 +209,16 @@ bool ReadGroup(LineReader& r, int version, int group) {
     int count = 0;
     if (!ReadNumber(r, &count))
         return false;
-    if (count < 0 || count > EntriesThatFit(r) || !ReplaceShortcutList(group, count))
+    if (count < 0 || count > EntriesThatFit(r))
         return false;
+    if (!ReplaceShortcutList(group, count)) {
+        loadShortfall = group;
+        return false;
+    }
     for (int i = 0; i < count; ++i) {
         if (!ReadShortcut(r, &LauncherConfig.Items[group][i])) {
+            if (r.outOfMemory)
+                loadShortfall = group;
             // The file ended inside the list: keep the entries read whole.
             if (i == 0)
                 ReleaseShortcutList(group);
@@ -363,6 +378,10 @@ void WriteSettings(LineWriter& w) {
 
 } // namespace
 
+int SettingsLoadShortfall() {
+    return loadShortfall;
+}
+
 void TrimLineEnd(LPWSTR line) {
     TrimLine(line, wcslen16(line));
 }
@@ -378,6 +397,8 @@ int LoadSettingsStream(FILE* file) {
     reader.start = 0;
     reader.end = 0;
     reader.ended = false;
+    reader.outOfMemory = false;
+    loadShortfall = NO_LOAD_SHORTFALL;
     return reader.size >= 0 && ReadSettings(reader) ? 1 : 0;
 }
 
@@ -397,6 +418,7 @@ int LoadSettingsFile() {
     FILE* f = _wfopen(SETTINGS_FILE_PATH, u"rb");
     if (f == nullptr) {
         keepOnNextSave = false;
+        loadShortfall = NO_LOAD_SHORTFALL;
         return 0;
     }
     bool loaded = LoadSettingsStream(f) == 1;
@@ -406,6 +428,10 @@ int LoadSettingsFile() {
 }
 
 int SaveSettingsFile() {
+    if (loadShortfall != NO_LOAD_SHORTFALL) {
+        errno = ENOMEM; // the model lacks what the load could not hold
+        return 0;
+    }
     FILE* f = OpenReplacement(SETTINGS_FILE_PATH);
     if (f == nullptr)
         return 0;

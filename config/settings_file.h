@@ -18,6 +18,14 @@
 // it could not be opened, was rejected or ended early (values read before
 // that stay in the model).
 int LoadSettingsFile();
+// Where the last load stopped because memory ran out: the group whose list
+// block or one of whose shortcut texts could not be had (its shortcuts read
+// whole stay, the groups after it keep what they held); NO_LOAD_SHORTFALL
+// when it did not stop for want of memory.
+// While it is a group, the model lacks the rest of the file, so
+// SaveSettingsFile writes nothing and fails with ENOMEM.
+int SettingsLoadShortfall();
+#define NO_LOAD_SHORTFALL (-1)
 // Writes the whole LauncherConfig in the version-1205 format. 1 when the new
 // file is in place; 0 when it could not be written, the old file then being
 // left as it was and errno giving the reason; SETTINGS_SAVED_UNSYNCED when

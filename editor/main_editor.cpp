@@ -125,6 +125,21 @@ void ReportUnshownRecords(HWND editor) {
     MessageBoxW(editor, text, u"Error!!", MB_OK | MB_ICONINFORMATION);
 }
 
+// A load that ran out of memory is said; the file is then never saved over
+// (SaveSettingsFile refuses), so nothing that was not loaded is lost.
+void ReportLoadShortfall(HWND editor) {
+    int group = SettingsLoadShortfall();
+    if (group == NO_LOAD_SHORTFALL)
+        return;
+    WCHAR text[512];
+    swprintf16(text, 512,
+               u"Can't load %s whole: %s. Shortcuts from %s on may be missing here, so OK won't "
+               u"save over the file, which stays as it is.",
+               SETTINGS_FILE_PATH, _wcserror(ENOMEM),
+               (LPCWSTR)LauncherConfig.Groups[group].groupname);
+    MessageBoxW(editor, text, u"Error!!", MB_OK | MB_ICONINFORMATION);
+}
+
 void InitMainEditor(HWND editor) {
     CreateEmptyMenuBar(AppInstance, editor, IDR_MENUBAR);
     SHINITDLGINFO shidi = {};
@@ -143,6 +158,7 @@ void InitMainEditor(HWND editor) {
     BuildGroupTabs(editor);
     SHSipPreference(editor, SIP_DOWN);
     keybd_event(VK_CONTROL, 0, KEYEVENTF_KEYUP, 0);
+    ReportLoadShortfall(editor);
     ReportUnshownRecords(editor);
 }
 
@@ -162,6 +178,15 @@ void CloseMainEditor(HWND editor) {
 // The edits stay in the open editor, so that the user can make room and
 // press OK again, or cancel.
 void ShowSaveFailure(HWND editor, int error) {
+    if (SettingsLoadShortfall() != NO_LOAD_SHORTFALL) {
+        WCHAR text[512];
+        swprintf16(text, 512,
+                   u"Can't write %s: %s. It was not loaded whole, and saving would drop the "
+                   u"shortcuts that were not loaded.",
+                   SETTINGS_FILE_PATH, _wcserror(error));
+        MessageBoxW(editor, text, u"Error!!", MB_OK | MB_ICONINFORMATION);
+        return;
+    }
     WCHAR what[300];
     swprintf16(what, 300, u"Can't write %s", SETTINGS_FILE_PATH);
     ShowEditorFailure(editor, what, error);

@@ -4,6 +4,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <cerrno>
 #include <csignal>
 #include <filesystem>
 #include <string>
@@ -13,6 +14,7 @@
 #include "config/settings_file.h"
 #include "tests/config/settings_fixture.h"
 #include "win32/device.h"
+#include "win32/internal/memory_reserve.h"
 
 namespace {
 
@@ -503,7 +505,45 @@ TEST_F(SettingsFileTest, CountsTheFileCannotHoldStopTheLoadAtThatGroup) {
             ASSERT_EQ(LauncherConfig.ItemCount[g], 1);
             EXPECT_EQ(std::u16string(LauncherConfig.Items[g][0].Name), u"before");
         }
+        // A file that cannot hold its count is no want of memory: it is saved over.
+        EXPECT_EQ(SettingsLoadShortfall(), NO_LOAD_SHORTFALL);
     }
+}
+
+// A group whose block cannot be had stops the load there, as a count the
+// file cannot hold does; but the file is whole, so nothing replaces it until
+// a load reads it whole.
+TEST_F(SettingsFileTest, ALoadThatRanOutOfMemoryIsNeverSavedOver) {
+    ResetLauncherConfig();
+    for (int g = 0; g < GROUP_COUNT; ++g) {
+        ASSERT_EQ(ReplaceShortcutList(g, 1), 1);
+        LauncherConfig.Items[g][0].Name = u"before";
+    }
+    std::string bytes = Utf16File(FileWithGroupList(u"3", 3));
+    WriteSettings(bytes);
+    kv::crt::RefuseGrowth(true);
+    int loaded = LoadSettingsFile();
+    kv::crt::RefuseGrowth(false);
+    EXPECT_EQ(loaded, 0);
+    EXPECT_EQ(SettingsLoadShortfall(), 2);
+    EXPECT_EQ(LauncherConfig.Groups[2].HMargin, 5);
+    EXPECT_EQ(LauncherConfig.ItemCount[2], 0);
+    EXPECT_EQ(LauncherConfig.Groups[3].HMargin, 1);
+    EXPECT_EQ(LauncherConfig.ItemCount[3], 1);
+
+    errno = 0;
+    EXPECT_EQ(SaveSettingsFile(), 0);
+    EXPECT_EQ(errno, ENOMEM);
+    EXPECT_EQ(SaveSettingsFile(), 0) << "still refused with room again";
+    EXPECT_EQ(SettingsBytes(), bytes);
+    EXPECT_FALSE(Exists(WindowsFile("Korvane.dat.bak")));
+    EXPECT_FALSE(Exists(WindowsFile("Korvane.dat.tmp")));
+
+    ASSERT_EQ(LoadSettingsFile(), 1);
+    EXPECT_EQ(SettingsLoadShortfall(), NO_LOAD_SHORTFALL);
+    EXPECT_EQ(LauncherConfig.ItemCount[2], 3);
+    ASSERT_EQ(SaveSettingsFile(), 1);
+    EXPECT_EQ(SettingsBytes(), bytes);
 }
 
 TEST_F(SettingsFileTest, TheCountIsBoundByTheBytesLeft) {

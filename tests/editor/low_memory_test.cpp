@@ -83,6 +83,7 @@ TEST_F(LowMemoryTest, AnAddressSpaceTooSmallForTheFileEndsWithoutASignal) {
     ASSERT_GT(emptyPeak, 0u);
     SetGroup(0, items);
     WriteSettings();
+    const std::string fileBytes = SettingsBytes();
 
     // From a limit the whole file fits in to one it runs short of. The
     // empty peak varies by a few thread stacks (8 MB each) from run to run,
@@ -118,7 +119,15 @@ TEST_F(LowMemoryTest, AnAddressSpaceTooSmallForTheFileEndsWithoutASignal) {
         SCOPED_TRACE(std::to_string(listed) + " rows, " + std::to_string(icons) + " icons");
         EXPECT_LE(icons, listed);
         nlohmann::json box = Dump(run, "opened")["messageBox"];
-        if (listed < rows) {
+        // A load that could not hold the list is said first; else rows the
+        // list could not show.
+        bool loadedShort = box.is_object() && box.value("text", "").rfind("Can't load ", 0) == 0;
+        if (loadedShort) {
+            EXPECT_EQ(box.value("text", "").rfind("Can't load \\Windows\\Korvane.dat whole: ", 0),
+                      0u)
+                << box.dump();
+            EXPECT_EQ(SettingsBytes(), fileBytes) << "never saved over";
+        } else if (listed < rows) {
             ASSERT_TRUE(box.is_object()) << "the rows not listed are said";
             EXPECT_EQ(box.value("text", "")
                           .rfind("Can't list shortcuts " + std::to_string(listed + 1) + " to " +

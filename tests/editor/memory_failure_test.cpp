@@ -6,6 +6,7 @@
 #include <fstream>
 #include <iterator>
 
+#include "config/launcher_config.h"
 #include "tests/editor/editor_fixture.h"
 #include "tests/support/headless/dump_reader.h"
 #include "win32/internal/memory_reserve.h"
@@ -189,6 +190,35 @@ TEST_F(MemoryFailureTest, AListThatDidNotChangeIsStoredWithoutRoom) {
     EXPECT_EQ(BoxText(Dump(run, "back")), "Can't list shortcuts 1 to 2 of Main: Cannot allocate "
                                           "memory. They stay in the group, after the listed ones.");
     EXPECT_FALSE(Dump(run, "saved")["broadcasts"].empty()) << "the editor has ended";
+    EXPECT_THAT(SavedNames(0), ElementsAre("A", "B"));
+    EXPECT_THAT(SavedNames(1), ElementsAre("X"));
+}
+
+// The load at the editor's opening cannot create Main's block and stops
+// there: the editor says so, and OK keeps it open and the file as it was.
+TEST_F(MemoryFailureTest, ALoadThatRanOutOfMemoryIsSaidAndNeverSavedOver) {
+    SetGroup(0, {{"A", "\\a"}, {"B", "\\b"}});
+    SetGroup(1, {{"X", "\\x"}});
+    WriteSettings();
+    std::string before = SettingsBytes();
+    // The run starts with no blocks it could reuse, as the program does.
+    for (int g = 0; g < GROUP_COUNT; g++)
+        ReplaceShortcutList(g, 0);
+    kv::crt::RefuseGrowth(true); // inherited by the run, from its start
+    auto run = RunWithSeam("check allow\ndump opened\nanswer ok\ntap 1\ndump ok\nanswer ok\n"
+                           "check unchanged\ndump stayed\ntap 2\n");
+    kv::crt::RefuseGrowth(false);
+    ASSERT_EQ(run.exitCode, 0) << run.output;
+    EXPECT_EQ(BoxText(Dump(run, "opened")),
+              "Can't load \\Windows\\Korvane.dat whole: Cannot allocate memory. Shortcuts from "
+              "Main on may be missing here, so OK won't save over the file, which stays as it is.");
+    EXPECT_EQ(BoxText(Dump(run, "ok")),
+              "Can't write \\Windows\\Korvane.dat: Cannot allocate memory. It was not loaded "
+              "whole, and saving would drop the shortcuts that were not loaded.");
+    auto stayed = Dump(run, "stayed");
+    EXPECT_TRUE(stayed["messageBox"].is_null());
+    EXPECT_EQ(ActiveWindow(stayed).value("text", ""), "Options") << "the editor stays open";
+    EXPECT_EQ(SettingsBytes(), before);
     EXPECT_THAT(SavedNames(0), ElementsAre("A", "B"));
     EXPECT_THAT(SavedNames(1), ElementsAre("X"));
 }
