@@ -2,7 +2,7 @@
 // extended attribute, read-only in the owner's write permission. The bits
 // read for a file are kept by its device and inode while its change time
 // (which every attribute written moves) stands and is at least two seconds
-// old, so that a search that meets the same files again reads no attribute.
+// old, so that a search for a file met before reads no attribute.
 #include <sys/stat.h>
 #include <sys/xattr.h>
 #include <unistd.h>

@@ -68,6 +68,9 @@ struct Search {
     std::optional<FolderState> state;
     std::vector<Reported> reported;
     bool replay = false;
+    // A search for one exact path: its entry's attributes may come from
+    // what is kept of the file (a listing meets each entry once).
+    bool exact = false;
 };
 
 // The last folder search that ran to its end. A search of the same folder
@@ -155,7 +158,7 @@ bool Describe(const Search& search, const Entry& entry, WIN32_FIND_DATAW* data) 
             return false;
     }
     std::memset(data, 0, sizeof *data);
-    DWORD attributes = ReadDosBits(path, st);
+    DWORD attributes = search.exact ? ReadDosBits(path, st) : ReadDosBits(path);
     if (S_ISDIR(st.st_mode))
         attributes |= FILE_ATTRIBUTE_DIRECTORY;
     else if (IsReadOnlyMode(st.st_mode))
@@ -250,6 +253,7 @@ HANDLE FindFirstFileW(LPCWSTR pattern, WIN32_FIND_DATAW* data) {
             return INVALID_HANDLE_VALUE;
         }
         search.folder = host->substr(0, host->rfind('/'));
+        search.exact = true;
         Entry entry;
         entry.name = host->substr(host->rfind('/') + 1);
         entry.known = known;
