@@ -16,6 +16,7 @@
 #include "platform/host/headless/driver.h"
 #include "platform/host/interactive/interactive.h"
 #include "platform/host/options.h"
+#include "platform/host/unshown_message_box.h"
 #include "resources/program_resources.h"
 #include "win32/entry.h"
 #include "win32/internal/device_host.h"
@@ -124,6 +125,7 @@ int RunHeadless(const kv::host::Options& options) {
 
 int main(int argc, char** argv) {
     kv::host::SetProgramName(KV_PROGRAM_NAME);
+    kv::win::SetUnshownMessageBoxReporter(kv::host::WriteUnshownMessageBox);
     kv::host::Options options;
     bool help = false;
     std::string error;

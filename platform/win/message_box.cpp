@@ -5,12 +5,26 @@
 #include "platform/win/window_state.h"
 #include "win32/controls.h"
 #include "win32/gdi.h"
+#include "win32/internal/window_host.h"
 
 namespace kv::win {
 
 namespace {
 
 const WCHAR kIconClass[] = u"KvMessageBoxIcon";
+UnshownMessageBoxReporter unshownReporter = nullptr;
+
+// A box that could not be made: 0, its last error kept, and the message
+// handed to the host.
+int Unshown(LPCWSTR caption, LPCWSTR text) {
+    DWORD error = GetLastError();
+    if (error == 0)
+        error = ERROR_NOT_ENOUGH_MEMORY;
+    if (unshownReporter)
+        unshownReporter(caption, text);
+    SetLastError(error);
+    return 0;
+}
 constexpr int kTextId = 0xFFFF;
 constexpr int kIconId = 0xFFFE;
 
@@ -123,6 +137,10 @@ INT_PTR CALLBACK MessageBoxProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM) {
 
 } // namespace
 
+void SetUnshownMessageBoxReporter(UnshownMessageBoxReporter report) {
+    unshownReporter = report;
+}
+
 void RegisterMessageBoxClasses() {
     WNDCLASSW wc{};
     wc.style = CS_GLOBALCLASS;
@@ -170,9 +188,11 @@ int MessageBoxW(HWND owner, LPCWSTR text, LPCWSTR caption, UINT type) {
     HWND box = CreateWindowExW(exStyle, kDialogClassName, caption, WS_POPUP | WS_BORDER, x, y,
                                width, height, owner, nullptr, nullptr, nullptr);
     if (!box) {
+        DWORD error = GetLastError();
         if (font)
             DeleteObject(font);
-        return 0;
+        SetLastError(error);
+        return Unshown(caption, text);
     }
     Window* w = Find(box);
     w->dialog->proc = MessageBoxProc;
@@ -211,8 +231,10 @@ int MessageBoxW(HWND owner, LPCWSTR text, LPCWSTR caption, UINT type) {
             focus = b;
     }
     if (!ok) {
+        DWORD error = GetLastError();
         DestroyWindow(box);
-        return 0;
+        SetLastError(error);
+        return Unshown(caption, text);
     }
     if (owner && Find(box)) {
         HWND ownerTop = TopLevelOf(owner);

@@ -104,3 +104,41 @@ INSTANTIATE_TEST_SUITE_P(Kinds, MessageBoxIcons,
                                            MB_ICONASTERISK));
 
 } // namespace
+
+namespace {
+
+struct Reported {
+    int calls = 0;
+    std::u16string caption, text;
+};
+Reported reported;
+
+void Report(LPCWSTR caption, LPCWSTR text) {
+    reported.calls++;
+    reported.caption = caption;
+    reported.text = text;
+}
+
+// A box that cannot be made keeps its result and error, and its message goes
+// to the host instead; a box that is shown does not.
+TEST_F(MessageBoxes, ABoxThatCannotBeMadeIsHandedToTheHost) {
+    reported = {};
+    kv::win::SetUnshownMessageBoxReporter(Report);
+    HWND gone = Make("gone", WS_POPUP | WS_VISIBLE);
+    DestroyWindow(gone);
+    SetLastError(0);
+    EXPECT_EQ(MessageBoxW(gone, u"Can't write \\x: Cannot allocate memory", u"Error!!", MB_OK), 0);
+    EXPECT_EQ(GetLastError(), 1400u); // ERROR_INVALID_WINDOW_HANDLE
+    EXPECT_EQ(kv::win::OpenMessageBox(), nullptr);
+    EXPECT_EQ(reported.calls, 1);
+    EXPECT_EQ(reported.caption, u"Error!!");
+    EXPECT_EQ(reported.text, u"Can't write \\x: Cannot allocate memory");
+
+    HWND main = Make("main", WS_POPUP | WS_VISIBLE, nullptr, {0, 0, 240, 320});
+    QueueAction([] { SendMessageW(kv::win::OpenMessageBox(), WM_COMMAND, IDOK, 0); });
+    EXPECT_EQ(MessageBoxW(main, u"Shown", u"Error!!", MB_OK), IDOK);
+    EXPECT_EQ(reported.calls, 1);
+    kv::win::SetUnshownMessageBoxReporter(nullptr);
+}
+
+} // namespace

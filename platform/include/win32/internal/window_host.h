@@ -19,6 +19,11 @@ namespace kv::win {
 std::string DumpWindowTree();
 // The innermost open message box, or nullptr.
 HWND OpenMessageBox();
+// Called with a message box's caption and text when MessageBoxW cannot make
+// its window (it still returns 0 with the last error set), so that the
+// message reaches the user some other way; none until the host sets one.
+using UnshownMessageBoxReporter = void (*)(LPCWSTR caption, LPCWSTR text);
+void SetUnshownMessageBoxReporter(UnshownMessageBoxReporter report);
 // Whether the wait cursor (IDC_WAIT) is set.
 bool WaitCursorShown();
 // Ends the process at once with code, from anywhere inside the program
