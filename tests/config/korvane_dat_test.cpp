@@ -281,6 +281,49 @@ TEST_F(KorvaneDatTest, BuildRefusesEachFaultNamingTheFieldAndWritesNothing) {
                                                "stdout"}));
 }
 
+// The file layer's faults (--fail-file): a failure before the rename leaves
+// OUT as it was and exits 1; a folder sync that alone failed after it leaves
+// the new OUT, warns and exits 3; a bad fault is wrong use.
+TEST_F(KorvaneDatTest, AFolderSyncThatAloneFailedIsAWarningWithItsOwnStatus) {
+    ASSERT_EQ(Tool("defaults " + Path("d.dat")).exitCode, 0);
+    std::string converted = Slurp(Path("d.dat"));
+    struct Case {
+        const char* fault;
+        int exitCode;
+        std::string err; // after "korvane-dat: "
+        bool newFile;
+    } cases[] = {
+        {"sync:2:EIO", 3,
+         "warning: wrote " + Path("out.dat") +
+             ", but cannot sync its folder: Input/output error; a crash may still bring the "
+             "old file back\n",
+         true},
+        {"sync:1:EIO", 1, "cannot write " + Path("out.dat") + ": Input/output error\n", false},
+        {"rename:1:EROFS", 1, "cannot write " + Path("out.dat") + ": Read-only file system\n",
+         false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.fault);
+        Write("out.dat", "old bytes");
+        ToolRun run = Tool(std::string("--fail-file ") + c.fault + " convert " + Path("d.dat") +
+                           " " + Path("out.dat"));
+        EXPECT_EQ(run.exitCode, c.exitCode);
+        EXPECT_EQ(run.err, "korvane-dat: " + c.err);
+        EXPECT_EQ(Slurp(Path("out.dat")), c.newFile ? converted : "old bytes");
+        std::vector<std::string> names;
+        for (const auto& entry : std::filesystem::directory_iterator(dir_))
+            names.push_back(entry.path().filename().string());
+        std::sort(names.begin(), names.end());
+        EXPECT_EQ(names, (std::vector<std::string>{"d.dat", "out.dat", "stderr", "stdout"}));
+    }
+    ToolRun bad = Tool("--fail-file sync:0:EIO defaults " + Path("never.dat"));
+    EXPECT_EQ(bad.exitCode, 2);
+    EXPECT_NE(bad.err.find("--fail-file takes STEP:N:ERROR"), std::string::npos);
+    EXPECT_FALSE(std::filesystem::exists(Path("never.dat")));
+    EXPECT_NE(Tool("--help").out.find("3 OUT written, but its folder could not be synced"),
+              std::string::npos);
+}
+
 } // namespace
 
 #endif

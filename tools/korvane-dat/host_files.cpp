@@ -56,12 +56,12 @@ bool InputFailed(FILE* input, const std::string& path) {
     return true;
 }
 
-bool WriteSettingsOutput(const std::string& path) {
+int WriteSettingsOutput(const std::string& path) {
     kv::device::Replacement file;
     int error = kv::device::BeginReplacement(path, &file);
     if (error != 0) {
         Complain("write", path, error);
-        return false;
+        return OUTPUT_FAILED;
     }
     cookie_io_functions_t functions = {nullptr, WriteToReplacement, nullptr, nullptr};
     FILE* stream = fopencookie(&file, "wb", functions);
@@ -69,7 +69,7 @@ bool WriteSettingsOutput(const std::string& path) {
         error = errno;
         kv::device::AbandonReplacement(&file);
         Complain("write", path, error);
-        return false;
+        return OUTPUT_FAILED;
     }
     bool written = WriteSettingsStream(stream) == 1;
     written = std::fclose(stream) == 0 && written;
@@ -77,12 +77,19 @@ bool WriteSettingsOutput(const std::string& path) {
         error = file.error != 0 ? file.error : EIO;
         kv::device::AbandonReplacement(&file);
         Complain("write", path, error);
-        return false;
+        return OUTPUT_FAILED;
     }
     error = kv::device::CommitReplacement(&file);
+    if (error != 0 && file.replaced) {
+        std::fprintf(stderr,
+                     "korvane-dat: warning: wrote %s, but cannot sync its folder: %s; a crash "
+                     "may still bring the old file back\n",
+                     path.c_str(), std::strerror(error));
+        return OUTPUT_UNSYNCED;
+    }
     if (error != 0) {
         Complain("write", path, error);
-        return false;
+        return OUTPUT_FAILED;
     }
-    return true;
+    return OUTPUT_WRITTEN;
 }

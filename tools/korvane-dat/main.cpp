@@ -11,6 +11,7 @@
 #include "tools/korvane-dat/config_from_json.h"
 #include "tools/korvane-dat/config_json.h"
 #include "tools/korvane-dat/host_files.h"
+#include "win32/internal/file_faults.h"
 
 namespace {
 
@@ -29,7 +30,18 @@ const char kUsage[] = "usage: korvane-dat show FILE\n"
                       "            is named on stderr, exit 1, and nothing is written\n"
                       "  defaults  write the default configuration to OUT\n"
                       "\n"
-                      "OUT is replaced whole: a reader finds the old file or the new one.\n";
+                      "OUT is replaced whole: a reader finds the old file or the new one.\n"
+                      "\n"
+                      "exit status: 0 done; 1 failed, OUT as it was (the reason on stderr);\n"
+                      "2 wrong use; 3 OUT written, but its folder could not be synced, so a\n"
+                      "crash may still bring the old OUT back (a warning on stderr)\n";
+
+// The exit status of a write of OUT.
+int WriteExit(int written) {
+    if (written == OUTPUT_WRITTEN)
+        return 0;
+    return written == OUTPUT_UNSYNCED ? 3 : 1;
+}
 
 int Usage(FILE* out, int code) {
     std::fputs(kUsage, out);
@@ -71,7 +83,7 @@ int Convert(const std::string& file, const std::string& out) {
     if (result != 1)
         std::fprintf(stderr, "korvane-dat: %s did not load completely; writing what was read\n",
                      file.c_str());
-    return WriteSettingsOutput(out) ? 0 : 1;
+    return WriteExit(WriteSettingsOutput(out));
 }
 
 int Build(const std::string& json, const std::string& out) {
@@ -92,28 +104,44 @@ int Build(const std::string& json, const std::string& out) {
         std::fprintf(stderr, "korvane-dat: %s:%s\n", json.c_str(), error.c_str());
         return 1;
     }
-    return WriteSettingsOutput(out) ? 0 : 1;
+    return WriteExit(WriteSettingsOutput(out));
 }
 
 } // namespace
 
 int main(int argc, char** argv) {
-    if (argc == 2 && (std::strcmp(argv[1], "--help") == 0 || std::strcmp(argv[1], "-h") == 0))
+    // The tests' --fail-file STEP:N:ERROR (not in the usage) may come first.
+    std::vector<std::string> args;
+    for (int i = 1; i < argc; ++i) {
+        if (std::strcmp(argv[i], "--fail-file") != 0) {
+            args.push_back(argv[i]);
+            continue;
+        }
+        if (i + 1 >= argc || !kv::device::InjectFileFault(argv[i + 1])) {
+            std::fputs("korvane-dat: --fail-file takes STEP:N:ERROR (write, sync or rename; N "
+                       "from 1; an errno name or number)\n",
+                       stderr);
+            return 2;
+        }
+        ++i;
+    }
+    size_t count = args.size();
+    if (count == 1 && (args[0] == "--help" || args[0] == "-h"))
         return Usage(stdout, 0);
-    if (argc < 2)
+    if (count < 1)
         return Usage(stderr, 2);
-    std::string command = argv[1];
-    bool wellFormed = (command == "show" && argc == 3) || (command == "convert" && argc == 4) ||
-                      (command == "build" && argc == 4) || (command == "defaults" && argc == 3);
+    const std::string& command = args[0];
+    bool wellFormed = (command == "show" && count == 2) || (command == "convert" && count == 3) ||
+                      (command == "build" && count == 3) || (command == "defaults" && count == 2);
     if (!wellFormed)
         return Usage(stderr, 2);
 
     ResetLauncherConfig();
     if (command == "show")
-        return Show(argv[2]);
+        return Show(args[1]);
     if (command == "convert")
-        return Convert(argv[2], argv[3]);
+        return Convert(args[1], args[2]);
     if (command == "build")
-        return Build(argv[2], argv[3]);
-    return WriteSettingsOutput(argv[2]) ? 0 : 1;
+        return Build(args[1], args[2]);
+    return WriteExit(WriteSettingsOutput(args[1]));
 }
