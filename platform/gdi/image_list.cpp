@@ -39,6 +39,13 @@ struct _IMAGELIST {
 namespace kv::gdi {
 namespace {
 
+// Room for one element more than size, grown geometrically: a reserve of
+// size + 1 would copy the whole vector at every append.
+template <class Vector> void RoomForOneMore(Vector& v, size_t size) {
+    if (v.capacity() <= size)
+        v.reserve(size < 8 ? 8 : 2 * size);
+}
+
 std::unordered_set<HIMAGELIST>& Lists() {
     // Never destroyed, so that what lives to the end stays reachable.
     static std::unordered_set<HIMAGELIST>* lists = new std::unordered_set<HIMAGELIST>;
@@ -220,9 +227,9 @@ int AppendDeferredImage(HIMAGELIST list, std::function<HICON()> make) {
     if (!Live(list) || !make)
         return -1;
     if (!Grown([&] {
-            list->deferred.reserve(list->images.size() + 1);
+            RoomForOneMore(list->deferred, list->images.size());
             list->deferred.resize(list->images.size());
-            list->images.reserve(list->images.size() + 1);
+            RoomForOneMore(list->images, list->images.size());
         }))
         return -1;
     list->deferred.push_back(std::move(make));
@@ -277,9 +284,9 @@ int ImageList_ReplaceIcon(HIMAGELIST list, int index, HICON icon) {
     if (index == -1) {
         bool deferring = !list->deferred.empty();
         if (!Grown([&] {
-                list->images.reserve(list->images.size() + 1);
+                RoomForOneMore(list->images, list->images.size());
                 if (deferring)
-                    list->deferred.reserve(list->deferred.size() + 1);
+                    RoomForOneMore(list->deferred, list->deferred.size());
             })) {
             Drop(list, image);
             return -1;
