@@ -11,6 +11,7 @@
 #include <dirent.h>
 #include <fcntl.h>
 #include <stdio.h>
+#include <strings.h>
 #include <sys/file.h>
 #include <sys/random.h>
 #include <sys/stat.h>
@@ -28,8 +29,18 @@ namespace {
 
 const char kTempInfix[] = ".tmp-";
 // The one temporary name of older writers ("Korvane.dat.tmp"), opened with
-// "wb" and never locked.
+// "wb" and never locked; only the settings file and the registry file had
+// such writers (the name beside any other target is someone's own file).
 const char kOldTempSuffix[] = ".tmp";
+const char* const kOldFixedTempTargets[] = {"Korvane.dat", "registry.reg"};
+
+bool HadFixedTempWriters(const std::string& targetName) {
+    for (const char* name : kOldFixedTempTargets)
+        if (strcasecmp(targetName.c_str(), name) == 0)
+            return true;
+    return false;
+}
+
 // Bytes written after which a replacement's pages are sent on to the disk.
 const off_t kSendOnStep = 1 << 20;
 
@@ -79,8 +90,9 @@ void RemoveOldLeftover(int dirFd, const char* name) {
 
 // Removes the leftovers of dead writers of target: regular files of the
 // temporary names whose lock no one holds, and symbolic links of those names
-// (which no writer makes); and the fixed-name file of older writers. Links
-// are removed as names only; nothing is ever opened for writing.
+// (which no writer makes); and the fixed-name file of older writers of the
+// settings file and the registry file. Links are removed as names only;
+// nothing is ever opened for writing.
 void RemoveLeftovers(const std::string& target) {
     std::string folder = FolderOf(target);
     std::string targetName = NameOf(target);
@@ -88,9 +100,9 @@ void RemoveLeftovers(const std::string& target) {
     if (dir == nullptr)
         return;
     int dirFd = dirfd(dir);
-    std::string oldTempName = targetName + kOldTempSuffix;
+    std::string oldTempName = HadFixedTempWriters(targetName) ? targetName + kOldTempSuffix : "";
     while (dirent* entry = readdir(dir)) {
-        if (oldTempName == entry->d_name) {
+        if (!oldTempName.empty() && oldTempName == entry->d_name) {
             RemoveOldLeftover(dirFd, entry->d_name);
             continue;
         }

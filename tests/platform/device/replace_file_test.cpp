@@ -141,6 +141,32 @@ TEST_F(ReplaceFileTest, FixedNameLeftoversOfOlderWritersGoWhenTheyArePlainFiles)
                                                     "Kept.dat", "Kept.dat.tmp", "second-name"}));
 }
 
+// Only the settings file and the registry had older writers of a fixed
+// name: a plain file named like it beside any other target is the user's
+// (a copy's target, korvane-dat's OUT) and stays.
+TEST_F(ReplaceFileTest, FixedNamesOfOtherTargetsAreNotLeftovers) {
+    struct Case {
+        const char* name;
+        bool leftover;
+    } cases[] = {{"Korvane.dat", true}, {"korvane.DAT", true}, {"registry.reg", true},
+                 {"notes.txt", false},  {"out.json", false},   {"Korvane.dat.bak", false}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::string path = folder + "/" + c.name;
+        Write(path + ".tmp", "the user's own");
+        ASSERT_EQ(kv::device::ReplaceFileContents(path, "new", 3), 0);
+        EXPECT_EQ(Read(path), "new");
+        EXPECT_EQ(std::filesystem::exists(path + ".tmp"), !c.leftover);
+        std::filesystem::remove(path);
+        std::filesystem::remove(path + ".tmp");
+    }
+    // The settings file's fixed name with a second name is not a leftover either.
+    Write(target + ".tmp", "shared");
+    ASSERT_EQ(link((target + ".tmp").c_str(), (folder + "/second-name").c_str()), 0);
+    ASSERT_EQ(kv::device::ReplaceFileContents(target, "new", 3), 0);
+    EXPECT_EQ(Read(target + ".tmp"), "shared");
+}
+
 TEST_F(ReplaceFileTest, AFaultOfAnyStepLeavesTheOldFileByteForByte) {
     struct Case {
         const char* fault;

@@ -8,8 +8,9 @@
 // writer for as long as it exists, written, synced, renamed over the target,
 // and the folder synced. Temporary files of the same target that a killed
 // writer left are removed by the next writer, once no one holds their lock,
-// and so is the one fixed-name file of older writers (the target's name and
-// ".tmp") when it is a regular file with no other name.
+// and so is the one fixed-name file of older writers of the settings file
+// and the registry file (Korvane.dat.tmp, registry.reg.tmp) when it is a
+// regular file with no other name.
 //
 // Used for the device's files (the settings file, copies), its registry file
 // and the host tools' outputs. Writes, syncs and renames go through the file
