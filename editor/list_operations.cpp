@@ -178,7 +178,8 @@ void OnPasteShortcuts(HWND editor) {
             kept = n;
         if (kept > 0) {
             WCHAR what[400];
-            swprintf16(what, 400, u"Can't take %d moved shortcuts out of %s", kept,
+            swprintf16(what, 400, u"Can't take %d moved shortcut%s out of %s", kept,
+                       kept == 1 ? u"" : u"s",
                        (LPCWSTR)LauncherConfig.Groups[CurrentGroup].groupname);
             ShowEditorFailure(editor, what, ENOMEM);
         }

@@ -13,12 +13,19 @@ constexpr size_t kProbeEvery = 1u << 20;
 
 size_t askedSinceProbe = 0;
 bool growthRefused = false;
+unsigned long questions = 0;
+unsigned long refusedQuestion = 0; // 0: none
 
 } // namespace
 
 bool RoomToGrow(size_t bytes) {
+    ++questions;
     if (growthRefused)
         return false;
+    if (questions == refusedQuestion) {
+        refusedQuestion = 0;
+        return false;
+    }
     askedSinceProbe += bytes;
     if (askedSinceProbe < kProbeEvery && bytes < kProbeEvery)
         return true;
@@ -37,6 +44,14 @@ void NoteOutOfMemory() {
 
 void RefuseGrowth(bool refused) {
     growthRefused = refused;
+}
+
+void RefuseGrowthAt(unsigned long nth) {
+    refusedQuestion = nth == 0 ? 0 : questions + nth;
+}
+
+unsigned long GrowthQuestions() {
+    return questions;
 }
 
 } // namespace kv::crt

@@ -54,7 +54,7 @@ TEST(KorvaneDatOutput, AFailingStepIsToldWithItsReasonAndKeepsTheOldFile) {
         SCOPED_TRACE(c.fault);
         ASSERT_TRUE(kv::device::InjectFileFault(c.fault));
         testing::internal::CaptureStderr();
-        EXPECT_FALSE(WriteSettingsOutput(out));
+        EXPECT_EQ(WriteSettingsOutput(out), OUTPUT_FAILED);
         std::string err = testing::internal::GetCapturedStderr();
         EXPECT_EQ(err, "korvane-dat: cannot write " + out + ": " + c.reason + "\n");
         EXPECT_EQ(Slurp(out), "old bytes");
@@ -62,8 +62,8 @@ TEST(KorvaneDatOutput, AFailingStepIsToldWithItsReasonAndKeepsTheOldFile) {
         kv::device::ClearFileFaults();
     }
     // Each fault fired once: the next writes go through, whole.
-    EXPECT_TRUE(WriteSettingsOutput(out));
-    EXPECT_TRUE(WriteSettingsOutput(dir + "/again.dat"));
+    EXPECT_EQ(WriteSettingsOutput(out), OUTPUT_WRITTEN);
+    EXPECT_EQ(WriteSettingsOutput(dir + "/again.dat"), OUTPUT_WRITTEN);
     EXPECT_GT(Slurp(out).size(), 2000u * 200 * 2);
     EXPECT_EQ(Slurp(out), Slurp(dir + "/again.dat"));
     EXPECT_EQ(Names(dir), (std::set<std::string>{"again.dat", "out.dat"}));

@@ -3,13 +3,18 @@
 // between the steps `check refuse` and `check allow`): no shortcut is ever
 // lost, every failure is shown in an "Error!!" box owned by the window it
 // happened in, and what failed can be done again once there is room.
+#include <algorithm>
+#include <cstdio>
 #include <fstream>
 #include <iterator>
+#include <sstream>
 
 #include "config/launcher_config.h"
 #include "tests/editor/editor_fixture.h"
 #include "tests/support/headless/dump_reader.h"
+#include "win32/internal/device_host.h"
 #include "win32/internal/memory_reserve.h"
+#include "win32/internal/window_host.h"
 
 namespace kv::test {
 namespace {
@@ -39,6 +44,52 @@ class MemoryFailureTest : public EditorTest {
             return now == before;
         };
         return RunProgram(script, options);
+    }
+
+    // Runs the script with `check fail` refusing the nth growth question
+    // after it (0: none), `check mark` counting from there and `check count`
+    // saying how many were asked ("questions: N" on stderr), and `check box`
+    // saying the open message box ("box: TEXT") and answering OK.
+    HeadlessRun RunFailingAt(const std::string& script, unsigned long nth) {
+        HeadlessOptions options;
+        options.deviceDir = device_.Dir();
+        options.checks["fail"] = [nth](std::string&) {
+            kv::crt::RefuseGrowthAt(nth);
+            return true;
+        };
+        static unsigned long marked = 0;
+        options.checks["mark"] = [](std::string&) {
+            marked = kv::crt::GrowthQuestions();
+            return true;
+        };
+        options.checks["count"] = [](std::string&) {
+            std::fprintf(stderr, "questions: %lu\n", kv::crt::GrowthQuestions() - marked);
+            return true;
+        };
+        options.checks["box"] = [](std::string&) {
+            if (HWND box = kv::win::OpenMessageBox()) {
+                WCHAR text[512] = {};
+                GetWindowTextW(GetDlgItem(box, 0xFFFF), text, 512);
+                std::fprintf(stderr, "box: %s\n", kv::device::ToUtf8(text).c_str());
+                PostMessageW(box, WM_COMMAND, IDOK, (LPARAM)GetDlgItem(box, IDOK));
+            }
+            return true;
+        };
+        return RunProgram(script, options);
+    }
+
+    // The "box: " lines of a run, and the count of "questions: ".
+    static std::vector<std::string> Boxes(const HeadlessRun& run) {
+        std::vector<std::string> boxes;
+        std::istringstream lines(run.output);
+        for (std::string line; std::getline(lines, line);)
+            if (line.rfind("box: ", 0) == 0)
+                boxes.push_back(line.substr(5));
+        return boxes;
+    }
+    static unsigned long Questions(const HeadlessRun& run) {
+        size_t at = run.output.find("questions: ");
+        return at == std::string::npos ? 0 : std::stoul(run.output.substr(at + 11));
     }
 
     static std::string BoxText(const nlohmann::json& dump) {
@@ -221,6 +272,63 @@ TEST_F(MemoryFailureTest, ALoadThatRanOutOfMemoryIsSaidAndNeverSavedOver) {
     EXPECT_EQ(SettingsBytes(), before);
     EXPECT_THAT(SavedNames(0), ElementsAre("A", "B"));
     EXPECT_THAT(SavedNames(1), ElementsAre("X"));
+}
+
+// Each growth step of a paste after a cut is refused in turn, once: the
+// paste is then refused whole, or the moved shortcut stays in the source too
+// and that is said, or a step that can fail alone (an icon, a row shown
+// later) fails; no shortcut is ever lost.
+TEST_F(MemoryFailureTest, EveryStepOfAMoveThatFailsKeepsEveryShortcut) {
+    SetGroup(0, {{"A", "\\a"}, {"B", "\\b"}});
+    SetGroup(1, {{"X", "\\x"}});
+    WriteSettings();
+    const std::string answered = "check box\nwait 1\ncheck box\nwait 1\ncheck box\nwait 1\n";
+    auto script = [&](bool count) {
+        return TapRow(0) + "tap 1009\n" + TapTab(1) + (count ? "check mark\n" : "check fail\n") +
+               "tap 1011\n" + answered + (count ? "check count\n" : "") + "tap 1\n" + answered;
+    };
+    auto measured = RunFailingAt(script(true), 0);
+    ASSERT_EQ(measured.exitCode, 0) << measured.output;
+    unsigned long questions = Questions(measured);
+    ASSERT_GT(questions, 0u);
+    EXPECT_TRUE(Boxes(measured).empty()) << measured.output;
+    EXPECT_THAT(SavedNames(0), ElementsAre("B"));
+    EXPECT_THAT(SavedNames(1), ElementsAre("X", "A"));
+
+    int refused = 0, kept = 0;
+    for (unsigned long nth = 1; nth <= questions; nth++) {
+        SCOPED_TRACE("question " + std::to_string(nth) + " of " + std::to_string(questions));
+        WriteSettings();
+        auto run = RunFailingAt(script(false), nth);
+        ASSERT_EQ(run.exitCode, 0) << run.output;
+        std::vector<std::string> boxes = Boxes(run);
+        auto said = [&](const std::string& text) {
+            return std::find(boxes.begin(), boxes.end(), text) != boxes.end();
+        };
+        for (const std::string& box : boxes)
+            EXPECT_TRUE(box == "Can't paste the shortcuts into Tools: Cannot allocate memory" ||
+                        box == "Can't take 1 moved shortcut out of Main: Cannot allocate memory" ||
+                        box.rfind("Can't list shortcuts ", 0) == 0)
+                << box;
+        std::vector<std::string> main = SavedNames(0), tools = SavedNames(1);
+        if (tools == std::vector<std::string>{"X"}) {
+            refused++;
+            EXPECT_THAT(main, ElementsAre("A", "B"));
+            EXPECT_TRUE(said("Can't paste the shortcuts into Tools: Cannot allocate memory"));
+        } else {
+            EXPECT_THAT(tools, ElementsAre("X", "A"));
+            if (main.size() == 2) {
+                kept++;
+                EXPECT_THAT(main, ElementsAre("A", "B"));
+                EXPECT_TRUE(
+                    said("Can't take 1 moved shortcut out of Main: Cannot allocate memory"));
+            } else {
+                EXPECT_THAT(main, ElementsAre("B"));
+            }
+        }
+    }
+    EXPECT_GT(refused, 0) << "some step refuses the paste";
+    EXPECT_GT(kept, 0) << "some step keeps the moved shortcut in the source";
 }
 
 } // namespace

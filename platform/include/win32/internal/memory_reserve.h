@@ -18,6 +18,12 @@ void NoteOutOfMemory();
 // The seam of tests: while refused, every question answers no, as when the
 // address space has run out.
 void RefuseGrowth(bool refused);
+// The seam of tests that fail one step at a time: the nth question from now
+// (1 the next one) answers no, once, as when just that allocation could not
+// be had; 0 forgets it. GrowthQuestions counts the questions asked so far, so
+// that a test can fail each step of an operation in turn.
+void RefuseGrowthAt(unsigned long nth);
+unsigned long GrowthQuestions();
 
 // Runs a step of such an operation that may grow a container by about
 // bytes; false when the memory for it could not be had (the step then failed
