@@ -29,6 +29,7 @@
 
 #include "platform/device/device_state.h"
 #include "win32/internal/device_host.h"
+#include "win32/internal/memory_reserve.h"
 
 namespace kv::device {
 
@@ -156,8 +157,18 @@ bool Confined(const std::string& hostPath, size_t rootLength) {
 }
 
 // A folder held open, with the folders found in it while it stood as seen.
+struct KeptFolder;
+
+// The folders held, by host path (the last held of a path where names
+// ignoring case lead to one folder twice).
+std::unordered_map<std::string, KeptFolder*>& HeldByHostPath() {
+    static std::unordered_map<std::string, KeptFolder*> held;
+    return held;
+}
+
 struct KeptFolder {
     int fd = -1; // O_PATH
+    std::string hostPath;
     struct stat seen {};
     struct Child {
         std::string spelled; // its host name
@@ -170,6 +181,14 @@ struct KeptFolder {
     ~KeptFolder() {
         if (fd >= 0)
             close(fd);
+        auto held = HeldByHostPath().find(hostPath);
+        if (held != HeldByHostPath().end() && held->second == this)
+            HeldByHostPath().erase(held);
+    }
+    // Known by its host path once it is held whole.
+    void Hold(std::string path) {
+        hostPath = std::move(path);
+        kv::crt::Grown(256, [&] { HeldByHostPath()[hostPath] = this; });
     }
 };
 
@@ -232,6 +251,7 @@ KeptFolder* KeptRoot(const std::string& root, bool* opened) {
         return nullptr;
     tree.rootPath = root;
     tree.root = std::move(folder);
+    tree.root->Hold(root);
     *opened = true;
     return tree.root.get();
 }
@@ -249,10 +269,21 @@ KeptFolder* KeepChild(KeptFolder* parent, const std::u16string& part, const std:
         return nullptr;
     KeptFolder* kept = child.get();
     parent->children[part] = KeptFolder::Child{spelled, std::move(child)};
+    kept->Hold(parent->hostPath + "/" + spelled);
     return kept;
 }
 
 } // namespace
+
+int OpenHostFile(const std::string& hostPath, int flags) {
+    size_t slash = hostPath.rfind('/');
+    if (slash != std::string::npos && slash > 0) {
+        auto held = HeldByHostPath().find(hostPath.substr(0, slash));
+        if (held != HeldByHostPath().end())
+            return openat(held->second->fd, hostPath.c_str() + slash + 1, flags);
+    }
+    return open(hostPath.c_str(), flags);
+}
 
 bool Settled(const timespec& time) {
     timespec now{};

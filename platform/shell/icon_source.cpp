@@ -128,7 +128,7 @@ std::optional<std::vector<uint8_t>> ReadDeviceFile(LPCWSTR path, size_t limit) {
 
 std::optional<FileBytes> ReadHostFile(const std::string& hostPath, size_t limit,
                                       kv::device::FileIdentity* file) {
-    int fd = open(hostPath.c_str(), O_RDONLY | O_CLOEXEC);
+    int fd = kv::device::OpenHostFile(hostPath, O_RDONLY | O_CLOEXEC);
     if (fd < 0)
         return std::nullopt;
     struct stat st;

@@ -131,6 +131,15 @@ TEST(DevicePaths, FoldersHeldOpenFollowTheirParents) {
         struct stat st;
         return stat(device.Host(devicePath).c_str(), &st) == 0 ? uint64_t(st.st_ino) : 0;
     };
+    auto readHeld = [](const std::string& devicePath) {
+        std::optional<std::string> host = HostPath(U16(devicePath).c_str());
+        int fd = host ? kv::device::OpenHostFile(*host, O_RDONLY | O_CLOEXEC) : -1;
+        char bytes[16] = {};
+        ssize_t n = fd >= 0 ? read(fd, bytes, sizeof bytes) : -1;
+        if (fd >= 0)
+            close(fd);
+        return n > 0 ? std::string(bytes, size_t(n)) : std::string("none");
+    };
     struct Case {
         const char* top; // the folder the changed folder stands in
         bool timeSetBack;
@@ -151,6 +160,7 @@ TEST(DevicePaths, FoldersHeldOpenFollowTheirParents) {
         settle();
         EXPECT_EQ(inodeOf(file), hostInode(file));
         EXPECT_EQ(inodeOf(file), hostInode(file)) << "through the folders held";
+        EXPECT_EQ(readHeld(file), "a");
         EXPECT_FALSE(HostPath(U16(dir + "\\passwd").c_str()) == std::nullopt);
         EXPECT_EQ(inodeOf(top + "\\DIR\\tool.exe"), hostInode(file)) << "ignoring case";
         auto after = [&] { // the parent's time as the change left it, or set back
@@ -163,6 +173,7 @@ TEST(DevicePaths, FoldersHeldOpenFollowTheirParents) {
         setOld(dir);
         after();
         EXPECT_EQ(inodeOf(file), hostInode(file)) << "the folder replaced";
+        EXPECT_EQ(readHeld(file), "b") << "opened in the folder that stands now";
         EXPECT_NE(inodeOf(file), hostInode(top + "\\Old\\tool.exe"));
 
         std::filesystem::create_directories(device.Host(top + "\\DIR"));

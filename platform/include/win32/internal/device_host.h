@@ -12,7 +12,8 @@ namespace kv::device {
 
 // Makes hostDir the device: hostDir/root is "\", hostDir/registry.reg its
 // registry (loaded now; a file that cannot be parsed is kept unchanged,
-// reported on stderr, and every change to the registry is refused). A missing folder is created empty. False on failure.
+// reported on stderr, and every change to the registry is refused). A missing folder is created
+// empty. False on failure.
 bool Mount(const std::string& hostDir);
 // The mounted device folder, empty when none.
 const std::string& MountedDir();
@@ -34,6 +35,10 @@ struct FileIdentity {
 // The identity of what a device path names (a link followed; the root is a
 // folder); nullopt when it cannot map or does not exist.
 std::optional<FileIdentity> IdentifyFile(LPCWSTR devicePath);
+// open(2) of a host path that a device path was just mapped to: relative to
+// its folder when the device holds that folder open (the kernel then walks
+// one name), else by the whole path. The descriptor, or -1 with errno.
+int OpenHostFile(const std::string& hostPath, int flags);
 // The device's clock (GetLocalTime, the current time of the date and time
 // texts) runs from start as far as elapsedMs() says, not with the host's:
 // the headless driver's virtual clock. A null elapsedMs gives back the host's.
