@@ -131,6 +131,10 @@ TEST(KorvaneDatKills, AKilledConvertLeavesTheOldOrTheNewFileAndNoLeftovers) {
         kill(pid, SIGKILL);
         waitpid(pid, &status, 0);
         killed += WIFSIGNALED(status) ? 1 : 0;
+        // A run that ended before its kill was quicker than the first three
+        // (the machine's load changes): later kills come sooner.
+        if (!WIFSIGNALED(status))
+            span = std::max(span * 3 / 4, 1000LL);
         std::string now = Slurp(out);
         ASSERT_TRUE(now == files[0] || now == files[1]) << "neither file, " << now.size();
         std::vector<std::string> left = Others(dir, known);

@@ -204,6 +204,12 @@ void Fill(HWND hwnd, const RECT& r, COLORREF color) {
 
 LRESULT CALLBACK ChangingProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
     if (msg == WM_TIMER && hwnd == mainWindow) {
+        // A tick that comes before the front end has shown the last change
+        // (a loaded machine can make the timer due again at once) waits for
+        // the next one; a whole recomposition now would take the change away
+        // from the front end.
+        if (kv::gdi::ScreenChanged())
+            return 0;
         const kv::Pixmap& screen = kv::gdi::ComposeScreen();
         std::vector<uint32_t> pixels = HostWindowPixels(screen.width, screen.height);
         if (pixels.empty()) {
