@@ -4,11 +4,16 @@
 // never by a signal. Rows that could not be listed are said in a message box
 // and kept: OK saves every shortcut, or says why it cannot and writes
 // nothing.
+#include "config/launcher_config.h"
 #include "tests/editor/editor_fixture.h"
+
+#include <malloc.h>
 
 #include <cstdio>
 #include <fstream>
+#include <functional>
 
+#include "win32/internal/device_host.h"
 #include "win32/internal/window_host.h"
 #include "win32/window.h"
 
@@ -46,6 +51,15 @@ class LowMemoryTest : public EditorTest {
                 PostMessageW(box, WM_COMMAND, IDOK, (LPARAM)GetDlgItem(box, IDOK));
             return true;
         };
+        // A box that cannot be made is said on stderr, as the program's host
+        // says it.
+        options.checks["report"] = [](std::string&) {
+            kv::win::SetUnshownMessageBoxReporter([](LPCWSTR caption, LPCWSTR text) {
+                std::fprintf(stderr, "unshown box: %s: %s\n", kv::device::ToUtf8(caption).c_str(),
+                             kv::device::ToUtf8(text).c_str());
+            });
+            return true;
+        };
         options.checks["cancel"] = [](std::string&) {
             HWND active = GetActiveWindow();
             if (active && GetDlgItem(active, 1049))
@@ -53,7 +67,7 @@ class LowMemoryTest : public EditorTest {
             return true;
         };
         HeadlessRun run =
-            RunProgram("check peak\ndump opened\ncheck dismiss\nwait 1\ndump editor\n"
+            RunProgram("check report\ncheck peak\ndump opened\ncheck dismiss\nwait 1\ndump editor\n"
                        "tap 1\ndump ok\ncheck dismiss\nwait 1\ncheck cancel\nwait 1\n",
                        options);
         size_t at = run.output.find("VmPeak:");
@@ -150,6 +164,60 @@ TEST_F(LowMemoryTest, AnAddressSpaceTooSmallForTheFileEndsWithoutASignal) {
             EXPECT_EQ(icons, rows);
             EXPECT_TRUE(ok["messageBox"].is_null()) << "saved";
         }
+    }
+}
+
+// A group whose block cannot be had under the limit stops the load there:
+// the editor says so when it opens, and OK does not save over the file.
+TEST_F(LowMemoryTest, ALoadThatRunsOutOfRoomIsSaidAndTheFileStays) {
+#ifdef KV_ADDRESS_SANITIZER
+    GTEST_SKIP() << "AddressSanitizer reserves more address space than any limit here";
+#endif
+    size_t emptyPeak = 0;
+    WriteSettings();
+    ASSERT_EQ(RunUnder(0, &emptyPeak).exitCode, 0);
+    ASSERT_GT(emptyPeak, 0u);
+    // Tools' block of records (short texts, held in the records) is tens of
+    // megabytes: more than the tight limit leaves.
+    SetGroup(0, Numbered("m", 3));
+    SetGroup(1, std::vector<Shortcut>(600000, Shortcut("t", "p")));
+    WriteSettings();
+    const size_t file = std::hash<std::string>{}(SettingsBytes());
+    // The runs are forked from here: they start with none of this process's
+    // records to reuse, and as small as the empty run was.
+    for (int g = 0; g < GROUP_COUNT; g++)
+        ReplaceShortcutList(g, 0);
+    std::vector<Shortcut>().swap(groups_[1]);
+    malloc_trim(0);
+    struct Case {
+        size_t limit;
+        bool loads;
+    } cases[] = {{emptyPeak + (256u << 20), true}, {emptyPeak + (24u << 20), false}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::to_string(c.limit >> 20) + " MB");
+        HeadlessRun run = RunUnder(c.limit);
+        ASSERT_EQ(run.exitCode, 0) << run.output;
+        nlohmann::json opened = Dump(run, "opened")["messageBox"];
+        nlohmann::json ok = Dump(run, "ok")["messageBox"];
+        if (c.loads) {
+            EXPECT_TRUE(opened.is_null()) << opened.dump();
+            EXPECT_TRUE(ok.is_null()) << "saved";
+            continue;
+        }
+        ASSERT_TRUE(opened.is_object());
+        EXPECT_EQ(opened.value("text", ""),
+                  "Can't load \\Windows\\Korvane.dat whole: Cannot allocate memory. Shortcuts "
+                  "from Tools on may be missing here, so OK won't save over the file, which stays "
+                  "as it is.");
+        ASSERT_TRUE(ok.is_object()) << run.output << Dump(run, "ok").dump().substr(0, 2000);
+        EXPECT_EQ(ok.value("text", "")
+                      .rfind("Can't write \\Windows\\Korvane.dat: Cannot "
+                             "allocate memory. It was not loaded whole",
+                             0),
+                  0u)
+            << ok.dump();
+        EXPECT_EQ(Column(Dump(run, "editor"), 0), (std::vector<std::string>{"m0", "m1", "m2"}));
+        EXPECT_EQ(std::hash<std::string>{}(SettingsBytes()), file) << "the file stays";
     }
 }
 
