@@ -40,9 +40,11 @@ class KorvaneDatTest : public testing::Test {
     }
     void TearDown() override { std::filesystem::remove_all(dir_); }
 
-    ToolRun Tool(const std::string& arguments) {
+    // prefix: shell commands before the tool's, such as a ulimit.
+    ToolRun Tool(const std::string& arguments, const std::string& prefix = "") {
         std::string out = dir_ + "/stdout", err = dir_ + "/stderr";
-        std::string command = std::string(KORVANE_DAT) + " " + arguments + " >" + out + " 2>" + err;
+        std::string command =
+            prefix + std::string(KORVANE_DAT) + " " + arguments + " >" + out + " 2>" + err;
         int status = std::system(command.c_str());
         return {WIFEXITED(status) ? WEXITSTATUS(status) : -1, Slurp(out), Slurp(err)};
     }
@@ -322,6 +324,56 @@ TEST_F(KorvaneDatTest, AFolderSyncThatAloneFailedIsAWarningWithItsOwnStatus) {
     EXPECT_FALSE(std::filesystem::exists(Path("never.dat")));
     EXPECT_NE(Tool("--help").out.find("3 OUT written, but its folder could not be synced"),
               std::string::npos);
+}
+
+// A file that memory cannot hold whole (Tools' block of records is some
+// 40 MB, the address space limited to 64 MB) is an error: nothing is shown
+// and OUT is not written, so converting a file onto itself loses nothing.
+TEST_F(KorvaneDatTest, AFileThatMemoryCannotHoldWholeIsAnError) {
+#if defined(__SANITIZE_ADDRESS__)
+    GTEST_SKIP() << "AddressSanitizer reserves more address space than the limit";
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+    GTEST_SKIP() << "AddressSanitizer reserves more address space than the limit";
+#endif
+#endif
+    ASSERT_EQ(Tool("defaults " + Path("d.dat")).exitCode, 0);
+    std::vector<std::u16string> lines = SplitLines(Slurp(Path("d.dat")));
+    for (std::u16string& line : lines)
+        line.resize(line.size() - 2); // CR LF
+    size_t toolsCount = 28 + 21 + 20; // the count line of group 1
+    ASSERT_EQ(lines[toolsCount], u"0");
+    lines[toolsCount] = u"600000";
+    std::string big = Utf16File({lines.begin(), lines.begin() + static_cast<long>(toolsCount) + 1});
+    const std::string entry = Utf16File({u"t", u"p", u"", u"", u"0"});
+    big.reserve(big.size() + 600000 * entry.size() + 4096);
+    for (int i = 0; i < 600000; ++i)
+        big += entry;
+    big += Utf16File({lines.begin() + static_cast<long>(toolsCount) + 1, lines.end()});
+    // Read in one go: the file is 15 MB.
+    auto bytes = [](const std::string& path) {
+        std::ifstream in(path, std::ios::binary | std::ios::ate);
+        std::string read(static_cast<size_t>(in.tellg()), '\0');
+        in.seekg(0);
+        in.read(read.data(), static_cast<std::streamsize>(read.size()));
+        return read;
+    };
+    Write("big.dat", big);
+    ToolRun whole = Tool("convert " + Path("big.dat") + " " + Path("whole.dat"));
+    ASSERT_EQ(whole.exitCode, 0) << whole.err;
+    EXPECT_TRUE(bytes(Path("whole.dat")) == big);
+
+    const std::string limited = "ulimit -v 65536; ";
+    for (const std::string& command :
+         {"show " + Path("big.dat"), "convert " + Path("big.dat") + " " + Path("big.dat")}) {
+        SCOPED_TRACE(command);
+        ToolRun run = Tool(command, limited);
+        EXPECT_EQ(run.exitCode, 1);
+        EXPECT_EQ(run.err, "korvane-dat: cannot read " + Path("big.dat") +
+                               " whole: Cannot allocate memory\n");
+        EXPECT_EQ(run.out, "");
+        EXPECT_TRUE(bytes(Path("big.dat")) == big) << "converting onto itself lost nothing";
+    }
 }
 
 } // namespace

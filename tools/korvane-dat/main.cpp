@@ -31,6 +31,8 @@ const char kUsage[] = "usage: korvane-dat show FILE\n"
                       "  defaults  write the default configuration to OUT\n"
                       "\n"
                       "OUT is replaced whole: a reader finds the old file or the new one.\n"
+                      "A FILE that memory cannot hold whole is an error (exit 1, nothing\n"
+                      "printed or written).\n"
                       "\n"
                       "exit status: 0 done; 1 failed, OUT as it was (the reason on stderr);\n"
                       "2 wrong use; 3 OUT written, but its folder could not be synced, so a\n"
@@ -49,7 +51,8 @@ int Usage(FILE* out, int code) {
 }
 
 // Loads FILE into LauncherConfig; the load's result, or -1 when FILE cannot
-// be read (the reason is then on stderr).
+// be read, or not held whole for want of memory (the reason is then on
+// stderr): what was read then is not FILE, and nothing is made of it.
 int Load(const std::string& file) {
     FILE* input = OpenInput(file);
     if (input == nullptr)
@@ -57,6 +60,11 @@ int Load(const std::string& file) {
     int result = LoadSettingsStream(input);
     bool failed = InputFailed(input, file);
     std::fclose(input);
+    if (!failed && SettingsLoadShortfall() != NO_LOAD_SHORTFALL) {
+        std::fprintf(stderr, "korvane-dat: cannot read %s whole: %s\n", file.c_str(),
+                     std::strerror(ENOMEM));
+        failed = true;
+    }
     return failed ? -1 : result;
 }
 
