@@ -35,6 +35,9 @@ constexpr size_t kKeptBytes = size_t(32) << 20;
 struct KeptSource {
     kv::device::FileIdentity file;
     std::shared_ptr<const IconSource> source;
+    // The file's time was settled when it was read: a change since then
+    // shows in its identity. Else it is read again until it is.
+    bool settled = false;
 };
 
 struct Kept {
@@ -233,12 +236,13 @@ std::shared_ptr<const IconSource> OpenIconSource(const kv::device::FileIdentity&
         kept.recent.splice(kept.recent.begin(), kept.recent, found->second);
         same = &*found->second;
     }
-    if (same && !Recent(same->file))
+    if (same && same->settled)
         return same->source;
 
     // Read through the host path just identified; kept under what the open
     // file is (a file replaced meanwhile is kept as the new one).
     kv::device::FileIdentity read = file;
+    bool settled = !Recent(file);
     std::optional<FileBytes> bytes = ReadHostFile(file.hostPath, kMaxPictureFileBytes, &read);
     std::shared_ptr<IconSource> source;
     if (bytes) {
@@ -254,11 +258,13 @@ std::shared_ptr<const IconSource> OpenIconSource(const kv::device::FileIdentity&
     // A file written within the clock's tick may have changed unseen: it is
     // read every time, and what was kept serves only while the bytes agree.
     if (same && read == same->file && same->source && source &&
-        same->source->bytes == source->bytes)
+        same->source->bytes == source->bytes) {
+        found->second->settled = settled;
         return same->source;
+    }
     if (found != kept.byHostPath.end())
         kept.Drop(found->second);
-    kept.recent.push_front({read, source});
+    kept.recent.push_front({read, source, settled && read == file});
     kept.byHostPath[read.hostPath] = kept.recent.begin();
     kept.bytes += source ? source->bytes.size() : 0;
     while (kept.recent.size() > 1 && (kept.recent.size() > kKeptSources || kept.bytes > kKeptBytes))

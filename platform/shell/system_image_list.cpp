@@ -28,6 +28,7 @@ struct FileKeyHash {
 struct OwnIcon {
     int index;                              // -1: the file has no icon
     std::weak_ptr<const IconSource> source; // what it was made from, while kept
+    bool settled;                           // the file's time was settled when it was read
 };
 
 struct SystemLists {
@@ -145,12 +146,16 @@ int OwnIconIndex(const kv::device::FileIdentity& file) {
     FileKey key{file.hostPath, file.size, file.modified, file.inode};
     SystemLists& lists = Lists();
     auto known = lists.ownIcons.find(key);
-    if (known != lists.ownIcons.end() && !Recent(file))
+    if (known != lists.ownIcons.end() && known->second.settled)
         return known->second.index;
-    // A recent file is read again; its icon stands while the bytes agree.
+    // A file read while recent is read again; its icon stands while the
+    // bytes agree.
+    bool settled = !Recent(file);
     std::shared_ptr<const IconSource> source = OpenIconSource(file);
-    if (known != lists.ownIcons.end() && source && known->second.source.lock() == source)
+    if (known != lists.ownIcons.end() && source && known->second.source.lock() == source) {
+        known->second.settled = settled;
         return known->second.index;
+    }
 
     int index = -1;
     if (source && source->GroupCount() > 0) {
@@ -159,7 +164,7 @@ int OwnIconIndex(const kv::device::FileIdentity& file) {
         if (!small || !AddOwnIcon(lists, source, small, &index))
             index = -1;
     }
-    lists.ownIcons[key] = OwnIcon{index, source};
+    lists.ownIcons[key] = OwnIcon{index, source, settled};
     return index;
 }
 

@@ -5,6 +5,8 @@
 #include <numeric>
 #include <set>
 
+#include <unistd.h>
+
 #include "win32/commctrl.h"
 #include "win32/device.h"
 
@@ -202,6 +204,40 @@ TEST_F(FileInfo, ReplacedProgramOfTheSameSizeShowsItsNewIcon) {
         EXPECT_EQ(IndexOf(u"\\Windows\\p.exe"), second) << "asked again";
         EXPECT_EQ(CentreOfImage(small, first), kRed) << "an index given out keeps its picture";
     }
+}
+
+// A program read while its time was recent and rewritten within the
+// clock's tick (same inode, size and time) is not trusted later on either:
+// first asked again once that time has settled, it shows its new icon, both
+// extracted and in the system list.
+TEST_F(FileInfo, ProgramRewrittenWithinTheTickShowsItsNewIconOnceSettled) {
+    HIMAGELIST small = SmallList();
+    const Bytes red = PeFile({{1, {{SolidPixmap(16, 16, kRed), 24}}, u""}});
+    const Bytes blue = PeFile({{1, {{SolidPixmap(16, 16, kBlue), 24}}, u""}});
+    auto extract = [] {
+        HICON icon = nullptr;
+        ExtractIconExW(u"\\Windows\\a.exe", 0, nullptr, &icon, 1);
+        uint32_t centre = Centre(icon);
+        if (icon)
+            DestroyIcon(icon);
+        return centre;
+    };
+    const char* programs[] = {"\\Windows\\a.exe", "\\Windows\\p.exe"};
+    for (const char* program : programs) {
+        Put(program, red);
+        SetTime(program, 0, true);
+    }
+    EXPECT_EQ(extract(), kRed);
+    EXPECT_EQ(CentreOfImage(small, IndexOf(u"\\Windows\\p.exe")), kRed);
+    for (const char* program : programs) {
+        std::ofstream(device_.Host(program), std::ios::binary | std::ios::in)
+            .write(reinterpret_cast<const char*>(blue.data()), std::streamsize(blue.size()));
+        SetTime(program, 0, true);
+    }
+    while (time(nullptr) < start_ + 3)
+        usleep(100000);
+    EXPECT_EQ(extract(), kBlue) << "extracted";
+    EXPECT_EQ(CentreOfImage(small, IndexOf(u"\\Windows\\p.exe")), kBlue) << "in the system list";
 }
 
 TEST_F(FileInfo, ShortcutsShowTheirTargetsIcon) {
