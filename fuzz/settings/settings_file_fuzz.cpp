@@ -76,6 +76,10 @@ std::u16string Saved(LPCWSTR text) {
     return std::u16string(text).substr(0, 253);
 }
 
+std::u16string Whole(LPCWSTR text) {
+    return std::u16string(text);
+}
+
 struct Snapshot {
     LauncherConfiguration config;
     std::vector<ShortcutItem> items[GROUP_COUNT];
@@ -90,15 +94,15 @@ Snapshot Take() {
     return s;
 }
 
-// The model after a save and a load equals the model saved, texts cut as a
-// save cuts them.
-void CheckSavedAndReloaded(const Snapshot& before) {
+// The model equals the one taken before, texts as kept gives them: cut as a
+// save cuts them after a save and a load, whole after a load again.
+void CheckEqual(const Snapshot& before, std::u16string (*kept)(LPCWSTR)) {
     const LauncherConfiguration& c = LauncherConfig;
     for (const GlobalSettingField& field : GlobalSettingFields) {
         if (field.number != nullptr)
             Check(c.*field.number == before.config.*field.number);
         else
-            Check(std::u16string(c.*field.text) == Saved(before.config.*field.text));
+            Check(std::u16string(c.*field.text) == kept(before.config.*field.text));
     }
     for (int g = 0; g < GROUP_COUNT; ++g) {
         for (const GroupSettingField& field : GroupSettingFields) {
@@ -106,16 +110,16 @@ void CheckSavedAndReloaded(const Snapshot& before) {
                 Check(c.Groups[g].*field.number == before.config.Groups[g].*field.number);
             else
                 Check(std::u16string(c.Groups[g].*field.text) ==
-                      Saved(before.config.Groups[g].*field.text));
+                      kept(before.config.Groups[g].*field.text));
         }
         Check(c.ItemCount[g] == static_cast<int>(before.items[g].size()));
         for (int i = 0; i < c.ItemCount[g]; ++i) {
             const ShortcutItem& a = c.Items[g][i];
             const ShortcutItem& b = before.items[g][static_cast<size_t>(i)];
-            Check(std::u16string(a.Name) == Saved(b.Name));
-            Check(std::u16string(a.FilePath) == Saved(b.FilePath));
-            Check(std::u16string(a.CommandLine) == Saved(b.CommandLine));
-            Check(std::u16string(a.IconPath) == Saved(b.IconPath));
+            Check(std::u16string(a.Name) == kept(b.Name));
+            Check(std::u16string(a.FilePath) == kept(b.FilePath));
+            Check(std::u16string(a.CommandLine) == kept(b.CommandLine));
+            Check(std::u16string(a.IconPath) == kept(b.IconPath));
             Check(a.IconIndex == b.IconIndex);
         }
     }
@@ -136,11 +140,18 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     Check(result == 0 || result == 1);
     CheckModel(size);
     if (result == 1) {
+        // Loaded again over the model it made (as the editor's second load),
+        // the file gives the same model.
         Snapshot loaded = Take();
+        Check(LoadSettingsFile() == 1);
+        CheckEqual(loaded, Whole);
         Check(SaveSettingsFile() == 1);
         ResetLauncherConfig();
         Check(LoadSettingsFile() == 1);
-        CheckSavedAndReloaded(loaded);
+        CheckEqual(loaded, Saved);
+    } else {
+        Check(LoadSettingsFile() == 0);
+        CheckModel(size);
     }
     return 0;
 }
