@@ -161,10 +161,7 @@ struct KeptFolder;
 
 // The folders held, by host path (the last held of a path where names
 // ignoring case lead to one folder twice).
-std::unordered_map<std::string, KeptFolder*>& HeldByHostPath() {
-    static std::unordered_map<std::string, KeptFolder*> held;
-    return held;
-}
+std::unordered_map<std::string, KeptFolder*>& HeldByHostPath();
 
 struct KeptFolder {
     int fd = -1; // O_PATH
@@ -195,6 +192,9 @@ struct KeptFolder {
 constexpr size_t kKeptFolders = 64;
 
 struct KeptTree {
+    // Declared first, so that it outlives the folders that leave it when
+    // the tree goes at exit.
+    std::unordered_map<std::string, KeptFolder*> held;
     std::string rootPath; // the root it was opened as
     std::unique_ptr<KeptFolder> root;
 };
@@ -202,6 +202,10 @@ struct KeptTree {
 KeptTree& Kept() {
     static KeptTree tree;
     return tree;
+}
+
+std::unordered_map<std::string, KeptFolder*>& HeldByHostPath() {
+    return Kept().held;
 }
 
 size_t CountOf(const KeptFolder& folder) {
