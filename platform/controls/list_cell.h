@@ -1,6 +1,6 @@
 // A list view cell: its text, or the mark that the parent supplies the text
 // (LPSTR_TEXTCALLBACKW). Texts keep at most 255 units, as many as a list
-// hands out; up to six live in the cell itself and longer ones in a heap
+// hands out; up to seven live in the cell itself and longer ones in a heap
 // block of their own, so that a list of many rows holds little more than
 // its texts.
 #pragma once
