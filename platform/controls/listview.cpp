@@ -7,6 +7,7 @@
 #include "win32/internal/shell_queries.h"
 
 #include <algorithm>
+#include <utility>
 
 namespace kv::controls {
 
@@ -428,8 +429,6 @@ RowSpan DrawnRows(const ListView& lv) {
 // callback ones asked of the parent with the shell's file questions held
 // off. A value whose answer needed the shell is "null"; the list keeps no
 // answer (LVIF_DI_SETITEM is not followed), so reading changes nothing.
-const int kUndrawnAnswerCapacity = 1024; // as much as a drawn cell is given
-
 struct UndrawnAnswer {
     bool known = false;
     std::u16string text;
@@ -437,26 +436,12 @@ struct UndrawnAnswer {
 };
 
 UndrawnAnswer AskUndrawn(ListView& lv, int index, int subItem, UINT mask) {
-    WCHAR answer[kUndrawnAnswerCapacity];
-    answer[0] = 0;
-    NMLVDISPINFOW info{};
-    info.item.mask = mask;
-    info.item.iItem = index;
-    info.item.iSubItem = subItem;
-    info.item.state = lv.items[static_cast<size_t>(index)].state;
-    info.item.lParam = lv.items[static_cast<size_t>(index)].param;
-    info.item.pszText = answer;
-    info.item.cchTextMax = kUndrawnAnswerCapacity;
-    info.item.iImage = -1;
     kv::shell::FileQueriesHeldOff heldOff;
-    NotifyParent(lv.hwnd, LVN_GETDISPINFOW, &info.hdr);
-    answer[kUndrawnAnswerCapacity - 1] = 0;
+    DisplayAnswer answer = AskParent(lv, index, subItem, mask, -1);
     UndrawnAnswer got;
     got.known = heldOff.Unanswered() == 0;
-    if ((mask & LVIF_TEXT) && info.item.pszText && info.item.pszText != LPSTR_TEXTCALLBACKW) {
-        got.text = info.item.pszText;
-    }
-    got.image = info.item.iImage;
+    got.text = std::move(answer.text);
+    got.image = answer.image;
     return got;
 }
 

@@ -86,6 +86,14 @@ ListCell& OtherCell(const ListView& lv, ListItem& item, int subItem);
 std::u16string CellText(ListView& lv, int index, int subItem);
 // Image of a row; a callback image is asked of the parent.
 int ItemImage(ListView& lv, int index);
+// What the parent answered for one cell (LVN_GETDISPINFOW).
+struct DisplayAnswer {
+    std::u16string text; // empty when it gave none
+    int image = 0;       // unansweredImage when it gave none
+    bool keep = false;   // it asked for the answer to be kept (LVIF_DI_SETITEM)
+};
+// Asks the parent for what mask names of one cell of a valid row; keeps nothing.
+DisplayAnswer AskParent(ListView& lv, int index, int subItem, UINT mask, int unansweredImage);
 // Asks the parent for what mask names of one cell; text and image answers
 // land in text/image. Keeps the answers when the parent sets LVIF_DI_SETITEM.
 void AskDisplayInfo(ListView& lv, int index, int subItem, UINT mask, std::u16string* text,

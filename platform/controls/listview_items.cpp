@@ -56,11 +56,7 @@ ListCell& OtherCell(const ListView& lv, ListItem& item, int subItem) {
     return item.others[slot];
 }
 
-void AskDisplayInfo(ListView& lv, int index, int subItem, UINT mask, std::u16string* text,
-                    int* image) {
-    if (!ValidIndex(lv, index)) {
-        return;
-    }
+DisplayAnswer AskParent(ListView& lv, int index, int subItem, UINT mask, int unansweredImage) {
     WCHAR answer[kAnswerCapacity];
     answer[0] = 0;
     NMLVDISPINFOW info{};
@@ -71,34 +67,45 @@ void AskDisplayInfo(ListView& lv, int index, int subItem, UINT mask, std::u16str
     info.item.lParam = lv.items[static_cast<size_t>(index)].param;
     info.item.pszText = answer;
     info.item.cchTextMax = kAnswerCapacity;
-    unsigned generation = lv.generation;
+    info.item.iImage = unansweredImage;
     NotifyParent(lv.hwnd, LVN_GETDISPINFOW, &info.hdr);
     answer[kAnswerCapacity - 1] = 0;
-    std::u16string gotText;
+    DisplayAnswer got;
     if ((mask & LVIF_TEXT) && info.item.pszText && info.item.pszText != LPSTR_TEXTCALLBACKW) {
-        gotText = info.item.pszText;
+        got.text = info.item.pszText;
     }
+    got.image = info.item.iImage;
+    got.keep = (info.item.mask & LVIF_DI_SETITEM) != 0;
+    return got;
+}
+
+void AskDisplayInfo(ListView& lv, int index, int subItem, UINT mask, std::u16string* text,
+                    int* image) {
+    if (!ValidIndex(lv, index)) {
+        return;
+    }
+    unsigned generation = lv.generation;
+    DisplayAnswer got = AskParent(lv, index, subItem, mask, 0);
     if (text && (mask & LVIF_TEXT)) {
-        *text = gotText;
+        *text = got.text;
     }
     if (image && (mask & LVIF_IMAGE)) {
-        *image = info.item.iImage;
+        *image = got.image;
     }
-    bool keep = (info.item.mask & LVIF_DI_SETITEM) && !lv.destroyed &&
-                generation == lv.generation && ValidIndex(lv, index);
+    bool keep = got.keep && !lv.destroyed && generation == lv.generation && ValidIndex(lv, index);
     if (!keep) {
         return;
     }
     ListItem& item = lv.items[static_cast<size_t>(index)];
     if (mask & LVIF_TEXT) {
         if (subItem == 0) {
-            item.label = ListCell(gotText);
+            item.label = ListCell(got.text);
         } else {
-            OtherCell(lv, item, subItem) = ListCell(gotText);
+            OtherCell(lv, item, subItem) = ListCell(got.text);
         }
     }
     if ((mask & LVIF_IMAGE) && subItem == 0) {
-        item.image = info.item.iImage;
+        item.image = got.image;
     }
 }
 
