@@ -118,13 +118,17 @@ CompactText::CompactText(const CompactText& other) {
     Assign(other, other.length_);
 }
 
-CompactText::CompactText(CompactText&& other) noexcept {
+void CompactText::TakeFrom(CompactText& other) {
     std::memcpy(inline_, other.inline_, sizeof inline_);
     length_ = other.length_;
     room_ = other.room_;
     other.room_ = 0;
     other.length_ = 0;
     other.inline_[0] = 0;
+}
+
+CompactText::CompactText(CompactText&& other) noexcept {
+    TakeFrom(other);
 }
 
 CompactText& CompactText::operator=(const CompactText& other) {
@@ -136,12 +140,7 @@ CompactText& CompactText::operator=(const CompactText& other) {
 CompactText& CompactText::operator=(CompactText&& other) noexcept {
     if (this != &other) {
         FreeHeap();
-        std::memcpy(inline_, other.inline_, sizeof inline_);
-        length_ = other.length_;
-        room_ = other.room_;
-        other.room_ = 0;
-        other.length_ = 0;
-        other.inline_[0] = 0;
+        TakeFrom(other);
     }
     return *this;
 }

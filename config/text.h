@@ -66,6 +66,8 @@ class CompactText {
     WCHAR* Units() { return const_cast<WCHAR*>(static_cast<const CompactText*>(this)->Units()); }
     void SetHeap(WCHAR* block, int room);
     void FreeHeap();
+    // Takes other's characters (and its heap block), leaving it empty.
+    void TakeFrom(CompactText& other);
 
     // The characters, or (when room_ is not 0) the address of the heap block.
     WCHAR inline_[kInlineUnits] = {};
