@@ -66,15 +66,7 @@ class MemoryFailureTest : public EditorTest {
             std::fprintf(stderr, "questions: %lu\n", kv::crt::GrowthQuestions() - marked);
             return true;
         };
-        options.checks["box"] = [](std::string&) {
-            if (HWND box = kv::win::OpenMessageBox()) {
-                WCHAR text[512] = {};
-                GetWindowTextW(GetDlgItem(box, 0xFFFF), text, 512);
-                std::fprintf(stderr, "box: %s\n", kv::device::ToUtf8(text).c_str());
-                PostMessageW(box, WM_COMMAND, IDOK, (LPARAM)GetDlgItem(box, IDOK));
-            }
-            return true;
-        };
+        options.checks["box"] = SayAndAnswerMessageBox;
         return RunProgram(script, options);
     }
 

@@ -15,6 +15,7 @@
 #include "win32/internal/device_host.h"
 #include "win32/internal/host_loop.h"
 #include "win32/internal/window_host.h"
+#include "win32/window.h"
 
 namespace kv::test {
 
@@ -120,6 +121,16 @@ HeadlessRun RunHeadlessWith(ProgramEntry entry, const std::string& script,
 HeadlessRun RunHeadlessEntry(ProgramEntry entry, const std::string& script,
                              const HeadlessOptions& options) {
     return RunHeadlessWith(entry, script, options, nullptr);
+}
+
+bool SayAndAnswerMessageBox(std::string&) {
+    if (HWND box = kv::win::OpenMessageBox()) {
+        WCHAR text[512] = {};
+        GetWindowTextW(GetDlgItem(box, 0xFFFF), text, 512);
+        std::fprintf(stderr, "box: %s\n", kv::device::ToUtf8(text).c_str());
+        PostMessageW(box, WM_COMMAND, IDOK, (LPARAM)GetDlgItem(box, IDOK));
+    }
+    return true;
 }
 
 } // namespace kv::test

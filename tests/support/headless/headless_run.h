@@ -53,4 +53,8 @@ HeadlessRun RunHeadlessEntry(ProgramEntry entry, const std::string& script,
 // kv_resources).
 HeadlessRun RunProgram(const std::string& script, const HeadlessOptions& options = {});
 
+// A check (options.checks["box"] = SayAndAnswerMessageBox): the open message
+// box's text goes to the run's output as "box: TEXT", and the box is answered OK.
+bool SayAndAnswerMessageBox(std::string& message);
+
 } // namespace kv::test
