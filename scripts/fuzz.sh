@@ -14,7 +14,7 @@ jobs=${JOBS:-$(( ($(nproc) + 1) / 2 ))}
 
 bash scripts/setup.sh
 CC=clang CXX=clang++ cmake -S . -B fuzz-build -G Ninja -DKV_FUZZ=ON -DKV_TESTS=OFF -DKV_BENCH=OFF >/dev/null
-cmake --build fuzz-build -j"$(nproc)" >/dev/null
+cmake --build fuzz-build -j"${JOBS:-$(nproc)}" >/dev/null
 
 runs=fuzz-build/runs
 rm -rf "$runs"

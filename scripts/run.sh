@@ -10,6 +10,8 @@ bash scripts/setup.sh run
 # scripts/test.sh installs; a build folder made by that keeps them.
 options=()
 [ -f build/CMakeCache.txt ] || options=(-DKV_TESTS=OFF -DKV_BENCH=OFF)
-cmake -S . -B build -G Ninja -DCMAKE_BUILD_TYPE=Debug "${options[@]}" >/dev/null
-cmake --build build -j"${JOBS:-$(nproc)}" --target korvane-setup
+mkdir -p build
+cmake -S . -B build -G Ninja -DCMAKE_BUILD_TYPE=Debug "${options[@]}" >build/configure.log 2>&1 ||
+  { cat build/configure.log >&2; exit 1; }
+NINJA_STATUS="building %p [%f/%t] " cmake --build build -j"${JOBS:-$(nproc)}" --target korvane-setup >&2
 exec build/korvane-setup "$@"

@@ -1,23 +1,27 @@
 #!/usr/bin/env bash
 # Installs the Debian packages the project needs; only what is missing.
 # Usage: scripts/setup.sh [run|test]
-#   run   what building and running the programs needs
-#   test  that and what the tests, benchmarks, fuzzing and packaging need
-#         (the default)
+#   run   what building, running and packaging the programs needs
+#   test  that and what the tests, benchmarks and fuzzing need (the default)
+# As root it installs through apt-get; as another user through sudo when sudo
+# works without a terminal, and otherwise it prints the command to run as
+# root and exits 1. KV_NO_INSTALL=1 installs nothing and only says what is
+# missing. apt's own output goes to build/setup.log.
 set -euo pipefail
+cd "$(dirname "$0")/.."
 
 run_packages=(
   build-essential cmake ninja-build pkg-config
   binutils-mingw-w64-x86-64 # windres, the resource compiler
   libsdl2-dev libcairo2-dev libpango1.0-dev libfontconfig-dev libpng-dev
   fonts-wine fonts-ipafont-gothic
+  dpkg-dev file # cpack -G DEB: dpkg-shlibdeps
 )
 test_packages=(
-  clang-format clang llvm libclang-rt-14-dev
+  clang-format clang llvm libclang-rt-dev
   libgtest-dev libgmock-dev libbenchmark-dev nlohmann-json3-dev
-  icoutils hyperfine attr fontconfig
+  icoutils hyperfine attr fontconfig time
   python3 # scripts/screenshots.sh
-  dpkg-dev file # cpack -G DEB: dpkg-shlibdeps
 )
 
 case "${1:-test}" in
@@ -30,11 +34,32 @@ missing=()
 for p in "${packages[@]}"; do
   dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing+=("$p")
 done
+((${#missing[@]})) || exit 0
 
-if ((${#missing[@]})); then
-  sudo=""
-  [ "$(id -u)" -eq 0 ] || sudo="sudo"
-  echo "installing ${missing[*]}" >&2
-  $sudo apt-get update -qq
-  DEBIAN_FRONTEND=noninteractive $sudo apt-get install -y -qq --no-install-recommends "${missing[@]}"
+command_line="apt-get install --no-install-recommends ${missing[*]}"
+if [ "${KV_NO_INSTALL:-}" = 1 ]; then
+  echo "setup: KV_NO_INSTALL=1, not installing ${#missing[@]} missing packages: ${missing[*]}" >&2
+  exit 0
+fi
+
+sudo=()
+if [ "$(id -u)" -ne 0 ]; then
+  if command -v sudo >/dev/null && sudo -n true 2>/dev/null; then
+    sudo=(sudo -n)
+  else
+    echo "setup: ${#missing[@]} packages are missing and installing them needs root; as root, run:" >&2
+    echo "  apt-get update && $command_line" >&2
+    echo "then run this script again (or set KV_NO_INSTALL=1 to go on without them)." >&2
+    exit 1
+  fi
+fi
+
+mkdir -p build
+log=build/setup.log
+echo "setup: installing ${#missing[@]} packages: ${missing[*]} (apt's output: $log)" >&2
+if ! { "${sudo[@]}" apt-get update -q &&
+  DEBIAN_FRONTEND=noninteractive "${sudo[@]}" apt-get install -y -q --no-install-recommends "${missing[@]}"; } >"$log" 2>&1; then
+  tail -n 20 "$log" >&2
+  echo "setup: installing failed; the whole of apt's output is in $log" >&2
+  exit 1
 fi

@@ -1,11 +1,17 @@
 #!/usr/bin/env bash
 # Sets up the machine, builds everything and runs every test. JOBS builds
-# and tests in parallel (default: all cores).
+# and tests in parallel (default: all cores). Each phase says itself in one
+# line; configure's output goes to build/configure.log.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 bash scripts/setup.sh test
 jobs=${JOBS:-$(nproc)}
-cmake -S . -B build -G Ninja -DCMAKE_BUILD_TYPE=Debug -DKV_TESTS=ON -DKV_BENCH=ON >/dev/null
-cmake --build build -j"$jobs"
+mkdir -p build
+echo "configuring (build/, log: build/configure.log)" >&2
+cmake -S . -B build -G Ninja -DCMAKE_BUILD_TYPE=Debug -DKV_TESTS=ON -DKV_BENCH=ON >build/configure.log 2>&1 ||
+  { cat build/configure.log >&2; exit 1; }
+echo "building with $jobs jobs" >&2
+NINJA_STATUS="building %p [%f/%t] " cmake --build build -j"$jobs"
+echo "testing" >&2
 cd build
 ctest --output-on-failure -j"$jobs" --timeout 300

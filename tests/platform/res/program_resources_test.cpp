@@ -1,6 +1,8 @@
 // The program's own resources, as the build embeds them.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include "platform/image/decoders.h"
 #include "resources/program_resources.h"
 #include "resources/resource_ids.h"

@@ -2,6 +2,8 @@
 // and broadcasts.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include "tests/platform/win/test_windows.h"
 
 using namespace wintest;

@@ -1,0 +1,71 @@
+#!/usr/bin/env bash
+# Tries the README's Quick start on a pristine Debian: makes a minbase
+# system with debootstrap, copies the committed tree into it and runs the
+# two Quick start commands there, as root, then the tests again as a normal
+# user. For developers (needs root and the network to Debian's archive);
+# CI does not run it.
+#
+# Usage: scripts/pristine-debian.sh SUITE [DIR]
+#   SUITE  bookworm (Debian 12) or trixie (Debian 13)
+#   DIR    where the system is made (default /var/tmp/kv-pristine-SUITE);
+#          an existing one is used again as it is
+# MIRROR names another archive for debootstrap; JOBS goes to the scripts.
+# Each step's time and result is printed; the whole output is kept in
+# DIR.log.
+set -euo pipefail
+suite=${1:?usage: scripts/pristine-debian.sh SUITE [DIR]}
+dir=${2:-/var/tmp/kv-pristine-$suite}
+[ "$(id -u)" -eq 0 ] || { echo "pristine-debian.sh: run as root (debootstrap and chroot need it)" >&2; exit 1; }
+command -v debootstrap >/dev/null || { echo "pristine-debian.sh: apt-get install debootstrap" >&2; exit 1; }
+top=$(cd "$(dirname "$0")/.." && pwd)
+log=$dir.log
+: >"$log"
+
+step() { # step NAME COMMAND...: runs it, prints its time and exit status
+  local name=$1 start rc
+  shift
+  start=$(date +%s)
+  rc=0
+  "$@" >>"$log" 2>&1 || rc=$?
+  printf '%-40s %4ss  exit %s\n' "$name" "$(($(date +%s) - start))" "$rc"
+  return "$rc"
+}
+
+if [ ! -x "$dir/bin/bash" ]; then
+  step "debootstrap $suite minbase" debootstrap --variant=minbase "$suite" "$dir" ${MIRROR:+"$MIRROR"}
+fi
+
+mounted=()
+cleanup() {
+  for ((i = ${#mounted[@]} - 1; i >= 0; i--)); do umount -l "${mounted[i]}" 2>/dev/null || true; done
+}
+trap cleanup EXIT
+for m in proc dev dev/pts; do
+  mkdir -p "$dir/$m"
+  case $m in
+    proc) mount -t proc proc "$dir/proc" ;;
+    *) mount --bind "/$m" "$dir/$m" ;;
+  esac
+  mounted+=("$dir/$m")
+done
+cp /etc/resolv.conf "$dir/etc/resolv.conf"
+
+# The committed tree, as a clone would have it.
+rm -rf "$dir/src"
+mkdir -p "$dir/src"
+git -C "$top" archive HEAD | tar -x -C "$dir/src"
+
+in_root() { chroot "$dir" /usr/bin/env -i PATH=/usr/sbin:/usr/bin:/sbin:/bin HOME=/root JOBS="${JOBS:-}" "$@"; }
+status=0
+step "scripts/run.sh --help (root)" in_root bash -c 'cd /src && scripts/run.sh --help' || status=1
+step "scripts/test.sh (root)" in_root bash -c 'cd /src && scripts/test.sh' || status=1
+
+# The same tests as a user of the machine, with everything installed.
+in_root bash -c 'id kvuser >/dev/null 2>&1 || useradd -m kvuser' >>"$log" 2>&1
+in_root bash -c 'rm -rf /home/kvuser/src && cp -r /src /home/kvuser/src && rm -rf /home/kvuser/src/build* && chown -R kvuser: /home/kvuser/src' >>"$log" 2>&1
+step "scripts/test.sh (user, KV_NO_INSTALL=1)" in_root runuser -u kvuser -- env HOME=/home/kvuser KV_NO_INSTALL=1 \
+  bash -c 'cd ~/src && scripts/test.sh' || status=1
+
+grep -E 'tests passed|tests failed' "$log" || true
+echo "log: $log"
+exit "$status"
