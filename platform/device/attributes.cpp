@@ -15,6 +15,7 @@
 #include "platform/device/device_state.h"
 #include "win32/device.h"
 #include "win32/internal/device_host.h"
+#include "win32/internal/file_faults.h"
 #include "win32/internal/memory_reserve.h"
 
 namespace kv::device {
@@ -89,7 +90,7 @@ bool WriteDosBits(const std::string& hostPath, DWORD bits) {
     } else {
         char text[16];
         int n = std::snprintf(text, sizeof text, "0x%x", static_cast<unsigned>(bits));
-        result = setxattr(hostPath.c_str(), kDosAttrib, text, static_cast<size_t>(n), 0);
+        result = SeamSetXattr(hostPath.c_str(), kDosAttrib, text, static_cast<size_t>(n));
     }
     if (result != 0) {
         if (errno == ENOTSUP) {
@@ -113,7 +114,7 @@ bool XattrSupported(const std::string& hostDir) {
     if (f == nullptr)
         return false;
     std::fclose(f);
-    bool ok = setxattr(probe.c_str(), kDosAttrib, "0x2", 3, 0) == 0 && ReadDosBits(probe) == 0x2;
+    bool ok = SeamSetXattr(probe.c_str(), kDosAttrib, "0x2", 3) == 0 && ReadDosBits(probe) == 0x2;
     unlink(probe.c_str());
     return ok;
 }
@@ -164,16 +165,31 @@ BOOL SetFileAttributesW(LPCWSTR path, DWORD attributes) {
         SetLastError(ErrorFromErrno(errno));
         return FALSE;
     }
-    if ((attributes & kXattrBits) != ReadDosBits(host) && !WriteDosBits(host, attributes))
-        return FALSE;
-    if (!S_ISDIR(st.st_mode)) {
-        mode_t mode = st.st_mode & 07777;
-        mode_t wanted =
-            (attributes & FILE_ATTRIBUTE_READONLY) ? mode & ~mode_t(0222) : mode | S_IWUSR;
-        if (wanted != mode && chmod(host.c_str(), wanted) != 0) {
+    bool isDir = S_ISDIR(st.st_mode);
+    mode_t mode = st.st_mode & 07777;
+    mode_t wanted = isDir                                    ? mode
+                    : (attributes & FILE_ATTRIBUTE_READONLY) ? mode & ~mode_t(0222)
+                                                             : mode | S_IWUSR;
+    if ((attributes & kXattrBits) != ReadDosBits(host)) {
+        // Linux lets only a writer change a user.* attribute (root aside), so
+        // a read-only file is made writable to its owner for the change.
+        mode_t writable = isDir ? mode : mode | S_IWUSR;
+        if (writable != mode && chmod(host.c_str(), writable) != 0) {
             SetLastError(ErrorFromErrno(errno));
             return FALSE;
         }
+        if (!WriteDosBits(host, attributes)) {
+            DWORD error = GetLastError();
+            if (writable != mode)
+                chmod(host.c_str(), mode);
+            SetLastError(error);
+            return FALSE;
+        }
+        mode = writable;
+    }
+    if (wanted != mode && chmod(host.c_str(), wanted) != 0) {
+        SetLastError(ErrorFromErrno(errno));
+        return FALSE;
     }
     return TRUE;
 }

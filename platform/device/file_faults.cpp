@@ -3,6 +3,7 @@
 #include "win32/internal/file_faults.h"
 
 #include <stdio.h>
+#include <sys/xattr.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -20,7 +21,7 @@ struct PendingFault {
 };
 
 struct FaultState {
-    long counts[3] = {0, 0, 0};
+    long counts[4] = {0, 0, 0, 0};
     std::vector<PendingFault> pending;
 };
 
@@ -52,13 +53,15 @@ const Named kSteps[] = {
     {"write", static_cast<int>(FileStep::kWrite)},
     {"sync", static_cast<int>(FileStep::kSync)},
     {"rename", static_cast<int>(FileStep::kRename)},
+    {"xattr", static_cast<int>(FileStep::kXattr)},
 };
 
 const Named kErrors[] = {
-    {"ENOSPC", ENOSPC}, {"EDQUOT", EDQUOT}, {"EFBIG", EFBIG},   {"EIO", EIO},
-    {"EROFS", EROFS},   {"EACCES", EACCES}, {"EPERM", EPERM},   {"EXDEV", EXDEV},
-    {"EBUSY", EBUSY},   {"ENOENT", ENOENT}, {"EINTR", EINTR},   {"EAGAIN", EAGAIN},
-    {"ENOMEM", ENOMEM}, {"EMFILE", EMFILE}, {"ENFILE", ENFILE}, {"EINVAL", EINVAL},
+    {"ENOSPC", ENOSPC},   {"EDQUOT", EDQUOT}, {"EFBIG", EFBIG},   {"EIO", EIO},
+    {"EROFS", EROFS},     {"EACCES", EACCES}, {"EPERM", EPERM},   {"EXDEV", EXDEV},
+    {"EBUSY", EBUSY},     {"ENOENT", ENOENT}, {"EINTR", EINTR},   {"EAGAIN", EAGAIN},
+    {"ENOMEM", ENOMEM},   {"EMFILE", EMFILE}, {"ENFILE", ENFILE}, {"EINVAL", EINVAL},
+    {"ENOTSUP", ENOTSUP},
 };
 
 bool Lookup(const std::string& text, const Named* table, size_t count, int* out) {
@@ -127,6 +130,12 @@ int SeamRename(const char* from, const char* to) {
     if (Fails(FileStep::kRename))
         return -1;
     return rename(from, to);
+}
+
+int SeamSetXattr(const char* path, const char* name, const void* value, size_t size) {
+    if (Fails(FileStep::kXattr))
+        return -1;
+    return setxattr(path, name, value, size, 0);
 }
 
 } // namespace kv::device

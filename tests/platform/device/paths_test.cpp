@@ -338,3 +338,25 @@ TEST(DeviceFiles, AttributesHiddenAndReadOnly) {
     ASSERT_EQ(setxattr(device.Host("\\g.txt").c_str(), "user.DOSATTRIB", "0x22", 4, 0), 0);
     EXPECT_EQ(GetFileAttributesW(u"\\g.txt"), static_cast<DWORD>(FILE_ATTRIBUTE_HIDDEN));
 }
+
+// Every change between the four states of the two bits, each from a file
+// made read-only by its owner first: a user.* attribute of a read-only file
+// can be changed by its owner only while the file is writable.
+TEST(DeviceFiles, AttributesChangeInEveryOrderForTheOwner) {
+    TempDevice device;
+    ASSERT_TRUE(kv::test::XattrSupported(device.Dir()))
+        << kv::test::XattrMissingMessage(device.Dir());
+    const DWORD kStates[] = {FILE_ATTRIBUTE_NORMAL, FILE_ATTRIBUTE_READONLY, FILE_ATTRIBUTE_HIDDEN,
+                             FILE_ATTRIBUTE_HIDDEN | FILE_ATTRIBUTE_READONLY};
+    for (DWORD from : kStates) {
+        for (DWORD to : kStates) {
+            device.WriteFile("\\f.txt", "x");
+            ASSERT_TRUE(SetFileAttributesW(u"\\f.txt", FILE_ATTRIBUTE_READONLY));
+            ASSERT_TRUE(SetFileAttributesW(u"\\f.txt", from)) << from;
+            EXPECT_TRUE(SetFileAttributesW(u"\\f.txt", to)) << from << " to " << to;
+            EXPECT_EQ(GetFileAttributesW(u"\\f.txt"), to) << from << " to " << to;
+            ASSERT_TRUE(SetFileAttributesW(u"\\f.txt", FILE_ATTRIBUTE_NORMAL));
+            ASSERT_TRUE(DeleteFileW(u"\\f.txt"));
+        }
+    }
+}

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
+#include <cerrno>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -13,6 +14,7 @@
 #include "win32/crt.h"
 #include "win32/device.h"
 #include "win32/internal/device_host.h"
+#include "win32/internal/file_faults.h"
 
 using kv::test::TempDevice;
 using kv::test::U16;
@@ -138,13 +140,11 @@ TEST(DefaultDevice, LivesInTheUsersDataFolder) {
 }
 
 TEST(SampleDevice, FailsClearlyWhereHiddenFilesCannotBeMarked) {
-    // /dev/shm is a tmpfs; some kernels give it no user extended attributes.
-    std::string base = "/dev/shm/kv-device-test-" + std::to_string(getpid());
+    // A file system that keeps no user extended attributes answers ENOTSUP.
+    std::string base =
+        std::filesystem::absolute("kv-test-devices/no-xattr-" + std::to_string(getpid()));
     std::filesystem::create_directories(base);
-    if (kv::test::XattrSupported(base)) {
-        std::filesystem::remove_all(base);
-        GTEST_SKIP() << "this /dev/shm keeps extended attributes";
-    }
+    kv::device::InjectFileFault(kv::device::FileStep::kXattr, 1, ENOTSUP);
     testing::internal::CaptureStderr();
     EXPECT_FALSE(
         kv::device::PrepareDefaultDevice(base + "/device", SourceDir() + "/sample-device"));
@@ -157,10 +157,13 @@ TEST(SampleDevice, FailsClearlyWhereHiddenFilesCannotBeMarked) {
     FILE* f = _wfopen(u"\\f.txt", u"wb");
     ASSERT_NE(f, nullptr);
     std::fclose(f);
+    kv::device::InjectFileFault(kv::device::FileStep::kXattr, 1, ENOTSUP);
     testing::internal::CaptureStderr();
     EXPECT_FALSE(SetFileAttributesW(u"\\f.txt", FILE_ATTRIBUTE_HIDDEN));
-    testing::internal::GetCapturedStderr();
+    testing::internal::GetCapturedStderr(); // said once a process, maybe before
     EXPECT_EQ(GetLastError(), static_cast<DWORD>(ERROR_NOT_SUPPORTED));
+    EXPECT_EQ(GetFileAttributesW(u"\\f.txt"), static_cast<DWORD>(FILE_ATTRIBUTE_NORMAL));
     EXPECT_TRUE(SetFileAttributesW(u"\\f.txt", FILE_ATTRIBUTE_NORMAL));
+    kv::device::ClearFileFaults();
     std::filesystem::remove_all(base);
 }
