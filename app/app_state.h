@@ -3,8 +3,6 @@
 
 #include "win32.h"
 
-// Kept for loading dialog templates, bitmaps and icons.
-extern HINSTANCE AppInstance;
 extern HWND MainWindow;
 extern HWND MainMenuBar;
 extern HWND NotifyWindow;

@@ -1,6 +1,8 @@
 // The hidden main window: owner of the editor, its menu bar and the exit timer.
 #include "app/app_state.h"
 
+#include "common/app_instance.h"
+#include "common/menu_bar.h"
 #include "config/launcher_config.h"
 #include "config/settings_file.h"
 #include "editor/main_editor.h"
@@ -10,28 +12,11 @@ namespace {
 
 const UINT_PTR ExitTimer = 1;
 
-void CreateMainMenuBar(HWND hwnd) {
-    SHMENUBARINFO mbi = {};
-    mbi.cbSize = sizeof(mbi);
-    mbi.hwndParent = hwnd;
-    mbi.dwFlags = 0;
-    mbi.nToolBarId = IDR_MENUBAR;
-    mbi.hInstRes = AppInstance;
-    if (SHCreateMenuBar(&mbi)) {
-        MainMenuBar = mbi.hwndMB;
-        return;
-    }
-    WCHAR text[64];
-    wsprintfW(text, u"err=%d", (int)GetLastError());
-    MessageBoxW(hwnd, text, u"test", MB_OK);
-    MainMenuBar = nullptr;
-}
-
 } // namespace
 
 LRESULT CALLBACK MainWindowProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
     switch (msg) {
-    case WM_CREATE: CreateMainMenuBar(hwnd); return 0;
+    case WM_CREATE: MainMenuBar = CreateMenuBar(AppInstance, hwnd, IDR_MENUBAR, 0); return 0;
     case WM_PAINT: {
         PAINTSTRUCT ps;
         BeginPaint(hwnd, &ps);

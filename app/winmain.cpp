@@ -1,5 +1,6 @@
 // Program entry: single-instance guard, window classes, main window, loop.
 #include "app/app_state.h"
+#include "common/app_instance.h"
 #include "win32/entry.h"
 
 #include "resources/resource_ids.h"

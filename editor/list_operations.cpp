@@ -2,14 +2,14 @@
 
 #include <cerrno>
 
-#include "app/app_state.h"
 #include "app/texts/ui_text.h"
+#include "common/app_instance.h"
 #include "config/launcher_config.h"
 #include "editor/editor_controls.h"
 #include "editor/list_cells.h"
+#include "editor/list_icons.h"
 #include "editor/main_editor.h"
 #include "editor/shortcut_edit_dialog.h"
-#include "editor/shortcut_icons.h"
 #include "resources/resource_ids.h"
 
 ShortcutClipboardData ShortcutClipboard;

@@ -5,15 +5,15 @@
 #include <cstring>
 #include <utility>
 
-#include "app/app_state.h"
 #include "app/texts/ui_text.h"
+#include "common/app_instance.h"
+#include "common/menu_bar.h"
 #include "config/launcher_config.h"
 #include "config/settings_file.h"
 #include "editor/editor_controls.h"
-#include "editor/empty_menu_bar.h"
 #include "editor/list_cells.h"
+#include "editor/list_icons.h"
 #include "editor/list_operations.h"
-#include "editor/shortcut_icons.h"
 #include "editor/shortcut_import.h"
 #include "resources/resource_ids.h"
 #include "settings/settings_dialogs.h"
@@ -141,7 +141,7 @@ void ReportLoadShortfall(HWND editor) {
 }
 
 void InitMainEditor(HWND editor) {
-    CreateEmptyMenuBar(AppInstance, editor, IDR_MENUBAR);
+    CreateMenuBar(AppInstance, editor, IDR_MENUBAR, SHCMBF_EMPTYBAR);
     SHINITDLGINFO shidi = {};
     shidi.dwMask = SHIDIM_FLAGS;
     shidi.hDlg = editor;

@@ -2,18 +2,18 @@
 
 #include <cerrno>
 
-#include "app/app_state.h"
 #include "app/texts/ui_text.h"
+#include "common/app_instance.h"
+#include "common/icon_choice.h"
+#include "common/menu_bar.h"
 #include "config/launcher_config.h"
 #include "editor/editor_controls.h"
-#include "editor/empty_menu_bar.h"
 #include "editor/list_cells.h"
 #include "editor/main_editor.h"
 #include "pickers/file_chooser.h"
 #include "pickers/icon_chooser.h"
 #include "resources/resource_ids.h"
 
-IconChoiceData IconChoice;
 int EditRow = -1;
 
 namespace {
@@ -32,7 +32,7 @@ HWND EditorList(HWND dialog) {
 }
 
 void InitShortcutEdit(HWND dialog, int row) {
-    CreateEmptyMenuBar(AppInstance, dialog, IDR_MENUBAR);
+    CreateMenuBar(AppInstance, dialog, IDR_MENUBAR, SHCMBF_EMPTYBAR);
     SHINITDLGINFO shidi = {};
     shidi.dwMask = SHIDIM_FLAGS;
     shidi.hDlg = dialog;

@@ -3,14 +3,6 @@
 
 #include "win32.h"
 
-// The icon being chosen, shared with the icon chooser.
-struct IconChoiceData {
-    WCHAR IconPath[256];
-    int IconIndex;
-    WCHAR IconIndexText[256];
-    WCHAR TargetPath[256];
-};
-extern IconChoiceData IconChoice;
 extern int EditRow;
 
 // Initialisation parameter: the row to edit, or -1 for a new shortcut.

@@ -8,8 +8,8 @@
 #include "config/settings_file.h"
 #include "editor/editor_controls.h"
 #include "editor/list_cells.h"
+#include "editor/list_icons.h"
 #include "editor/main_editor.h"
-#include "editor/shortcut_icons.h"
 
 int ImportCount = 0;
 BOOL ImportStop = FALSE;

@@ -1,6 +1,6 @@
 #include "pickers/chooser_dialog.h"
 
-#include "pickers/chooser_menu_bar.h"
+#include "common/menu_bar.h"
 #include "pickers/chooser_paths.h"
 #include "pickers/chooser_state.h"
 #include "pickers/dir_listing.h"
@@ -57,7 +57,7 @@ void FitChooserControls(HWND dialog) {
 } // namespace
 
 void StartChooserDialog(HWND dialog) {
-    CreateChooserMenuBar(dialog, IDR_MENUBAR);
+    CreateMenuBar(ChooserState.ResourceInstance, dialog, IDR_MENUBAR, 0);
     SHINITDLGINFO shidi = {};
     shidi.dwMask = SHIDIM_FLAGS;
     shidi.hDlg = dialog;

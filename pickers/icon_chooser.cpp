@@ -1,8 +1,8 @@
 #include "pickers/icon_chooser.h"
 
 #include "app/texts/ui_text.h"
+#include "common/icon_choice.h"
 #include "config/launcher_config.h"
-#include "editor/shortcut_edit_dialog.h"
 #include "pickers/file_chooser.h"
 #include "pickers/picker_controls.h"
 #include "resources/resource_ids.h"

@@ -1,6 +1,7 @@
 // The icon chooser (dialog 138): the file and the icon number of a
 // shortcut's icon, with a preview and a search for numbers that hold icons.
-// It works on IconChoice of the shortcut edit dialog.
+// It works on IconChoice (common/icon_choice.h), filled by the shortcut edit
+// dialog.
 #pragma once
 
 #include "win32.h"

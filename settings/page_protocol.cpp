@@ -1,7 +1,7 @@
 // The shared behaviour of the pages of the Options and Settings dialogs.
 #include "settings/page_protocol.h"
 
-#include "app/app_state.h"
+#include "common/app_instance.h"
 #include "app/texts/ui_text.h"
 #include "pickers/file_chooser.h"
 #include "pickers/folder_chooser.h"

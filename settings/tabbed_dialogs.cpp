@@ -1,9 +1,9 @@
 // The Options and Settings dialogs: their tab strips, the creation and
 // placement of their pages, and their closing.
-#include "app/app_state.h"
+#include "common/app_instance.h"
 #include "app/texts/ui_text.h"
 #include "config/launcher_config.h"
-#include "editor/empty_menu_bar.h"
+#include "common/menu_bar.h"
 #include "resources/resource_ids.h"
 #include "settings/pages.h"
 #include "settings/settings_dialogs.h"
@@ -135,7 +135,7 @@ void OpenOptionsDialog(HWND dialog) {
 }
 
 void OpenSettingsDialog(HWND dialog) {
-    CreateEmptyMenuBar(AppInstance, dialog, IDR_MENUBAR);
+    CreateMenuBar(AppInstance, dialog, IDR_MENUBAR, SHCMBF_EMPTYBAR);
     ClearPageHandles();
     InitTabbedDialog(dialog, SHIDIF_DONEBUTTON | SHIDIF_SIZEDLGFULLSCREEN | SHIDIF_SIPDOWN, 65);
     ActiveTabControl = GetDlgItem(dialog, IDC_SETTINGS_TABS);

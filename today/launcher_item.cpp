@@ -4,7 +4,6 @@
 
 #include <string>
 
-#include "app/app_state.h"
 #include "win32/internal/dump.h"
 
 const WCHAR LauncherItemClass[] = u"KvLauncherItem";

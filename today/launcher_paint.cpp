@@ -1,11 +1,11 @@
 // Drawing of the launcher item from its layout.
+#include "common/shortcut_icon.h"
 #include "config/launcher_config.h"
 #include "config/today_height.h"
-#include "editor/shortcut_icons.h"
 #include "resources/resource_ids.h"
 #include "today/launcher_item.h"
 
-#include "app/app_state.h"
+#include "common/app_instance.h"
 
 namespace {
 

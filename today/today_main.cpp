@@ -1,5 +1,5 @@
 // The Today screen's entry: one Today screen per device, its window, the loop.
-#include "app/app_state.h"
+#include "common/app_instance.h"
 #include "today/today_screen.h"
 #include "win32/entry.h"
 

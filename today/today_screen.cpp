@@ -2,7 +2,7 @@
 
 #include <string>
 
-#include "app/app_state.h"
+#include "common/app_instance.h"
 #include "config/launcher_config.h"
 #include "config/settings_file.h"
 #include "today/launcher_item.h"

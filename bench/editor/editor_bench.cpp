@@ -14,15 +14,15 @@
 #include <string>
 #include <vector>
 
-#include "app/app_state.h"
 #include "bench/support/growth.h"
 #include "bench/support/interleaved.h"
 #include "bench/support/run_quiet.h"
 #include "bench/support/tool_programs.h"
+#include "common/app_instance.h"
 #include "config/launcher_config.h"
 #include "editor/editor_controls.h"
+#include "editor/list_icons.h"
 #include "editor/main_editor.h"
-#include "editor/shortcut_icons.h"
 #include "resources/program_resources.h"
 #include "tests/support/image_fixtures.h"
 #include "win32.h"

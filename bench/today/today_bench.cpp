@@ -13,9 +13,9 @@
 #include <string>
 #include <vector>
 
-#include "app/app_state.h"
 #include "bench/support/interleaved.h"
 #include "bench/support/tool_programs.h"
+#include "common/app_instance.h"
 #include "config/launcher_config.h"
 #include "config/settings_file.h"
 #include "editor/editor_controls.h"

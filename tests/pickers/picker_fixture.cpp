@@ -9,9 +9,9 @@
 #include <map>
 #include <sstream>
 
+#include "common/icon_choice.h"
 #include "config/launcher_config.h"
 #include "config/settings_file.h"
-#include "editor/shortcut_edit_dialog.h"
 #include "pickers/chooser_state.h"
 #include "pickers/file_chooser.h"
 #include "pickers/folder_chooser.h"

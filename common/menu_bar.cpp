@@ -1,20 +1,18 @@
-#include "pickers/chooser_menu_bar.h"
+#include "common/menu_bar.h"
 
-#include "pickers/chooser_state.h"
-
-HWND CreateChooserMenuBar(HWND dialog, UINT resourceId) {
+HWND CreateMenuBar(HINSTANCE instance, HWND owner, UINT resourceId, DWORD flags) {
     SHMENUBARINFO mbi = {};
     mbi.cbSize = sizeof(mbi);
-    mbi.hwndParent = dialog;
-    mbi.dwFlags = 0;
+    mbi.hwndParent = owner;
+    mbi.dwFlags = flags;
     mbi.nToolBarId = resourceId;
-    mbi.hInstRes = ChooserState.ResourceInstance;
+    mbi.hInstRes = instance;
     mbi.nBmpId = 0;
     mbi.cBmpImages = 0;
     if (SHCreateMenuBar(&mbi))
         return mbi.hwndMB;
     WCHAR text[64];
     wsprintfW(text, u"err=%d", (int)GetLastError());
-    MessageBoxW(dialog, text, u"test", MB_OK);
+    MessageBoxW(owner, text, u"test", MB_OK);
     return nullptr;
 }

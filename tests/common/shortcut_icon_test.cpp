@@ -3,8 +3,8 @@
 
 #include <map>
 
-#include "app/app_state.h"
-#include "editor/shortcut_icons.h"
+#include "common/app_instance.h"
+#include "common/shortcut_icon.h"
 #include "resources/program_resources.h"
 #include "resources/resource_ids.h"
 #include "tests/support/image_fixtures.h"

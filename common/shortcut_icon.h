@@ -1,10 +1,8 @@
-// The small icons of the shortcut list's rows.
+// A shortcut's small icon, as the editor's list and the Today screen show it.
 #pragma once
 
 #include "win32.h"
 
-// Rebuilds the list's small-icon image list: row i shows image i.
-void RefreshShortcutIcons(HWND editor, HWND list);
 // Appends exactly one small icon for a shortcut to images, by the order of
 // preference: icon resource of iconPath, iconPath as a bitmap, icon resource
 // of filePath (iconPath empty, iconIndex not 0), the shell's icon of

@@ -1,0 +1,3 @@
+#include "common/app_instance.h"
+
+HINSTANCE AppInstance = nullptr;

@@ -1,0 +1,3 @@
+#include "common/icon_choice.h"
+
+IconChoiceData IconChoice;
