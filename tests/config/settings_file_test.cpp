@@ -12,7 +12,7 @@
 
 #include "config/launcher_config.h"
 #include "config/settings_file.h"
-#include "tests/config/settings_fixture.h"
+#include "tests/support/settings_file/settings_fixture.h"
 #include "win32/device.h"
 #include "win32/internal/memory_reserve.h"
 

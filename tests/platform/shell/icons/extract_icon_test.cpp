@@ -1,0 +1,139 @@
+// ExtractIconExW: which group an index names, the sizes and images of the
+// large and small icons, the count, programs by content and .ico files.
+#include "tests/platform/shell/icons/shell_icons_fixture.h"
+
+namespace kv::test {
+namespace {
+
+using ExtractIcon = ShellIconsTest;
+
+TEST_F(ExtractIcon, IndexesNameGroupsByPositionOrId) {
+    Put("\\Windows\\three.exe", ThreeGroupProgram());
+    struct Case {
+        int index;
+        UINT result;
+        uint32_t large, small;
+    };
+    const Case cases[] = {
+        {0, 1, kGreen, kGreen}, {1, 1, kBlue, kRed},    {2, 1, kYellow, kYellow},
+        {3, 0, 0, 0},           {-100, 1, kBlue, kRed}, {-101, 1, kYellow, kYellow},
+        {-1, 0, 0, 0},          {-102, 0, 0, 0},        {-65636, 0, 0, 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE("index " + std::to_string(c.index));
+        HICON large = nullptr, small = nullptr;
+        EXPECT_EQ(ExtractIconExW(u"\\Windows\\three.exe", c.index, &large, &small, 1), c.result);
+        EXPECT_EQ(Centre(large), c.large);
+        EXPECT_EQ(Centre(small), c.small);
+        if (large)
+            DestroyIcon(large);
+        if (small)
+            DestroyIcon(small);
+    }
+    EXPECT_EQ(ExtractIconExW(u"\\Windows\\three.exe", -1, nullptr, nullptr, 0), 3u);
+    EXPECT_EQ(ExtractIconExW(u"\\Windows\\three.exe", 0, nullptr, nullptr, 1), 3u);
+}
+
+TEST_F(ExtractIcon, SizesFollowTheScreen) {
+    Put("\\Windows\\three.exe", ThreeGroupProgram());
+    for (auto [dpi, largeSide, smallSide] : {std::tuple{96, 32, 16}, std::tuple{192, 64, 32}}) {
+        SCOPED_TRACE("dpi " + std::to_string(dpi));
+        kv::win::SetScreen(dpi == 96 ? 240 : 480, dpi == 96 ? 320 : 640, dpi);
+        HICON large = nullptr, small = nullptr;
+        ASSERT_EQ(ExtractIconExW(u"\\Windows\\three.exe", -100, &large, &small, 1), 1u);
+        EXPECT_EQ(Width(large), largeSide);
+        EXPECT_EQ(Width(small), smallSide);
+        // At 192 dpi the small icon is the 32 x 32 image, not the 16 x 16 one.
+        EXPECT_EQ(Centre(small), smallSide == 16 ? kRed : kBlue);
+        DestroyIcon(large);
+        DestroyIcon(small);
+    }
+}
+
+TEST_F(ExtractIcon, OnlyTheAskedSizesAndCounts) {
+    Put("\\three.dll", ThreeGroupProgram({kMachineAmd64, true, true}));
+    HICON small[3] = {};
+    EXPECT_EQ(ExtractIconExW(u"\\three.dll", 1, nullptr, small, 3), 2u) << "two groups from 1 on";
+    EXPECT_EQ(Centre(small[0]), kRed);
+    EXPECT_EQ(Centre(small[1]), kYellow);
+    EXPECT_EQ(small[2], nullptr) << "a slot past the last group is left alone";
+    DestroyIcon(small[0]);
+    DestroyIcon(small[1]);
+    HICON large = nullptr;
+    EXPECT_EQ(ExtractIconExW(u"\\three.dll", 0, &large, nullptr, 0), 0u);
+    EXPECT_EQ(large, nullptr);
+}
+
+TEST_F(ExtractIcon, FilesByContent) {
+    Put("\\Windows\\applet.cpl", ThreeGroupProgram({kMachineThumb, false, true}));
+    Put("\\Windows\\program.dat", ThreeGroupProgram());
+    Put("\\Windows\\none.exe", PeFile({}));
+    Put("\\Windows\\text.exe", Bytes{'M', 'Z', 'h', 'i'});
+    Put("\\Windows\\pic.ico",
+        IcoFile({{SolidPixmap(16, 16, kRed), 4}, {SolidPixmap(32, 32, kBlue), 32}}));
+    struct Case {
+        const char16_t* path;
+        UINT groups;
+        uint32_t small;
+    };
+    const Case cases[] = {
+        {u"\\Windows\\applet.cpl", 3, kGreen},
+        {u"\\windows\\PROGRAM.DAT", 3, kGreen},
+        {u"\\Windows\\none.exe", 0, 0},
+        {u"\\Windows\\text.exe", 0, 0},
+        {u"\\Windows\\pic.ico", 1, kRed},
+        {u"\\Windows\\missing.exe", 0, 0},
+        {u"\\Windows", 0, 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(kv::test::U8(c.path));
+        EXPECT_EQ(ExtractIconExW(c.path, -1, nullptr, nullptr, 0), c.groups);
+        HICON small = nullptr;
+        EXPECT_EQ(ExtractIconExW(c.path, 0, nullptr, &small, 1), c.small ? 1u : 0u);
+        EXPECT_EQ(Centre(small), c.small);
+        if (small)
+            DestroyIcon(small);
+    }
+    HICON small = nullptr;
+    EXPECT_EQ(ExtractIconExW(u"\\Windows\\pic.ico", -1, nullptr, &small, 1), 0u)
+        << ".ico files have no ids";
+}
+
+// A file changed on the device is read again, not served from memory.
+TEST_F(ExtractIcon, ChangedFileIsReadAgain) {
+    Put("\\Windows\\a.exe", PeFile({{1, {{SolidPixmap(16, 16, kRed), 24}}, u""}}));
+    HICON small = nullptr;
+    ASSERT_EQ(ExtractIconExW(u"\\Windows\\a.exe", 0, nullptr, &small, 1), 1u);
+    EXPECT_EQ(Centre(small), kRed);
+    DestroyIcon(small);
+    Put("\\Windows\\a.exe", PeFile({{1, {{SolidPixmap(16, 16, kBlue), 24}}, u""},
+                                    {2, {{SolidPixmap(16, 16, kBlue), 24}}, u""}}));
+    ASSERT_EQ(ExtractIconExW(u"\\Windows\\a.exe", 0, nullptr, &small, 1), 1u);
+    EXPECT_EQ(Centre(small), kBlue);
+    DestroyIcon(small);
+}
+
+// Read and decoded icons are kept by the file's size, time and inode: a
+// file replaced by one of the same size gives the new icon however it is
+// replaced.
+TEST_F(ExtractIcon, ReplacedFileOfTheSameSizeGivesTheNewIcon) {
+    for (Replace how : kReplacements) {
+        SCOPED_TRACE(Name(how));
+        auto extract = [] {
+            HICON small = nullptr;
+            ExtractIconExW(u"\\Windows\\a.exe", 0, nullptr, &small, 1);
+            uint32_t centre = Centre(small);
+            if (small)
+                DestroyIcon(small);
+            return centre;
+        };
+        WriteUseReplace("\\Windows\\a.exe", PeFile({{1, {{SolidPixmap(16, 16, kRed), 24}}, u""}}),
+                        PeFile({{1, {{SolidPixmap(16, 16, kBlue), 24}}, u""}}), how,
+                        [&] { EXPECT_EQ(extract(), kRed); });
+        EXPECT_EQ(extract(), kBlue);
+        EXPECT_EQ(extract(), kBlue) << "and kept as the new one";
+    }
+}
+
+} // namespace
+} // namespace kv::test
