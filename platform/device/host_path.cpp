@@ -13,7 +13,10 @@
 // it still leads to the folder it led to. A path then costs one look-up of
 // each folder's state (by its open handle) and one of its last name
 // relative to its folder, rather than walks of the whole host path per
-// component.
+// component. Every name is looked up relative to a folder held open, never
+// through a host path: a folder is entered without following links, and a
+// link is followed beneath the root (device_open.h), so nothing swapped in
+// on the way leads out.
 #include <dirent.h>
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -29,6 +32,7 @@
 
 #include "platform/device/device_state.h"
 #include "win32/internal/device_host.h"
+#include "win32/internal/device_open.h"
 #include "win32/internal/memory_reserve.h"
 
 namespace kv::device {
@@ -89,14 +93,14 @@ std::unordered_map<std::string, FolderNames>& KeptNames() {
     return kept;
 }
 
-// The entry of folder dir whose name equals name ignoring case, or "".
-// state: the folder's state just looked up, or null.
-std::string FindNoCase(const std::string& dir, const std::u16string& name,
+// The entry of folder dir (held open as dirFd) whose name equals name
+// ignoring case, or "". state: the folder's state just looked up, or null.
+std::string FindNoCase(const std::string& dir, int dirFd, const std::u16string& name,
                        const struct stat* state) {
     struct stat folder;
     if (state)
         folder = *state;
-    else if (stat(dir.c_str(), &folder) != 0)
+    else if (fstat(dirFd, &folder) != 0)
         return {};
     auto& kept = KeptNames();
     auto known = kept.find(dir);
@@ -107,9 +111,13 @@ std::string FindNoCase(const std::string& dir, const std::u16string& name,
         auto found = known->second.byFolded.find(Folded(name));
         return found == known->second.byFolded.end() ? std::string() : found->second;
     }
-    DIR* d = opendir(dir.c_str());
-    if (d == nullptr)
+    int listed = openat(dirFd, ".", O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    DIR* d = listed < 0 ? nullptr : fdopendir(listed);
+    if (d == nullptr) {
+        if (listed >= 0)
+            close(listed);
         return {};
+    }
     FolderNames names{folder.st_dev, folder.st_ino, folder.st_mtim, {}};
     while (dirent* e = readdir(d)) {
         std::string entry = e->d_name;
@@ -133,29 +141,6 @@ std::string FindNoCase(const std::string& dir, const std::u16string& name,
     return best;
 }
 
-bool Within(const std::string& path, const std::string& root) {
-    return path == root || (path.size() > root.size() && path.compare(0, root.size(), root) == 0 &&
-                            path[root.size()] == '/');
-}
-
-// The deepest existing prefix of hostPath (the path itself when it exists)
-// must resolve inside the root; a dangling symbolic link is refused.
-bool Confined(const std::string& hostPath, size_t rootLength) {
-    const std::string& realRoot = Mounted().realRoot;
-    std::string probe = hostPath;
-    while (probe.size() > rootLength) {
-        struct stat st;
-        if (lstat(probe.c_str(), &st) == 0) {
-            char resolved[PATH_MAX];
-            if (realpath(probe.c_str(), resolved) == nullptr)
-                return false; // dangling or looping link
-            return Within(resolved, realRoot);
-        }
-        probe.resize(probe.rfind('/'));
-    }
-    return true;
-}
-
 // A folder held open, with the folders found in it while it stood as seen.
 struct KeptFolder;
 
@@ -164,7 +149,8 @@ struct KeptFolder;
 std::unordered_map<std::string, KeptFolder*>& HeldByHostPath();
 
 struct KeptFolder {
-    int fd = -1; // O_PATH
+    HeldFolder handle; // O_PATH
+    int fd = -1;       // handle's
     std::string hostPath;
     struct stat seen {};
     struct Child {
@@ -176,11 +162,17 @@ struct KeptFolder {
     KeptFolder(const KeptFolder&) = delete;
     KeptFolder& operator=(const KeptFolder&) = delete;
     ~KeptFolder() {
-        if (fd >= 0)
-            close(fd);
         auto held = HeldByHostPath().find(hostPath);
         if (held != HeldByHostPath().end() && held->second == this)
             HeldByHostPath().erase(held);
+    }
+    // Takes fd (O_PATH) as its handle; false when fd is -1.
+    bool Open(int held) {
+        if (held < 0)
+            return false;
+        handle = std::make_shared<const FolderHandle>(held);
+        fd = held;
+        return true;
     }
     // Known by its host path once it is held whole.
     void Hold(std::string path) {
@@ -250,8 +242,8 @@ KeptFolder* KeptRoot(const std::string& root, bool* opened) {
     }
     tree.root.reset();
     auto folder = std::make_unique<KeptFolder>();
-    folder->fd = open(root.c_str(), O_PATH | O_DIRECTORY | O_CLOEXEC);
-    if (folder->fd < 0 || fstat(folder->fd, &folder->seen) != 0)
+    if (!folder->Open(open(root.c_str(), O_PATH | O_DIRECTORY | O_CLOEXEC)) ||
+        fstat(folder->fd, &folder->seen) != 0)
         return nullptr;
     tree.rootPath = root;
     tree.root = std::move(folder);
@@ -267,8 +259,9 @@ KeptFolder* KeepChild(KeptFolder* parent, const std::u16string& part, const std:
     if (CountOf(*Kept().root) >= kKeptFolders)
         return nullptr;
     auto child = std::make_unique<KeptFolder>();
-    child->fd = openat(parent->fd, spelled.c_str(), O_PATH | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
-    if (child->fd < 0 || fstat(child->fd, &child->seen) != 0 || child->seen.st_ino != st.st_ino ||
+    if (!child->Open(
+            openat(parent->fd, spelled.c_str(), O_PATH | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC)) ||
+        fstat(child->fd, &child->seen) != 0 || child->seen.st_ino != st.st_ino ||
         child->seen.st_dev != st.st_dev)
         return nullptr;
     KeptFolder* kept = child.get();
@@ -279,14 +272,54 @@ KeptFolder* KeepChild(KeptFolder* parent, const std::u16string& part, const std:
 
 } // namespace
 
+Confinement DeviceRoot() {
+    const MountState& m = Mounted();
+    bool opened = false;
+    KeptFolder* root = m.root.empty() ? nullptr : KeptRoot(m.root, &opened);
+    return root ? Confinement{root->handle, m.realRoot} : Confinement{};
+}
+
 int OpenHostFile(const std::string& hostPath, int flags) {
+    const std::string& root = Mounted().root;
     size_t slash = hostPath.rfind('/');
     if (slash != std::string::npos && slash > 0) {
         auto held = HeldByHostPath().find(hostPath.substr(0, slash));
-        if (held != HeldByHostPath().end())
-            return openat(held->second->fd, hostPath.c_str() + slash + 1, flags);
+        if (held != HeldByHostPath().end()) {
+            int fd = openat(held->second->fd, hostPath.c_str() + slash + 1,
+                            flags | O_NOFOLLOW | O_CLOEXEC);
+            if (fd >= 0 || errno != ELOOP)
+                return fd;
+        }
     }
-    return open(hostPath.c_str(), flags);
+    // A link, or a folder not held: beneath the root, or not at all.
+    if (root.empty() || hostPath.size() <= root.size() ||
+        hostPath.compare(0, root.size(), root) != 0 || hostPath[root.size()] != '/') {
+        errno = EXDEV;
+        return -1;
+    }
+    return OpenBeneath(DeviceRoot(), hostPath.substr(root.size() + 1), flags);
+}
+
+int OpenDevicePlace(const DevicePlace& place, int flags, mode_t mode) {
+    if (place.relative.empty())
+        return OpenBeneath(DeviceRoot(), "", flags, mode);
+    if (!place.folder) {
+        errno = ENOENT; // its folder is missing
+        return -1;
+    }
+    if (!place.link) {
+        int fd = openat(place.folder->fd, place.name.c_str(), flags | O_NOFOLLOW | O_CLOEXEC, mode);
+        struct stat st;
+        if (fd >= 0 && (flags & O_PATH) && fstat(fd, &st) == 0 && S_ISLNK(st.st_mode)) {
+            close(fd); // O_PATH holds a link itself
+            fd = -1;
+            errno = ELOOP;
+        }
+        if (fd >= 0 || errno != ELOOP)
+            return fd;
+    }
+    // A link, or a name that has become one: beneath the root.
+    return OpenBeneath(DeviceRoot(), place.relative, flags, mode);
 }
 
 bool Settled(const timespec& time) {
@@ -306,9 +339,18 @@ std::optional<std::string> HostPath(LPCWSTR devicePath) {
 }
 
 std::optional<std::string> HostPathAndStat(LPCWSTR devicePath, struct stat* last) {
-    const MountState& m = Mounted();
     if (last)
         *last = {};
+    std::optional<DevicePlace> place = LocateDevicePath(devicePath);
+    if (!place)
+        return std::nullopt;
+    if (last && !place->relative.empty())
+        *last = place->st;
+    return std::move(place->hostPath);
+}
+
+std::optional<DevicePlace> LocateDevicePath(LPCWSTR devicePath) {
+    const MountState& m = Mounted();
     if (devicePath == nullptr || m.root.empty())
         return std::nullopt;
     size_t length = 0;
@@ -321,19 +363,20 @@ std::optional<std::string> HostPathAndStat(LPCWSTR devicePath, struct stat* last
     if (!SplitComponents(devicePath, &parts))
         return std::nullopt;
 
-    std::string host;
+    DevicePlace place;
+    std::string& host = place.hostPath;
     host.reserve(m.root.size() + 3 * length + 1);
     host = m.root;
-    // Where the walk stands while it is inside kept folders: a name is
-    // looked up relative to the folder; past a folder that cannot be
-    // trusted (changed lately) or a link, by the whole host path.
+    // Where the walk stands: a folder held open, kept while it can be
+    // trusted (unchanged, settled); past a folder that cannot (changed
+    // lately) or a link, held for this walk only.
     bool fresh = false; // folder's state was looked up just now
     KeptFolder* folder = KeptRoot(m.root, &fresh);
+    if (!folder)
+        return std::nullopt;
+    HeldFolder current = folder->handle;
     struct stat st = {};
     bool missing = false;
-    // Without a symbolic link on the way the path cannot leave the root
-    // (".." was resolved by name), so only then is it resolved in full.
-    bool throughLink = false;
     for (size_t i = 0; i < parts.size(); ++i) {
         const std::u16string& part = parts[i];
         bool inner = i + 1 < parts.size();
@@ -343,7 +386,7 @@ std::optional<std::string> HostPathAndStat(LPCWSTR devicePath, struct stat* last
         struct stat folderState = {};
         bool trusted = false, looked = false, stateKnown = false, rootGone = false;
         auto lookAtFolder = [&] {
-            if (looked)
+            if (looked || !folder)
                 return;
             looked = true;
             trusted = fresh ? Settled(folder->seen.st_mtim) : Trusted(folder, &folderState);
@@ -357,62 +400,105 @@ std::optional<std::string> HostPathAndStat(LPCWSTR devicePath, struct stat* last
             lookAtFolder();
             if (rootGone) {
                 ForgetKeptFolders();
-                return HostPathAndStat(devicePath, last);
+                return LocateDevicePath(devicePath);
             }
             auto known = trusted ? folder->children.find(part) : folder->children.end();
             if (known != folder->children.end()) {
                 host += "/";
                 host += known->second.spelled;
+                if (!place.relative.empty())
+                    place.relative += "/";
+                place.relative += known->second.spelled;
                 folder = known->second.folder.get();
+                current = folder->handle;
                 fresh = false;
                 continue;
             }
         }
         std::string spelled = ToUtf8(part.c_str());
+        bool link = false;
+        bool folderStands = !missing;
         if (!missing) {
             auto lookUp = [&](const std::string& name) {
                 st = {};
-                return folder ? fstatat(folder->fd, name.c_str(), &st, AT_SYMLINK_NOFOLLOW)
-                              : lstat((host + "/" + name).c_str(), &st);
+                return fstatat(current->fd, name.c_str(), &st, AT_SYMLINK_NOFOLLOW);
             };
             if (lookUp(spelled) != 0) {
-                if (folder)
-                    lookAtFolder();
+                lookAtFolder();
                 if (rootGone) {
                     ForgetKeptFolders();
-                    return HostPathAndStat(devicePath, last);
+                    return LocateDevicePath(devicePath);
                 }
-                std::string found = FindNoCase(host, part, stateKnown ? &folderState : nullptr);
-                if (found.empty()) {
-                    missing = true;
-                } else {
+                std::string found =
+                    FindNoCase(host, current->fd, part, stateKnown ? &folderState : nullptr);
+                if (found.empty() || lookUp(found) != 0)
+                    missing = true; // (or gone again since the listing)
+                if (!found.empty())
                     spelled = found;
-                    // Gone again since the listing: resolve in full.
-                    if (lookUp(found) != 0)
-                        throughLink = true;
-                }
             }
-            if (!missing && S_ISLNK(st.st_mode))
-                throughLink = true;
+            link = !missing && S_ISLNK(st.st_mode);
             if (missing)
                 st = {};
-            if (folder) {
-                bool keep = trusted && inner && !missing && S_ISDIR(st.st_mode);
-                folder = keep ? KeepChild(folder, part, spelled, st) : nullptr;
-                fresh = true;
+        }
+        std::string relative = place.relative.empty() ? spelled : place.relative + "/" + spelled;
+        if (folderStands && !inner) {
+            // The last name, found or to be made in the folder that stands.
+            place.folder = current;
+            place.name = spelled;
+            place.link = link;
+        } else if (!missing) {
+            // Into the folder it names: kept, held for this walk, or through
+            // a link beneath the root.
+            KeptFolder* kept = nullptr;
+            if (folder && !link && S_ISDIR(st.st_mode)) {
+                lookAtFolder();
+                if (trusted)
+                    kept = KeepChild(folder, part, spelled, st);
             }
+            int fd = -1;
+            bool throughLink = link;
+            if (!kept && S_ISDIR(st.st_mode)) {
+                fd = openat(current->fd, spelled.c_str(),
+                            O_PATH | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
+                if (fd < 0 && (errno == ELOOP || errno == ENOTDIR))
+                    throughLink = true; // replaced by a link since it was looked at
+            }
+            if (!kept && fd < 0 && throughLink) {
+                fd = OpenBeneath(DeviceRoot(), relative, O_PATH | O_DIRECTORY);
+                if (fd < 0 && errno != ENOTDIR)
+                    return std::nullopt; // leads out, nowhere, or round
+            }
+            if (kept) {
+                current = kept->handle;
+            } else if (fd >= 0) {
+                current = std::make_shared<const FolderHandle>(fd);
+            } else {
+                missing = true; // a file, or gone: nothing below it
+            }
+            folder = kept;
+            fresh = true;
         }
         host += "/";
         host += spelled;
+        place.relative = std::move(relative);
     }
-    if (last && !missing)
-        *last = st;
-    if (throughLink && !Confined(host, m.root.size()))
-        return std::nullopt;
-    // A link at the end: what it leads to.
-    if (last && S_ISLNK(last->st_mode) && stat(host.c_str(), last) != 0)
-        *last = {};
-    return host;
+    if (parts.empty()) {
+        if (fstat(current->fd, &place.st) != 0)
+            return std::nullopt;
+    } else if (!missing) {
+        place.st = st;
+        if (place.link) {
+            // What it leads to, beneath the root; a link leading out or
+            // nowhere maps nowhere.
+            int fd = OpenBeneath(DeviceRoot(), place.relative, O_PATH);
+            bool named = fd >= 0 && fstat(fd, &place.st) == 0;
+            if (fd >= 0)
+                close(fd);
+            if (!named)
+                return std::nullopt;
+        }
+    }
+    return place;
 }
 
 std::optional<FileIdentity> IdentifyFile(LPCWSTR devicePath) {

@@ -35,9 +35,11 @@ struct FileIdentity {
 // The identity of what a device path names (a link followed; the root is a
 // folder); nullopt when it cannot map or does not exist.
 std::optional<FileIdentity> IdentifyFile(LPCWSTR devicePath);
-// open(2) of a host path that a device path was just mapped to: relative to
-// its folder when the device holds that folder open (the kernel then walks
-// one name), else by the whole path. The descriptor, or -1 with errno.
+// open(2) of a host path that a device path was just mapped to, confined to
+// the device's root: relative to its folder when the device holds that
+// folder open (the kernel then walks one name, never a link), else beneath
+// the root (device_open.h). The descriptor, or -1 with errno (EXDEV for a
+// path outside the root).
 int OpenHostFile(const std::string& hostPath, int flags);
 // The device's clock (GetLocalTime, the current time of the date and time
 // texts) runs from start as far as elapsedMs() says, not with the host's:
