@@ -1,4 +1,4 @@
-// Process-wide state of the program's shell: its instance and main windows.
+// Process-wide state of the program's shell: its main windows.
 #pragma once
 
 #include "win32.h"
@@ -7,7 +7,9 @@ extern HWND MainWindow;
 extern HWND MainMenuBar;
 extern HWND NotifyWindow;
 
-extern const WCHAR MainWindowClass[]; // also the single-instance marker
+// Also the single-instance marker, which the front end claims by this name
+// (KV_CLAIMED_WINDOW_CLASS in platform/host/CMakeLists.txt).
+extern const WCHAR MainWindowClass[];
 extern const WCHAR NotifyWindowClass[];
 
 LRESULT CALLBACK MainWindowProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam);

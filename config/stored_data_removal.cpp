@@ -1,9 +1,8 @@
 #include "config/stored_data_removal.h"
 
-#include "app/texts/ui_text.h"
-#include "config/launcher_config.h"
 #include "config/settings_file.h"
-#include "win32.h"
+#include "win32/crt.h"
+#include "win32/device.h"
 
 namespace {
 
@@ -11,7 +10,6 @@ const int KeyGroups = 8;
 const int KeyPathCapacity = 256;
 // Attempts to open and query one shortcut-list key, in all.
 const int ListKeyAttempts = 3;
-const UINT CloseOptionsCommand = 1800;
 
 const WCHAR LauncherKey[] = u"Software\\Korvane";
 const WCHAR TodayItemKey[] = u"Software\\Microsoft\\Today\\Items\\Korvane";
@@ -45,8 +43,10 @@ bool KeyExists(HKEY root, LPCWSTR path) {
     return true;
 }
 
-void ShowRegistryError(HWND owner, LPCWSTR text) {
-    MessageBoxW(owner, text, u"Error!!", MB_OK | MB_ICONINFORMATION);
+void Report(RemovalFailureReport report, void* context, RemovalFailureKind kind, LPCWSTR listKey,
+            LPCWSTR subkeyName = u"", int subkeyCount = 0) {
+    if (report != nullptr)
+        report(RemovalFailure{kind, listKey, subkeyName, subkeyCount}, context);
 }
 
 HKEY OpenOrCreateKey(LPCWSTR path, REGSAM access) {
@@ -65,12 +65,12 @@ bool CountSubkeys(HKEY key, DWORD* count) {
 
 // Opens and queries a list key within the shared attempts; reports the step
 // that failed last.
-HKEY OpenListKey(HWND owner, LPCWSTR path, DWORD* subkeys) {
+HKEY OpenListKey(RemovalFailureReport report, void* context, LPCWSTR path, DWORD* subkeys) {
     for (int attempts = 0;;) {
         HKEY key = OpenOrCreateKey(path, 0);
         if (!key) {
             if (++attempts == ListKeyAttempts) {
-                ShowRegistryError(owner, u"Can't access registry key!!");
+                Report(report, context, LIST_KEY_NOT_OPENED, path);
                 return nullptr;
             }
             continue;
@@ -79,18 +79,18 @@ HKEY OpenListKey(HWND owner, LPCWSTR path, DWORD* subkeys) {
             return key;
         RegCloseKey(key);
         if (++attempts == ListKeyAttempts) {
-            ShowRegistryError(owner, u"Can't query registry key!!");
+            Report(report, context, LIST_KEY_NOT_QUERIED, path);
             return nullptr;
         }
     }
 }
 
 // 1 when the list key and its subkeys are gone, 0 when one of them is not.
-int RemoveListKey(HWND owner, int group) {
+int RemoveListKey(RemovalFailureReport report, void* context, int group) {
     WCHAR path[KeyPathCapacity];
     GroupKeyPath(path, u"FileList", group);
     DWORD subkeys = 0;
-    HKEY key = OpenListKey(owner, path, &subkeys);
+    HKEY key = OpenListKey(report, context, path, &subkeys);
     if (!key)
         return 0;
     int removed = 1;
@@ -100,10 +100,7 @@ int RemoveListKey(HWND owner, int group) {
         DWORD length = KeyPathCapacity;
         if (RegEnumKeyExW(key, (DWORD)j, name, &length, nullptr, nullptr, nullptr, nullptr) !=
             ERROR_SUCCESS) {
-            WCHAR text[3 * KeyPathCapacity];
-            swprintf16(text, 3 * KeyPathCapacity, u"Can't enum registry key, %s , %s , %d", path,
-                       name, (int)subkeys);
-            ShowRegistryError(owner, text);
+            Report(report, context, SUBKEY_NOT_NAMED, path, name, (int)subkeys);
             removed = 0;
             continue;
         }
@@ -144,45 +141,30 @@ int RemoveGroupSettingKey(int group) {
     return removed;
 }
 
-bool Agreed(HWND owner, int question) {
-    int language = LauncherConfig.Language;
-    return MessageBoxW(owner, UiText(language, question), UiText(language, 7),
-                       MB_YESNO | MB_ICONERROR) != IDNO;
-}
-
 } // namespace
 
-int RemoveLauncherRegistryData(HWND owner) {
+int RemoveLauncherRegistryData(RemovalFailureReport report, void* context) {
     int removed = 1;
     for (int i = 0; i < KeyGroups; i++)
-        removed &= RemoveListKey(owner, i);
+        removed &= RemoveListKey(report, context, i);
     for (int i = 0; i < KeyGroups; i++)
         removed &= RemoveGroupSettingKey(i);
     return removed;
 }
 
-void RunStoredDataRemoval(HWND page) {
-    // Whether every registry deletion agreed to took effect.
-    int removed = 1;
-    if (Agreed(page, 6)) {
-        removed &= RemoveLauncherRegistryData(page);
-        if (DeletionFailed(RegDeleteKeyW(HKEY_CURRENT_USER, LauncherKey)) ||
-            KeyExists(HKEY_CURRENT_USER, LauncherKey))
-            removed = 0;
-        DeleteFileW(SETTINGS_FILE_PATH);
-        DeleteFileW(SETTINGS_BACKUP_PATH);
-    }
-    bool today = Agreed(page, 8);
-    if (today && (DeletionFailed(RegDeleteKeyW(HKEY_LOCAL_MACHINE, TodayItemKey)) ||
-                  KeyExists(HKEY_LOCAL_MACHINE, TodayItemKey)))
+int RemoveLauncherData(RemovalFailureReport report, void* context) {
+    int removed = RemoveLauncherRegistryData(report, context);
+    if (DeletionFailed(RegDeleteKeyW(HKEY_CURRENT_USER, LauncherKey)) ||
+        KeyExists(HKEY_CURRENT_USER, LauncherKey))
         removed = 0;
-    // A failure is shown in place of the closing message, and also when
-    // there is none to replace (the second answer No).
-    if (!removed) {
-        ShowRegistryError(page, u"Can't access registry key!!");
-    } else if (today) {
-        int language = LauncherConfig.Language;
-        MessageBoxW(page, UiText(language, 9), UiText(language, 5), MB_OK | MB_ICONINFORMATION);
-    }
-    SendMessageW(GetParent(page), WM_COMMAND, CloseOptionsCommand, 0);
+    DeleteFileW(SETTINGS_FILE_PATH);
+    DeleteFileW(SETTINGS_BACKUP_PATH);
+    return removed;
+}
+
+int RemoveTodayItemRegistration() {
+    if (DeletionFailed(RegDeleteKeyW(HKEY_LOCAL_MACHINE, TodayItemKey)) ||
+        KeyExists(HKEY_LOCAL_MACHINE, TodayItemKey))
+        return 0;
+    return 1;
 }

@@ -1,7 +1,7 @@
 // The Options dialog's pages other than the Language page: About, Main,
 // System, Tab, Settings icon and Help.
 #include "app/texts/ui_text.h"
-#include "config/stored_data_removal.h"
+#include "settings/about_page.h"
 #include "config/today_height.h"
 #include "settings/pages.h"
 #include "settings/settings_dialogs.h"

@@ -9,9 +9,6 @@
 #include <fstream>
 #include <sstream>
 
-#if KV_ONE_EDITOR_PER_DEVICE
-#include "app/app_state.h"
-#endif
 #include "platform/host/device_programs.h"
 #include "platform/host/headless/driver.h"
 #include "platform/host/interactive/interactive.h"
@@ -80,9 +77,9 @@ int StartProgram(const kv::host::Options& options) {
     kv::win::SetScreen(options.screenWidth, options.screenHeight, kv::host::ScreenDpi(options));
     kv::win::SetMenuBarFailure(options.failMenuBar);
     kv::host::InstallDevicePrograms(device, options);
-#if KV_ONE_EDITOR_PER_DEVICE
+#ifdef KV_CLAIMED_WINDOW_CLASS
     // One editor per device: the entry's look for a running one claims it.
-    kv::win::ClaimClassOnFind(MainWindowClass);
+    kv::win::ClaimClassOnFind(KV_CLAIMED_WINDOW_CLASS);
 #endif
     return 0;
 }
