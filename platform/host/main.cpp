@@ -15,6 +15,7 @@
 #include "platform/host/options.h"
 #include "platform/host/unshown_message_box.h"
 #include "resources/program_resources.h"
+#include "win32/device.h"
 #include "win32/entry.h"
 #include "win32/internal/device_host.h"
 #include "win32/internal/file_faults.h"
@@ -24,17 +25,21 @@
 
 namespace {
 
-// The sample device: installed beside the program (PREFIX/bin and
-// PREFIX/share/korvane-setup/sample-device), else the source tree's.
+// The sample device, found from the program's own folder: installed
+// (PREFIX/bin and PREFIX/share/korvane-setup/sample-device), or in the
+// build folder, where the build links it to the source tree's. Empty when
+// neither is there.
 std::string SampleDeviceDir() {
     std::error_code ec;
     std::filesystem::path exe = std::filesystem::read_symlink("/proc/self/exe", ec);
-    if (!ec) {
-        std::filesystem::path installed = exe.parent_path() / KV_INSTALLED_SAMPLE_DEVICE_DIR;
-        if (std::filesystem::is_directory(installed, ec))
-            return installed.lexically_normal().string();
+    if (ec)
+        return "";
+    for (const char* relative : {KV_INSTALLED_SAMPLE_DEVICE_DIR, "sample-device"}) {
+        std::filesystem::path candidate = exe.parent_path() / relative;
+        if (std::filesystem::is_directory(candidate, ec))
+            return candidate.lexically_normal().string();
     }
-    return KV_SAMPLE_DEVICE_DIR;
+    return "";
 }
 
 // Mounts the device (the default one made from the sample on first use)
@@ -53,6 +58,14 @@ int StartProgram(const kv::host::Options& options) {
     if (device.empty()) {
         device = kv::device::DefaultDeviceDir();
         std::string sample = SampleDeviceDir();
+        std::error_code ec;
+        if (sample.empty() && !std::filesystem::exists(device, ec)) {
+            std::fprintf(stderr,
+                         "%s: cannot make the default device %s: no sample device beside the "
+                         "program (share/korvane-setup/sample-device)\n",
+                         kv::host::ProgramName(), device.c_str());
+            return 1;
+        }
         bool created = false;
         if (!kv::device::PrepareDefaultDevice(device, sample, &created)) {
             std::fprintf(stderr, "%s: cannot prepare the device %s\n", kv::host::ProgramName(),
@@ -67,6 +80,17 @@ int StartProgram(const kv::host::Options& options) {
         std::fprintf(stderr, "%s: cannot mount the device %s\n", kv::host::ProgramName(),
                      device.c_str());
         return 1;
+    }
+    // Every device has \Windows, where the settings file lives; a new or
+    // empty device folder gets it.
+    if (GetFileAttributesW(u"\\Windows") == INVALID_FILE_ATTRIBUTES) {
+        if (CreateDirectoryW(u"\\Windows", nullptr))
+            std::fprintf(stderr, "%s: made \\Windows on the new device %s\n",
+                         kv::host::ProgramName(), device.c_str());
+        else if (GetLastError() != ERROR_ALREADY_EXISTS) // another program made it
+            std::fprintf(stderr, "%s: cannot make \\Windows on the device %s (error %lu)\n",
+                         kv::host::ProgramName(), device.c_str(),
+                         static_cast<unsigned long>(GetLastError()));
     }
     HINSTANCE instance = kv::res::RegisterModule(kv::ProgramResourceBytes());
     if (!instance) {
@@ -133,6 +157,10 @@ int main(int argc, char** argv) {
     }
     if (help) {
         std::fputs(kv::host::Usage(kv::device::DefaultDeviceDir()).c_str(), stdout);
+        return 0;
+    }
+    if (options.version) {
+        std::printf("%s %s\n", kv::host::ProgramName(), KV_VERSION);
         return 0;
     }
     if (!options.script.empty())

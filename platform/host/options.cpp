@@ -31,7 +31,8 @@ std::string Usage(const std::string& defaultDevice) {
            "  --screen WxH    480x640 (192 dpi, the default) or 240x320 (96 dpi)\n"
            "  --zoom N        shows the screen N times larger, 1 to 8 (default: the\n"
            "                  largest that fits the display)\n"
-           "  --script FILE   runs headless, driven by the steps of FILE\n";
+           "  --script FILE   runs headless, driven by the steps of FILE\n"
+           "  --version       prints the version and ends\n";
 }
 
 namespace {
@@ -87,6 +88,8 @@ bool ParseOptions(int argc, const char* const* argv, Options& out, bool& help, s
         }
         if (arg == "--help" || arg == "-h") {
             help = true;
+        } else if (arg == "--version") {
+            out.version = true;
         } else if (arg == "--fail-menubar") {
             out.failMenuBar = true;
         } else if (arg == "--fail-file") {

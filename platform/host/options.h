@@ -13,6 +13,7 @@ struct Options {
     int zoom = 0;       // 0: the largest that fits the display
     std::string script; // headless when set
     bool failMenuBar = false;
+    bool version = false;                // --version: print the version and end
     std::vector<std::string> fileFaults; // --fail-file STEP:N:ERROR, for tests
 };
 
@@ -21,7 +22,7 @@ struct Options {
 int ScreenDpi(const Options& options);
 
 // Parses the command line (--device DIR, --screen WxH, --zoom N,
-// --script FILE, --help, and the tests' --fail-menubar and --fail-file).
+// --script FILE, --help, --version, and the tests' --fail-menubar and --fail-file).
 // False with a message on errors.
 bool ParseOptions(int argc, const char* const* argv, Options& out, bool& help, std::string& error);
 

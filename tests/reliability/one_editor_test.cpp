@@ -5,6 +5,7 @@
 
 #include <sys/file.h>
 
+#include <filesystem>
 #include <set>
 
 #include "tests/reliability/program_processes.h"
@@ -28,6 +29,7 @@ HeldEditor StartHeld(const ScratchFolder& scratch, const std::string& device,
     e.err = scratch / ("err-" + tag);
     MakeHold(e.hold);
     Spit(e.script, "dump " + e.hold + "\ntap 2\n");
+    std::filesystem::create_directories(device + "/root/Windows"); // as every device has
     e.pid = StartProgram({"--device", device, "--script", e.script}, e.err, barrier);
     return e;
 }

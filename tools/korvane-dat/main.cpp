@@ -19,6 +19,7 @@ const char kUsage[] = "usage: korvane-dat show FILE\n"
                       "       korvane-dat convert FILE OUT\n"
                       "       korvane-dat build JSON OUT\n"
                       "       korvane-dat defaults OUT\n"
+                      "       korvane-dat --version\n"
                       "\n"
                       "  show      load FILE as the editor does (from the defaults) and print\n"
                       "            {\"result\": 0|1, \"config\": {...}} as JSON; exit 0 when the\n"
@@ -136,6 +137,10 @@ int main(int argc, char** argv) {
     size_t count = args.size();
     if (count == 1 && (args[0] == "--help" || args[0] == "-h"))
         return Usage(stdout, 0);
+    if (count == 1 && args[0] == "--version") {
+        std::printf("korvane-dat %s\n", KV_VERSION);
+        return 0;
+    }
     if (count < 1)
         return Usage(stderr, 2);
     const std::string& command = args[0];

@@ -185,6 +185,14 @@ bool ParseScript(const std::string& text, std::vector<Step>& steps, ScriptError&
         if (start == std::string::npos || line[start] == '#')
             continue;
         line = line.substr(start);
+        // A '#' after a blank starts a comment, for every step (type's text
+        // too): the step ends at the last character before those blanks.
+        for (size_t at = 1; at < line.size(); ++at) {
+            if (line[at] == '#' && (line[at - 1] == ' ' || line[at - 1] == '\t')) {
+                line.erase(line.find_last_not_of(" \t", at - 1) + 1);
+                break;
+            }
+        }
         Step step;
         step.line = number;
         std::string message = ParseStep(line, step);

@@ -83,6 +83,30 @@ TEST_F(ProgramTest, HelpNamesTheDefaultDeviceAndLeavesOutTheTestOptions) {
     EXPECT_FALSE(std::filesystem::exists(device_));
 }
 
+TEST_F(ProgramTest, VersionIsPrintedAndNothingIsMade) {
+    ProgramRun run = Run({"--version"});
+    EXPECT_EQ(run.exitCode, 0) << run.err;
+    EXPECT_EQ(run.out, "korvane-setup " KV_VERSION "\n");
+    EXPECT_EQ(run.err, "");
+    EXPECT_FALSE(std::filesystem::exists(data_));
+}
+
+TEST_F(ProgramTest, ANewDeviceFolderGetsItsWindowsFolderAndOkSaves) {
+    std::string script = dir_ + "/steps.txt";
+    std::ofstream(script) << "tap 1   # OK\n";
+    for (bool made : {false, true}) { // a missing folder, then an empty one
+        std::string device = dir_ + (made ? "/empty" : "/missing");
+        if (made)
+            std::filesystem::create_directories(device);
+        ProgramRun run = Run({"--device", device, "--script", script});
+        EXPECT_EQ(run.exitCode, 0) << run.err;
+        EXPECT_EQ(run.err, "korvane-setup: made \\Windows on the new device " + device + "\n");
+        EXPECT_TRUE(std::filesystem::exists(device + "/root/Windows/Korvane.dat")) << device;
+        ProgramRun again = Run({"--device", device, "--script", script});
+        EXPECT_EQ(again.err, "");
+    }
+}
+
 TEST_F(ProgramTest, OnlyTheTwoScreensAreTaken) {
     for (const char* screen : {"320x240", "640x480", "800x480", "480x640x"}) {
         ProgramRun run = Run({"--screen", screen});

@@ -85,6 +85,29 @@ INSTANTIATE_TEST_SUITE_P(
         BadLine{"await-broadcast 3601", "await-broadcast takes seconds"},
         BadLine{"jump 3", "unknown step \"jump\""}));
 
+TEST(Script, ACommentAfterAStepIsNotPartOfIt) {
+    std::vector<Step> steps;
+    ScriptError error;
+    ASSERT_TRUE(ParseScript("tap 1   # the OK button\n"
+                            "wait 800\t# the exit timer\n"
+                            "key Escape # closes it\n"
+                            "type Mail   # characters\n"
+                            "type C# and F#\n"
+                            "shot a#b.png #the screen\n",
+                            steps, error))
+        << error.line << ": " << error.message;
+    ASSERT_EQ(steps.size(), 6u);
+    EXPECT_EQ(steps[0].id, 1);
+    EXPECT_EQ(steps[1].ms, 800u);
+    EXPECT_EQ(steps[2].vk, UINT(VK_ESCAPE));
+    EXPECT_EQ(steps[3].text, u"Mail");
+    EXPECT_EQ(steps[4].text, u"C# and F#");
+    EXPECT_EQ(steps[5].name, "a#b.png");
+    // A step that is only a comment after its verb still lacks its argument.
+    EXPECT_FALSE(ParseScript("tap # the OK button\n", steps, error));
+    EXPECT_EQ(error.message, "tap takes a control id");
+}
+
 TEST(Script, KeyNamesAreCaseInsensitive) {
     EXPECT_EQ(KeyByName("ENTER"), UINT(VK_RETURN));
     EXPECT_EQ(KeyByName("pagedown"), UINT(VK_NEXT));

@@ -75,6 +75,10 @@ TEST_F(KorvaneDatTest, WrongUseShowsUsageAndExits2) {
     ToolRun help = Tool("--help");
     EXPECT_EQ(help.exitCode, 0);
     EXPECT_NE(help.out.find("korvane-dat convert FILE OUT"), std::string::npos);
+    ToolRun version = Tool("--version");
+    EXPECT_EQ(version.exitCode, 0);
+    EXPECT_EQ(version.out.rfind("korvane-dat ", 0), 0u) << version.out;
+    EXPECT_EQ(version.out.back(), '\n');
 }
 
 TEST_F(KorvaneDatTest, DefaultsThenShowThenConvert) {
