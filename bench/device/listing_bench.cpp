@@ -17,8 +17,9 @@
 #include "bench/support/interleaved.h"
 #include "bench/support/run_quiet.h"
 #include "win32/device.h"
-#include "win32/internal/device_host.h"
+#include "win32/internal/device_mount.h"
 #include "win32/internal/file_caches.h"
+#include "win32/internal/utf8.h"
 
 namespace {
 

@@ -26,10 +26,11 @@
 #include "resources/program_resources.h"
 #include "tests/support/image_fixtures.h"
 #include "win32.h"
-#include "win32/internal/device_host.h"
+#include "win32/internal/device_mount.h"
 #include "win32/internal/file_caches.h"
 #include "win32/internal/host_loop.h"
 #include "win32/internal/module.h"
+#include "win32/internal/utf8.h"
 
 namespace {
 

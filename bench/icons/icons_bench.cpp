@@ -16,9 +16,10 @@
 #include "bench/support/run_quiet.h"
 #include "tests/support/image_fixtures.h"
 #include "win32/gdi.h"
-#include "win32/internal/device_host.h"
+#include "win32/internal/device_mount.h"
 #include "win32/internal/file_caches.h"
 #include "win32/internal/host_loop.h"
+#include "win32/internal/utf8.h"
 #include "win32/shell.h"
 
 namespace {

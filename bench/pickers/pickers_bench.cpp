@@ -20,9 +20,10 @@
 #include "pickers/dir_listing.h"
 #include "pickers/picker_controls.h"
 #include "win32.h"
-#include "win32/internal/device_host.h"
+#include "win32/internal/device_mount.h"
 #include "win32/internal/file_caches.h"
 #include "win32/internal/host_loop.h"
+#include "win32/internal/utf8.h"
 #include "win32/internal/window_host.h"
 
 namespace {

@@ -15,7 +15,7 @@
 #include "bench/support/interleaved.h"
 #include "config/launcher_config.h"
 #include "config/settings_file.h"
-#include "win32/internal/device_host.h"
+#include "win32/internal/device_mount.h"
 
 namespace {
 

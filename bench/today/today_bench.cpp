@@ -25,10 +25,11 @@
 #include "today/launcher_item.h"
 #include "today/today_screen.h"
 #include "win32.h"
-#include "win32/internal/device_host.h"
+#include "win32/internal/device_mount.h"
 #include "win32/internal/file_caches.h"
 #include "win32/internal/host_loop.h"
 #include "win32/internal/module.h"
+#include "win32/internal/utf8.h"
 
 namespace {
 

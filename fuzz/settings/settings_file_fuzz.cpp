@@ -11,7 +11,7 @@
 #include "config/config_fields.h"
 #include "config/launcher_config.h"
 #include "config/settings_file.h"
-#include "win32/internal/device_host.h"
+#include "win32/internal/device_mount.h"
 
 namespace {
 

@@ -14,8 +14,8 @@
 
 #include "platform/device/device_state.h"
 #include "win32/device.h"
-#include "win32/internal/device_host.h"
 #include "win32/internal/file_faults.h"
+#include "win32/internal/host_path.h"
 #include "win32/internal/memory_reserve.h"
 
 namespace kv::device {

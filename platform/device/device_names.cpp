@@ -4,7 +4,7 @@
 // Every part of the device (folder search, path mapping, and through them
 // the shell) passes over the other names alike.
 #include "platform/device/device_state.h"
-#include "win32/internal/device_host.h"
+#include "win32/internal/utf8.h"
 
 namespace kv::device {
 

@@ -12,8 +12,8 @@
 #include "platform/device/device_state.h"
 #include "win32/crt.h"
 #include "win32/device.h"
-#include "win32/internal/device_host.h"
 #include "win32/internal/replace_file.h"
+#include "win32/internal/utf8.h"
 
 using namespace kv::device;
 

@@ -22,7 +22,6 @@
 
 #include "platform/device/device_state.h"
 #include "win32/device.h"
-#include "win32/internal/device_host.h"
 #include "win32/internal/file_caches.h"
 
 namespace kv::device {

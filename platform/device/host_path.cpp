@@ -31,9 +31,12 @@
 #include <vector>
 
 #include "platform/device/device_state.h"
-#include "win32/internal/device_host.h"
 #include "win32/internal/device_open.h"
+#include "win32/internal/file_identity.h"
+#include "win32/internal/host_open.h"
+#include "win32/internal/host_path.h"
 #include "win32/internal/memory_reserve.h"
+#include "win32/internal/utf8.h"
 
 namespace kv::device {
 

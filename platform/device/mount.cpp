@@ -9,7 +9,7 @@
 
 #include "platform/device/device_state.h"
 #include "win32/device.h"
-#include "win32/internal/device_host.h"
+#include "win32/internal/device_mount.h"
 
 namespace kv::device {
 

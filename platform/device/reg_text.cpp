@@ -26,7 +26,7 @@
 
 #include "platform/device/registry_tree.h"
 #include "win32/device.h"
-#include "win32/internal/device_host.h"
+#include "win32/internal/utf8.h"
 
 namespace kv::device {
 

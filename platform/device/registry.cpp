@@ -16,7 +16,6 @@
 #include "platform/device/device_state.h"
 #include "platform/device/registry_tree.h"
 #include "win32/device.h"
-#include "win32/internal/device_host.h"
 #include "win32/internal/replace_file.h"
 
 namespace kv::device {

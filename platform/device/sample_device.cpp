@@ -10,7 +10,7 @@
 
 #include "platform/device/device_state.h"
 #include "win32/device.h"
-#include "win32/internal/device_host.h"
+#include "win32/internal/default_device.h"
 
 namespace kv::device {
 

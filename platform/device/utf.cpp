@@ -1,6 +1,6 @@
 // UTF-8 <-> UTF-16 conversion at the host boundary. Unpaired surrogates and
 // malformed UTF-8 become U+FFFD.
-#include "win32/internal/device_host.h"
+#include "win32/internal/utf8.h"
 
 namespace kv::device {
 

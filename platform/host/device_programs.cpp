@@ -4,8 +4,8 @@
 #include <string>
 #include <unistd.h>
 
-#include "win32/internal/device_host.h"
 #include "win32/internal/device_programs.h"
+#include "win32/internal/utf8.h"
 
 namespace kv::host {
 

@@ -11,7 +11,7 @@
 #include "win32/commctrl.h"
 #include "win32/crt.h"
 #include "win32/device.h"
-#include "win32/internal/device_host.h"
+#include "win32/internal/file_identity.h"
 #include "win32/internal/shell_queries.h"
 #include "win32/shell.h"
 

@@ -19,7 +19,8 @@
 #include "platform/image/decoders.h"
 #include "win32/crt.h"
 #include "win32/device.h"
-#include "win32/internal/device_host.h"
+#include "win32/internal/file_identity.h"
+#include "win32/internal/host_open.h"
 #include "win32/internal/memory_reserve.h"
 
 namespace kv::shell {

@@ -13,7 +13,7 @@
 
 #include "platform/image/pe_resources.h"
 #include "win32/device.h"
-#include "win32/internal/device_host.h"
+#include "win32/internal/file_identity.h"
 #include "win32/internal/gdi_bridge.h"
 #include "win32/internal/pixmap.h"
 #include "win32/types.h"

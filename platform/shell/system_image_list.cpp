@@ -8,8 +8,8 @@
 #include "platform/shell/system_image_list.h"
 #include "win32/device.h"
 #include "win32/gdi.h"
-#include "win32/internal/device_host.h"
 #include "win32/internal/file_caches.h"
+#include "win32/internal/file_identity.h"
 #include "win32/internal/gdi_bridge.h"
 #include "win32/internal/hooks.h"
 

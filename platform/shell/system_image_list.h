@@ -4,7 +4,7 @@
 #pragma once
 
 #include "win32/commctrl.h"
-#include "win32/internal/device_host.h"
+#include "win32/internal/file_identity.h"
 #include "win32/internal/pixmap.h"
 
 namespace kv::shell {

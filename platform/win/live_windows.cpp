@@ -26,7 +26,8 @@
 #include <vector>
 
 #include "platform/win/window_state.h"
-#include "win32/internal/device_host.h"
+#include "win32/internal/device_mount.h"
+#include "win32/internal/utf8.h"
 #include "win32/internal/window_host.h"
 
 namespace kv::win {

@@ -11,7 +11,7 @@
 #include "tests/support/headless/headless_run.h"
 #include "tests/support/temp_device.h"
 #include "win32.h"
-#include "win32/internal/device_host.h"
+#include "win32/internal/host_path.h"
 
 namespace kv::test {
 namespace {

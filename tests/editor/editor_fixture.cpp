@@ -6,7 +6,6 @@
 #include "config/launcher_config.h"
 #include "config/settings_file.h"
 #include "tests/support/headless/dump_reader.h"
-#include "win32/internal/device_host.h"
 
 namespace kv::test {
 

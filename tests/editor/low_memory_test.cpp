@@ -13,7 +13,7 @@
 #include <fstream>
 #include <functional>
 
-#include "win32/internal/device_host.h"
+#include "win32/internal/utf8.h"
 #include "win32/internal/window_host.h"
 #include "win32/window.h"
 

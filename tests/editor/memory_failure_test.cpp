@@ -12,7 +12,6 @@
 #include "config/launcher_config.h"
 #include "tests/editor/editor_fixture.h"
 #include "tests/support/headless/dump_reader.h"
-#include "win32/internal/device_host.h"
 #include "win32/internal/memory_reserve.h"
 #include "win32/internal/window_host.h"
 

@@ -24,7 +24,7 @@
 
 #include "platform/image/png_reader.h"
 #include "tests/support/headless/headless_run.h"
-#include "win32/internal/device_host.h"
+#include "win32/internal/default_device.h"
 
 namespace kv::test {
 namespace {

@@ -19,7 +19,6 @@
 #include "platform/image/png_reader.h"
 #include "resources/program_resources.h"
 #include "win32.h"
-#include "win32/internal/device_host.h"
 #include "win32/internal/module.h"
 
 namespace kv::test {

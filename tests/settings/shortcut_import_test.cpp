@@ -1,7 +1,6 @@
 // The import's walk of a folder tree: every folder entered once, whatever
 // links lead back into the tree, and only names a device can have.
 #include "tests/settings/settings_fixture.h"
-#include "win32/internal/device_host.h"
 #include "win32/internal/memory_reserve.h"
 #include "win32/internal/window_host.h"
 

@@ -16,7 +16,8 @@
 #include <iterator>
 #include <string>
 
-#include "win32/internal/device_host.h"
+#include "win32/internal/device_mount.h"
+#include "win32/internal/utf8.h"
 
 namespace kv::test {
 

@@ -11,7 +11,7 @@
 
 #include "config/config_fields.h"
 #include "config/launcher_config.h"
-#include "win32/internal/device_host.h"
+#include "win32/internal/utf8.h"
 
 namespace {
 

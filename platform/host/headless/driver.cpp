@@ -6,9 +6,10 @@
 #include <cstdlib>
 #include <thread>
 
-#include "win32/internal/device_host.h"
+#include "win32/internal/device_clock.h"
 #include "win32/internal/gdi_bridge.h"
 #include "win32/internal/host_loop.h"
+#include "win32/internal/utf8.h"
 #include "win32/internal/window_host.h"
 #include "win32/window.h"
 

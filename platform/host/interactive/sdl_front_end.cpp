@@ -17,11 +17,11 @@
 #include "platform/host/interactive/interactive.h"
 #include "platform/host/interactive/sdl_keys.h"
 #include "platform/host/options.h"
-#include "win32/internal/device_host.h"
 #include "win32/internal/gdi_bridge.h"
 #include "win32/internal/hooks.h"
 #include "win32/internal/host_loop.h"
 #include "win32/internal/module.h"
+#include "win32/internal/utf8.h"
 #include "win32/window.h"
 
 namespace kv::interactive {

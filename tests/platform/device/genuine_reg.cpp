@@ -3,7 +3,7 @@
 #include <cstdio>
 
 #include "win32/device.h"
-#include "win32/internal/device_host.h"
+#include "win32/internal/utf8.h"
 
 namespace kv::test {
 

@@ -15,7 +15,9 @@
 #include "tests/support/temp_device.h"
 #include "win32/crt.h"
 #include "win32/device.h"
-#include "win32/internal/device_host.h"
+#include "win32/internal/file_identity.h"
+#include "win32/internal/host_open.h"
+#include "win32/internal/host_path.h"
 
 using kv::device::HostPath;
 using kv::test::TempDevice;

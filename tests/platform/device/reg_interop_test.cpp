@@ -14,7 +14,7 @@
 #include "platform/device/registry_tree.h"
 #include "tests/platform/device/genuine_reg.h"
 #include "win32/device.h"
-#include "win32/internal/device_host.h"
+#include "win32/internal/utf8.h"
 
 using namespace kv::device;
 using namespace kv::test;

@@ -15,7 +15,6 @@
 #include "tests/platform/device/genuine_reg.h"
 #include "tests/support/temp_device.h"
 #include "win32/device.h"
-#include "win32/internal/device_host.h"
 #include "win32/internal/file_faults.h"
 
 using kv::device::ClearFileFaults;

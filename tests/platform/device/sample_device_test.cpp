@@ -13,7 +13,8 @@
 #include "tests/support/temp_device.h"
 #include "win32/crt.h"
 #include "win32/device.h"
-#include "win32/internal/device_host.h"
+#include "win32/internal/default_device.h"
+#include "win32/internal/device_mount.h"
 #include "win32/internal/file_faults.h"
 
 using kv::test::TempDevice;

@@ -6,7 +6,7 @@
 
 #include "platform/gdi/text_probe.h"
 #include "tests/platform/gdi/gdi_fixture.h"
-#include "win32/internal/device_host.h"
+#include "win32/internal/utf8.h"
 
 namespace {
 

@@ -12,7 +12,7 @@
 #include <functional>
 #include <thread>
 
-#include "win32/internal/device_host.h"
+#include "win32/internal/device_mount.h"
 #include "win32/internal/host_loop.h"
 #include "win32/window.h"
 

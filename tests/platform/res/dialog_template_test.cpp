@@ -4,8 +4,8 @@
 
 #include "tests/platform/res/res_fixture.h"
 #include "win32/crt.h"
-#include "win32/internal/device_host.h"
 #include "win32/internal/dialog_template.h"
+#include "win32/internal/utf8.h"
 #include "win32/resource.h"
 
 using kv::res::DialogItem;

@@ -12,8 +12,9 @@
 #include <iterator>
 
 #include "platform/host/headless/driver.h"
-#include "win32/internal/device_host.h"
+#include "win32/internal/device_mount.h"
 #include "win32/internal/host_loop.h"
+#include "win32/internal/utf8.h"
 #include "win32/internal/window_host.h"
 #include "win32/window.h"
 

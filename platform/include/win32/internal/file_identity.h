@@ -1,0 +1,25 @@
+// What caches of file contents check a file against.
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <string>
+
+#include "win32/types.h"
+
+namespace kv::device {
+// Where a file is on the host, its size, modification time (nanoseconds) and
+// inode.
+struct FileIdentity {
+    std::string hostPath;
+    bool folder = false;
+    uint64_t size = 0;
+    int64_t modified = 0;
+    uint64_t inode = 0;
+    uint64_t device = 0;
+    bool operator==(const FileIdentity&) const = default;
+};
+// The identity of what a device path names (a link followed; the root is a
+// folder); nullopt when it cannot map or does not exist.
+std::optional<FileIdentity> IdentifyFile(LPCWSTR devicePath);
+} // namespace kv::device
