@@ -373,57 +373,70 @@ bool RootIndex(const Text& name, int* index) {
     return false;
 }
 
-bool ReadKeyLine(const Text& line, RegTree* tree, RegKey** current) {
+// What is wrong with a line, or null when it was read.
+using LineError = const char*;
+const LineError kBadKeyLine = "bad key line";
+const LineError kBadValueLine = "bad value line";
+
+LineError ReadKeyLine(const Text& line, RegTree* tree, RegKey** current) {
     size_t close = line.rfind(u']');
     if (close == Text::npos || close < 2 || line[1] == u'-')
-        return false;
+        return kBadKeyLine;
     for (size_t i = close + 1; i < line.size(); ++i) {
         if (!IsBlank(line[i]))
-            return false;
+            return kBadKeyLine;
     }
     Text path = line.substr(1, close - 1);
     size_t cut = path.find(u'\\');
     int root = 0;
     if (!RootIndex(path.substr(0, cut), &root))
-        return false;
+        return kBadKeyLine;
     RegKey* key = tree->roots[root].get();
+    size_t depth = 0;
     while (cut != Text::npos) {
         size_t next = path.find(u'\\', cut + 1);
         Text part = path.substr(cut + 1, next == Text::npos ? next : next - cut - 1);
-        if (part.find(u'\0') != Text::npos)
-            return false;
-        if (!part.empty())
-            key = AddSubkey(key, part);
         cut = next;
+        if (part.empty())
+            continue;
+        if (part.find(u'\0') != Text::npos)
+            return kBadKeyLine;
+        if (part.size() > kMaxKeyName)
+            return "a key name longer than 255 characters";
+        if (++depth > kMaxKeyDepth)
+            return "keys nested deeper than 512 levels";
+        key = AddSubkey(key, part);
     }
     *current = key;
-    return true;
+    return nullptr;
 }
 
-bool ReadValueLine(const Text& line, bool narrowStrings, RegKey* current) {
+LineError ReadValueLine(const Text& line, bool narrowStrings, RegKey* current) {
     Text name;
     size_t at = 0;
     if (line[0] == u'@') {
         at = 1;
     } else {
         if (!ReadQuoted(line, &at, &name))
-            return false;
+            return kBadValueLine;
         if (name.empty() || name.find(u'\0') != Text::npos)
-            return false; // "" is not a name (the default value is @), nor one with a NUL
+            return kBadValueLine; // "" is not a name (the default value is @), nor one with a NUL
+        if (name.size() > kMaxValueName)
+            return "a value name longer than 16383 characters";
     }
     while (at < line.size() && IsBlank(line[at]))
         ++at;
     if (at >= line.size() || line[at] != u'=')
-        return false;
+        return kBadValueLine;
     ++at;
     while (at < line.size() && IsBlank(line[at]))
         ++at;
     DWORD type = 0;
     std::vector<BYTE> data;
     if (!ReadData(line.substr(at), narrowStrings, &type, &data))
-        return false;
+        return kBadValueLine;
     SetValue(current, name, type, std::move(data));
-    return true;
+    return nullptr;
 }
 
 // ---- writing ----------------------------------------------------------------
@@ -525,8 +538,32 @@ void AppendKey(Text* out, const Text& path, const RegKey& key) {
     for (const RegValue& value : key.values)
         AppendValue(out, value);
     *out += u"\r\n";
-    for (const std::shared_ptr<RegKey>& sub : key.subkeys)
-        AppendKey(out, path + u'\\' + sub->name, *sub);
+}
+
+// A root key and all below it, each key before its subkeys; the path grows
+// and shrinks in one buffer as the walk goes down and up.
+void AppendTree(Text* out, const RegKey& root) {
+    struct Level {
+        const RegKey* key;
+        size_t next;       // the subkey to write next
+        size_t pathLength; // of the key's own path
+    };
+    Text path = root.name;
+    AppendKey(out, path, root);
+    std::vector<Level> levels{{&root, 0, path.size()}};
+    while (!levels.empty()) {
+        Level& level = levels.back();
+        if (level.next == level.key->subkeys.size()) {
+            levels.pop_back();
+            continue;
+        }
+        const RegKey& sub = *level.key->subkeys[level.next++];
+        path.resize(level.pathLength);
+        path += u'\\';
+        path += sub.name;
+        AppendKey(out, path, sub);
+        levels.push_back({&sub, 0, path.size()});
+    }
 }
 
 } // namespace
@@ -566,14 +603,14 @@ bool ParseRegText(const std::string& bytes, RegTree* tree, std::string* error) {
             continue;
         }
         if (line[0] == u'[') {
-            if (!ReadKeyLine(line, tree, &current))
-                return fail("bad key line");
+            if (LineError bad = ReadKeyLine(line, tree, &current))
+                return fail(bad);
             continue;
         }
         if (current == nullptr)
             return fail("value outside a key");
-        if (!ReadValueLine(line, narrowStrings, current))
-            return fail("bad value line");
+        if (LineError bad = ReadValueLine(line, narrowStrings, current))
+            return fail(bad);
     }
     if (!header)
         return fail("not a registry file");
@@ -586,7 +623,7 @@ std::string FormatRegText(const RegTree& tree) {
     for (int i = 0; i < kRootCount; ++i) {
         const RegKey& root = *tree.roots[i];
         if (!root.values.empty() || !root.subkeys.empty())
-            AppendKey(&text, root.name, root);
+            AppendTree(&text, root);
     }
     std::string bytes = "\xFF\xFE";
     bytes.reserve(2 + 2 * text.size());

@@ -1,34 +1,50 @@
-// The registry API on the in-memory tree, kept in the device's registry.reg.
+// The registry API on the in-memory tree, kept in the device's registry.reg
+// and shared with the device's other programs.
 //
 // As on Windows CE, the access mask is not checked. Subkeys and values are
 // enumerated in the order of their creation (for a loaded file: the order of
-// the file, which is written in that same order). Every change writes the
-// whole file anew (beside it, then renamed over it); a change that cannot be
-// written is undone and its call returns the error, so memory and file never
-// disagree. A file that could not be read at mount time is left untouched,
-// and every change to the registry is refused.
+// the file, which is written in that same order).
+//
+// The file is the registry; the tree is this program's reading of it. Every
+// call first looks at the file's stamp and reads the file again when another
+// program has replaced or changed it, so it sees the others' changes; open
+// handles then lead to the same keys in the new reading, or are deleted
+// with them. A change takes the device's registry lock, reads the file again
+// if it changed, makes the change, writes the whole file anew (beside it,
+// then renamed over it) and lets the lock go: no program's change is lost.
+// A change that cannot be written is undone and its call returns the error,
+// so memory and file never disagree. A file that cannot be read or parsed is
+// left untouched and every change to the registry is refused until the file
+// is one that reads; reading goes on from what was read last.
+#include <fcntl.h>
+#include <unistd.h>
+
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
 #include <ctime>
 #include <map>
+#include <new>
 
 #include "platform/device/device_state.h"
+#include "platform/device/registry_file.h"
 #include "platform/device/registry_tree.h"
 #include "win32/device.h"
+#include "win32/internal/memory_reserve.h"
 #include "win32/internal/replace_file.h"
 
 namespace kv::device {
 
 namespace {
 
-constexpr size_t kMaxKeyName = 255;
-constexpr size_t kMaxValueName = 16383;
+const char kFileName[] = "registry.reg";
 
 struct Registry {
     RegTree tree;
-    std::string file;
-    bool frozen = false; // the file could not be read: never written
+    std::string file;    // host path of the registry file; empty: the registry is in memory only
+    int folder = -1;     // the device folder, held open: the file's folder and the lock
+    FileStamp read;      // of the file the tree was read from
+    bool frozen = false; // that file could not be read: never written
     std::map<uintptr_t, std::shared_ptr<RegKey>> handles;
     uintptr_t nextHandle = 0x1000;
 };
@@ -40,25 +56,115 @@ Registry& State() {
     return registry;
 }
 
-bool ReadWholeFile(const std::string& path, std::string* out, bool* missing) {
-    FILE* f = std::fopen(path.c_str(), "rb");
-    *missing = f == nullptr && errno == ENOENT;
-    if (f == nullptr)
-        return false;
-    char buffer[65536];
-    size_t n;
-    while ((n = std::fread(buffer, 1, sizeof buffer, f)) > 0)
-        out->append(buffer, n);
-    bool ok = !std::ferror(f);
-    std::fclose(f);
-    return ok;
-}
-
 FILETIME Now() {
     timespec ts;
     clock_gettime(CLOCK_REALTIME, &ts);
     return FileTimeOf(ts);
 }
+
+// The key in fresh at the place of key in the tree read before, or null.
+std::shared_ptr<RegKey> SamePlaceIn(const RegTree& fresh, const RegKey* key) {
+    std::vector<const std::u16string*> names;
+    while (key->parent != nullptr) {
+        names.push_back(&key->name);
+        key = key->parent;
+    }
+    const RegTree& old = State().tree;
+    std::shared_ptr<RegKey> found;
+    for (int i = 0; i < kRootCount; ++i) {
+        if (old.roots[i].get() == key)
+            found = fresh.roots[i];
+    }
+    for (size_t i = names.size(); found && i-- > 0;) {
+        size_t at = found->subkeyIndex.Find(found->subkeys, *names[i]);
+        found = at == NameIndex::kNone ? nullptr : found->subkeys[at];
+    }
+    return found;
+}
+
+// Makes fresh the registry: every open handle goes to the key at its place,
+// or is deleted when fresh has none there.
+void Adopt(RegTree* fresh) {
+    Registry& r = State();
+    for (auto& [value, key] : r.handles) {
+        if (key->deleted)
+            continue;
+        std::shared_ptr<RegKey> same = SamePlaceIn(*fresh, key.get());
+        if (same)
+            key = std::move(same);
+        else
+            key->deleted = true;
+    }
+    for (int i = 0; i < kRootCount; ++i)
+        std::swap(r.tree.roots[i], fresh->roots[i]);
+}
+
+// Reads the file into the tree, the last stamp taken. A file that cannot be
+// read or parsed freezes the registry (said once, on stderr) and leaves the
+// tree as it was read before.
+void ReadFile() {
+    Registry& r = State();
+    std::string bytes, why;
+    FileStamp stamp;
+    RegTree fresh;
+    bool read = false;
+    bool grown = kv::crt::Grown(0, [&] {
+        if (!ReadRegistryFile(r.folder, kFileName, &bytes, &stamp, &why))
+            return;
+        if (stamp.error == ENOENT) {
+            ResetTree(&fresh); // no file: an empty registry
+        } else if (!kv::crt::RoomToGrow(bytes.size() * 4)) {
+            why = std::strerror(ENOMEM);
+            return;
+        } else if (!ParseRegText(bytes, &fresh, &why)) {
+            why = "it cannot be parsed: " + why;
+            return;
+        }
+        read = true;
+    });
+    if (!grown) {
+        read = false;
+        stamp = StampOf(r.folder, kFileName);
+        why = std::strerror(ENOMEM);
+    }
+    r.read = stamp;
+    if (!read) {
+        r.frozen = true;
+        std::fprintf(stderr,
+                     "korvane-setup: cannot read the registry %s (%s); it is left as it is and "
+                     "changes to the registry are refused\n",
+                     r.file.c_str(), why.c_str());
+        return;
+    }
+    r.frozen = false;
+    Adopt(&fresh);
+}
+
+// Reads the file again when it is not the one the tree was read from.
+void Refresh() {
+    Registry& r = State();
+    if (r.folder >= 0 && !SameStamp(StampOf(r.folder, kFileName), r.read))
+        ReadFile();
+}
+
+// A change in the making: the lock held and the tree brought up to date.
+// error says why the change must not be made, when it must not.
+struct Change {
+    RegistryLock lock{State().folder};
+    LONG error = ERROR_SUCCESS;
+    Change() {
+        Refresh();
+        if (lock.Error() != 0) {
+            std::fprintf(stderr,
+                         "korvane-setup: the registry %s cannot be changed, another program "
+                         "holds its lock (%s)\n",
+                         State().file.c_str(), std::strerror(lock.Error()));
+            error = ERROR_LOCK_VIOLATION;
+        } else if (State().frozen) {
+            error = ERROR_REGISTRY_CORRUPT;
+        }
+    }
+};
 
 // Writes the tree to the file: ERROR_SUCCESS, or the error that kept it from
 // being stored.
@@ -67,15 +173,18 @@ LONG Store() {
     if (r.frozen)
         return ERROR_REGISTRY_CORRUPT;
     if (r.file.empty())
-        return ERROR_SUCCESS; // no device: the registry lives in memory only
+        return ERROR_SUCCESS;
     std::string text = FormatRegText(r.tree);
     int error = ReplaceFileContents(r.file, text.data(), text.size());
-    if (error == 0)
+    if (error == 0) {
+        r.read = StampOf(r.folder, kFileName);
         return ERROR_SUCCESS;
+    }
     // A failure after the rename (the folder's sync) leaves the new text in place.
-    std::string stored;
-    bool missing = false;
-    if (ReadWholeFile(r.file, &stored, &missing) && stored == text) {
+    std::string stored, why;
+    FileStamp stamp;
+    if (ReadRegistryFile(r.folder, kFileName, &stored, &stamp, &why) && stored == text) {
+        r.read = stamp;
         std::fprintf(stderr,
                      "korvane-setup: the registry %s is written, but its folder could not be "
                      "synced (%s)\n",
@@ -88,9 +197,14 @@ LONG Store() {
 }
 
 void SetDeleted(RegKey* key, bool deleted) {
-    key->deleted = deleted;
-    for (auto& sub : key->subkeys)
-        SetDeleted(sub.get(), deleted);
+    std::vector<RegKey*> pending{key};
+    while (!pending.empty()) {
+        RegKey* k = pending.back();
+        pending.pop_back();
+        k->deleted = deleted;
+        for (auto& sub : k->subkeys)
+            pending.push_back(sub.get());
+    }
 }
 
 // What a change of one key's values or subkeys replaces, put back when the
@@ -116,8 +230,7 @@ LONG StoreChange(KeyBefore before) {
         return result;
     RegKey* key = before.key;
     key->lastWrite = before.lastWrite;
-    key->values = std::move(before.values);
-    key->subkeys = std::move(before.subkeys);
+    RestoreLists(key, std::move(before.values), std::move(before.subkeys));
     for (auto& sub : key->subkeys)
         SetDeleted(sub.get(), false);
     return result;
@@ -149,11 +262,9 @@ std::shared_ptr<RegKey> SharedOf(RegKey* key) {
         }
         return nullptr;
     }
-    for (auto& sub : key->parent->subkeys) {
-        if (sub.get() == key)
-            return sub;
-    }
-    return nullptr;
+    const RegKey& parent = *key->parent;
+    size_t at = parent.subkeyIndex.Find(parent.subkeys, key->name);
+    return at == NameIndex::kNone ? nullptr : parent.subkeys[at];
 }
 
 HKEY NewHandle(RegKey* key) {
@@ -241,28 +352,22 @@ void LoadRegistry(const std::string& file) {
     r.handles.clear();
     r.file = file;
     r.frozen = false;
+    r.read = FileStamp();
     ResetTree(&r.tree);
-    std::string text;
-    bool missing = false;
-    if (!ReadWholeFile(file, &text, &missing)) {
-        if (!missing) {
-            r.frozen = true;
-            std::fprintf(stderr,
-                         "korvane-setup: cannot read the registry %s (%s); it is left as it is "
-                         "and changes to the registry are refused\n",
-                         file.c_str(), std::strerror(errno));
-        }
-        return;
-    }
-    std::string error;
-    if (!ParseRegText(text, &r.tree, &error)) {
-        ResetTree(&r.tree);
+    if (r.folder >= 0)
+        close(r.folder);
+    size_t slash = file.rfind('/');
+    std::string folder = slash == std::string::npos ? "." : file.substr(0, slash + 1);
+    r.folder = open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (r.folder < 0) {
         r.frozen = true;
         std::fprintf(stderr,
-                     "korvane-setup: the registry %s cannot be parsed (%s); it is left as it is "
-                     "and changes to the registry are refused\n",
-                     file.c_str(), error.c_str());
+                     "korvane-setup: cannot open the device folder %s (%s); changes to the "
+                     "registry are refused\n",
+                     folder.c_str(), std::strerror(errno));
+        return;
     }
+    ReadFile();
 }
 
 } // namespace kv::device
@@ -272,6 +377,7 @@ using namespace kv::device;
 LONG RegCreateKeyExW(HKEY key, LPCWSTR subKey, DWORD /*reserved*/, LPWSTR /*keyClass*/,
                      DWORD /*options*/, REGSAM /*access*/, void* /*security*/, HKEY* result,
                      DWORD* disposition) {
+    Change change;
     LONG error = ERROR_SUCCESS;
     RegKey* parent = KeyOf(key, &error);
     if (parent == nullptr)
@@ -285,8 +391,10 @@ LONG RegCreateKeyExW(HKEY key, LPCWSTR subKey, DWORD /*reserved*/, LPWSTR /*keyC
         target = FindSubkey(*target, parts[existing++]);
     bool created = existing < parts.size();
     if (created) {
-        if (State().frozen)
-            return ERROR_REGISTRY_CORRUPT;
+        if (change.error != ERROR_SUCCESS)
+            return change.error;
+        if (DepthOf(*target) + parts.size() - existing > kMaxKeyDepth)
+            return ERROR_INVALID_PARAMETER;
         KeyBefore before = Before(target);
         FILETIME now = Now();
         for (size_t i = existing; i < parts.size(); ++i) {
@@ -304,6 +412,7 @@ LONG RegCreateKeyExW(HKEY key, LPCWSTR subKey, DWORD /*reserved*/, LPWSTR /*keyC
 }
 
 LONG RegOpenKeyExW(HKEY key, LPCWSTR subKey, DWORD /*options*/, REGSAM /*access*/, HKEY* result) {
+    Refresh();
     LONG error = ERROR_SUCCESS;
     RegKey* parent = KeyOf(key, &error);
     if (parent == nullptr)
@@ -328,6 +437,7 @@ LONG RegCloseKey(HKEY key) {
 }
 
 LONG RegDeleteKeyW(HKEY key, LPCWSTR subKey) {
+    Change change;
     LONG error = ERROR_SUCCESS;
     RegKey* parent = KeyOf(key, &error);
     if (parent == nullptr)
@@ -335,8 +445,8 @@ LONG RegDeleteKeyW(HKEY key, LPCWSTR subKey) {
     std::vector<std::u16string> parts;
     if (subKey == nullptr || !SplitKeyPath(subKey, &parts))
         return ERROR_INVALID_PARAMETER;
-    if (State().frozen)
-        return ERROR_REGISTRY_CORRUPT;
+    if (change.error != ERROR_SUCCESS)
+        return change.error;
     RegKey* target = Walk(parent, parts);
     if (target == nullptr)
         return ERROR_FILE_NOT_FOUND;
@@ -345,12 +455,7 @@ LONG RegDeleteKeyW(HKEY key, LPCWSTR subKey) {
     RegKey* owner = target->parent;
     KeyBefore before = Before(owner);
     SetDeleted(target, true);
-    for (auto it = owner->subkeys.begin(); it != owner->subkeys.end(); ++it) {
-        if (it->get() == target) {
-            owner->subkeys.erase(it);
-            break;
-        }
-    }
+    RemoveSubkey(owner, target);
     return StoreChange(std::move(before));
 }
 
@@ -358,6 +463,7 @@ LONG RegQueryInfoKeyW(HKEY key, LPWSTR keyClass, DWORD* classLength, DWORD* /*re
                       DWORD* subKeys, DWORD* maxSubKeyLength, DWORD* maxClassLength, DWORD* values,
                       DWORD* maxValueNameLength, DWORD* maxValueLength, DWORD* securityDescriptor,
                       FILETIME* lastWrite) {
+    Refresh();
     LONG error = ERROR_SUCCESS;
     RegKey* k = KeyOf(key, &error);
     if (k == nullptr)
@@ -397,6 +503,7 @@ LONG RegQueryInfoKeyW(HKEY key, LPWSTR keyClass, DWORD* classLength, DWORD* /*re
 
 LONG RegEnumKeyExW(HKEY key, DWORD index, LPWSTR name, DWORD* nameLength, DWORD* /*reserved*/,
                    LPWSTR keyClass, DWORD* classLength, FILETIME* lastWrite) {
+    Refresh();
     LONG error = ERROR_SUCCESS;
     RegKey* k = KeyOf(key, &error);
     if (k == nullptr)
@@ -418,14 +525,15 @@ LONG RegEnumKeyExW(HKEY key, DWORD index, LPWSTR name, DWORD* nameLength, DWORD*
 
 LONG RegSetValueExW(HKEY key, LPCWSTR name, DWORD /*reserved*/, DWORD type, const BYTE* data,
                     DWORD size) {
+    Change change;
     LONG error = ERROR_SUCCESS;
     RegKey* k = KeyOf(key, &error);
     if (k == nullptr)
         return error;
     if ((data == nullptr && size > 0) || NameLength(name) > kMaxValueName)
         return ERROR_INVALID_PARAMETER;
-    if (State().frozen)
-        return ERROR_REGISTRY_CORRUPT;
+    if (change.error != ERROR_SUCCESS)
+        return change.error;
     KeyBefore before = Before(k);
     std::vector<BYTE> bytes(data, data + (data != nullptr ? size : 0));
     SetValue(k, name != nullptr ? std::u16string(name) : std::u16string(), type, std::move(bytes));
@@ -434,6 +542,7 @@ LONG RegSetValueExW(HKEY key, LPCWSTR name, DWORD /*reserved*/, DWORD type, cons
 
 LONG RegQueryValueExW(HKEY key, LPCWSTR name, DWORD* /*reserved*/, DWORD* type, BYTE* data,
                       DWORD* size) {
+    Refresh();
     LONG error = ERROR_SUCCESS;
     RegKey* k = KeyOf(key, &error);
     if (k == nullptr)
@@ -448,6 +557,7 @@ LONG RegQueryValueExW(HKEY key, LPCWSTR name, DWORD* /*reserved*/, DWORD* type, 
 
 LONG RegEnumValueW(HKEY key, DWORD index, LPWSTR name, DWORD* nameLength, DWORD* /*reserved*/,
                    DWORD* type, BYTE* data, DWORD* dataSize) {
+    Refresh();
     LONG error = ERROR_SUCCESS;
     RegKey* k = KeyOf(key, &error);
     if (k == nullptr)
@@ -464,19 +574,17 @@ LONG RegEnumValueW(HKEY key, DWORD index, LPWSTR name, DWORD* nameLength, DWORD*
 }
 
 LONG RegDeleteValueW(HKEY key, LPCWSTR name) {
+    Change change;
     LONG error = ERROR_SUCCESS;
     RegKey* k = KeyOf(key, &error);
     if (k == nullptr)
         return error;
-    if (State().frozen)
-        return ERROR_REGISTRY_CORRUPT;
+    if (change.error != ERROR_SUCCESS)
+        return change.error;
     std::u16string wanted = name != nullptr ? std::u16string(name) : std::u16string();
-    for (auto it = k->values.begin(); it != k->values.end(); ++it) {
-        if (EqualNoCase(it->name, wanted)) {
-            KeyBefore before = Before(k);
-            k->values.erase(it);
-            return StoreChange(std::move(before));
-        }
-    }
-    return ERROR_FILE_NOT_FOUND;
+    if (FindValue(*k, wanted) == nullptr)
+        return ERROR_FILE_NOT_FOUND;
+    KeyBefore before = Before(k);
+    RemoveValue(k, wanted);
+    return StoreChange(std::move(before));
 }

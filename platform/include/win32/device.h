@@ -18,6 +18,7 @@
 #define ERROR_REGISTRY_CORRUPT 1015L
 #define ERROR_KEY_DELETED 1018L
 #define ERROR_BADKEY 1010L
+#define ERROR_LOCK_VIOLATION 33L
 
 // ---- files ---------------------------------------------------------------
 #define FILE_ATTRIBUTE_READONLY 0x00000001

@@ -290,3 +290,104 @@ TEST(RegText, RefusesWhatItCannotRead) {
         EXPECT_EQ(error.rfind(c.line, 0), 0u) << error;
     }
 }
+
+TEST(RegText, AFileBeyondTheRegistrysLimitsIsRefusedWholeWithItsLine) {
+    auto path = [](size_t levels, size_t nameLength) {
+        std::string p = "HKEY_CURRENT_USER";
+        for (size_t i = 0; i < levels; ++i)
+            p += "\\" + std::string(i == 0 ? nameLength : 1, 'k');
+        return p;
+    };
+    struct Case {
+        const char* what;
+        std::string line;  // the third line of the file, after a first key
+        const char* error; // null: it loads
+    } cases[] = {
+        {"a key name of 255", "[" + path(1, 255) + "]", nullptr},
+        {"a key name of 256", "[" + path(1, 256) + "]",
+         "line 3: a key name longer than 255 characters"},
+        {"512 levels", "[" + path(512, 1) + "]", nullptr},
+        {"513 levels", "[" + path(513, 1) + "]", "line 3: keys nested deeper than 512 levels"},
+        {"513 levels with empty names between", "[" + path(512, 1) + "\\\\\\x]",
+         "line 3: keys nested deeper than 512 levels"},
+        {"a value name of 16383", "\"" + std::string(16383, 'v') + "\"=dword:1", nullptr},
+        {"a value name of 16384", "\"" + std::string(16384, 'v') + "\"=dword:1",
+         "line 3: a value name longer than 16383 characters"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        std::string text = "REGEDIT4\n[HKEY_CURRENT_USER\\First]\n" + c.line + "\n";
+        RegTree tree;
+        std::string error;
+        bool loaded = ParseRegText(text, &tree, &error);
+        EXPECT_EQ(loaded, c.error == nullptr) << error;
+        if (c.error != nullptr) {
+            EXPECT_EQ(error, c.error);
+            continue;
+        }
+        // What loads is written in a form that loads again alike.
+        RegTree again;
+        ASSERT_TRUE(ParseRegText(FormatRegText(tree), &again, &error)) << error;
+        EXPECT_EQ(KeysOf(again), KeysOf(tree));
+    }
+}
+
+TEST(RegTree, NamesAreFoundIgnoringCaseThroughAdditionsAndRemovals) {
+    RegKey key;
+    const int kNames = 1000;
+    for (int i = 0; i < kNames; ++i) {
+        SetValue(&key,
+                 u"Value " + std::u16string(1, char16_t(u'A' + i % 26)) +
+                     kv::device::FromUtf8(std::to_string(i)),
+                 REG_DWORD, {BYTE(i)});
+        AddSubkey(&key, u"Key\u00C9" + kv::device::FromUtf8(std::to_string(i)));
+    }
+    // Every third removed, from the end down and from the start up.
+    for (int i = kNames - 1; i >= 0; i -= 3) {
+        std::u16string name = kv::device::FromUtf8(std::to_string(i));
+        EXPECT_TRUE(
+            RemoveValue(&key, u"VALUE " + std::u16string(1, char16_t(u'a' + i % 26)) + name));
+        RemoveSubkey(&key, FindSubkey(key, u"key\u00E9" + name));
+    }
+    int kept = 0;
+    for (int i = 0; i < kNames; ++i) {
+        SCOPED_TRACE(i);
+        std::u16string name = kv::device::FromUtf8(std::to_string(i));
+        RegValue* value =
+            FindValue(key, u"vAlUe " + std::u16string(1, char16_t(u'a' + i % 26)) + name);
+        RegKey* sub = FindSubkey(key, u"KEY\u00C9" + name);
+        bool removed = (kNames - 1 - i) % 3 == 0;
+        EXPECT_EQ(value == nullptr, removed);
+        EXPECT_EQ(sub == nullptr, removed);
+        if (removed)
+            continue;
+        // Found where the lists hold them, in the order of their creation.
+        ASSERT_NE(value, nullptr);
+        ASSERT_NE(sub, nullptr);
+        EXPECT_EQ(value->data, std::vector<BYTE>{BYTE(i)});
+        EXPECT_EQ(value, &key.values[size_t(kept)]);
+        EXPECT_EQ(sub, key.subkeys[size_t(kept)].get());
+        ++kept;
+    }
+    EXPECT_EQ(key.values.size(), size_t(kept));
+    EXPECT_EQ(FindValue(key, u"Value X"), nullptr);
+}
+
+TEST(RegTree, AKeyAMillionLevelsDeepGoesWithoutRecursion) {
+    RegTree tree;
+    ResetTree(&tree);
+    std::shared_ptr<RegKey> held;
+    RegKey* key = tree.roots[1].get();
+    for (int level = 0; level < 1000000; ++level) {
+        key = AddSubkey(key, u"k");
+        if (level == 500000)
+            held = key->parent->subkeys[0]; // as an open handle keeps a key
+    }
+    ResetTree(&tree);
+    // The kept key outlives its tree, parentless and deleted, with all below it.
+    ASSERT_EQ(held.use_count(), 1);
+    EXPECT_EQ(held->parent, nullptr);
+    EXPECT_TRUE(held->deleted);
+    EXPECT_EQ(held->subkeys.size(), 1u);
+    held.reset();
+}

@@ -552,3 +552,38 @@ TEST(Registry, ADeviceOfTheEarlierFormOpensAndIsWrittenInTheGenuineOne) {
     EXPECT_EQ(values[1].data, Units(u"%a%"));
     EXPECT_EQ(values[2].name, u"New");
 }
+
+TEST(Registry, ChangesStayWithinTheLimitsTheFileIsReadWith) {
+    TempDevice device;
+    std::u16string deepest = u"Software";
+    for (size_t level = 2; level <= 512; ++level)
+        deepest += u"\\k";
+    HKEY key = Create(HKEY_CURRENT_USER, deepest.c_str());
+    const std::u16string longestName(16383, u'v');
+    const DWORD one = 1;
+    EXPECT_EQ(RegSetValueExW(key, longestName.c_str(), 0, REG_DWORD,
+                             reinterpret_cast<const BYTE*>(&one), 4),
+              ERROR_SUCCESS);
+    const std::string stored = device.RegistryText();
+
+    HKEY deeper = nullptr;
+    EXPECT_EQ(RegCreateKeyExW(key, u"one\\too many", 0, nullptr, 0, 0, nullptr, &deeper, nullptr),
+              ERROR_INVALID_PARAMETER);
+    EXPECT_EQ(RegCreateKeyExW(HKEY_CURRENT_USER, (deepest + u"\\x").c_str(), 0, nullptr, 0, 0,
+                              nullptr, &deeper, nullptr),
+              ERROR_INVALID_PARAMETER);
+    const std::u16string tooLongName(16384, u'v');
+    EXPECT_EQ(RegSetValueExW(key, tooLongName.c_str(), 0, REG_DWORD,
+                             reinterpret_cast<const BYTE*>(&one), 4),
+              ERROR_INVALID_PARAMETER);
+    RegCloseKey(key);
+    EXPECT_EQ(device.RegistryText(), stored);
+
+    // What was written reads back whole.
+    testing::internal::CaptureStderr();
+    device.Remount();
+    EXPECT_EQ(testing::internal::GetCapturedStderr(), "");
+    ASSERT_EQ(RegOpenKeyExW(HKEY_CURRENT_USER, deepest.c_str(), 0, 0, &key), ERROR_SUCCESS);
+    EXPECT_EQ(Query(key, longestName.c_str()).data, Bytes(&one, 4));
+    RegCloseKey(key);
+}
