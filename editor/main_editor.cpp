@@ -255,7 +255,7 @@ void OnMainEditorCommand(HWND editor, int command) {
     case IDC_CUT: OnRecordShortcuts(editor, true); break;
     case IDC_COPY: OnRecordShortcuts(editor, false); break;
     case IDC_PASTE: OnPasteShortcuts(editor); break;
-    case IDC_IMPORT: ImportShortcuts(editor); break;
+    case CMD_IMPORT: ImportShortcuts(editor); break;
     case IDC_SELECT_ALL: SelectAllRows(editor, ShortcutList(editor)); break;
     case IDC_MULTI_SELECT: OnMultiSelect(editor); break;
     case IDC_OPTIONS: OnOptions(editor); break;

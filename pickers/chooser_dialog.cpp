@@ -4,7 +4,6 @@
 #include "pickers/chooser_paths.h"
 #include "pickers/chooser_state.h"
 #include "pickers/dir_listing.h"
-#include "pickers/picker_controls.h"
 #include "resources/resource_ids.h"
 
 INT_PTR RunChooserDialog(HWND parent, HINSTANCE instance, int templateId, DLGPROC proc) {

@@ -2,7 +2,7 @@
 
 #include "pickers/chooser_paths.h"
 #include "pickers/entry_cells.h"
-#include "pickers/picker_controls.h"
+#include "resources/resource_ids.h"
 
 namespace {
 

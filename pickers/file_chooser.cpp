@@ -6,7 +6,6 @@
 #include "pickers/chooser_paths.h"
 #include "pickers/chooser_state.h"
 #include "pickers/dir_listing.h"
-#include "pickers/picker_controls.h"
 #include "resources/resource_ids.h"
 
 namespace {

@@ -7,7 +7,6 @@
 #include "pickers/chooser_dialog.h"
 #include "pickers/chooser_state.h"
 #include "pickers/dir_listing.h"
-#include "pickers/picker_controls.h"
 #include "resources/resource_ids.h"
 
 namespace {

@@ -4,7 +4,6 @@
 #include "common/icon_choice.h"
 #include "config/launcher_config.h"
 #include "pickers/file_chooser.h"
-#include "pickers/picker_controls.h"
 #include "resources/resource_ids.h"
 
 int ShownIndex = 0;

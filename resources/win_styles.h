@@ -48,3 +48,8 @@
 #define UDS_ALIGNRIGHT 0x4L
 #define UDS_AUTOBUDDY 0x10L
 #define UDS_ARROWKEYS 0x20L
+
+// Control numbers the system gives a meaning.
+#define IDOK 1
+#define IDCANCEL 2
+#define IDC_STATIC -1

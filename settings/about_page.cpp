@@ -3,10 +3,10 @@
 #include "app/texts/ui_text.h"
 #include "config/launcher_config.h"
 #include "config/stored_data_removal.h"
+#include "resources/resource_ids.h"
 
 namespace {
 
-const UINT CloseOptionsCommand = 1800;
 const int MessageCapacity = 768;
 
 void ShowRegistryError(HWND owner, LPCWSTR text) {
@@ -53,5 +53,5 @@ void RunStoredDataRemoval(HWND page) {
         int language = LauncherConfig.Language;
         MessageBoxW(page, UiText(language, 9), UiText(language, 5), MB_OK | MB_ICONINFORMATION);
     }
-    SendMessageW(GetParent(page), WM_COMMAND, CloseOptionsCommand, 0);
+    SendMessageW(GetParent(page), WM_COMMAND, CMD_STORED_DATA_REMOVED, 0);
 }

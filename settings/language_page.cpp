@@ -2,15 +2,10 @@
 // launcher's font face and size.
 #include "app/texts/ui_text.h"
 #include "config/today_height.h"
+#include "resources/resource_ids.h"
 #include "settings/pages.h"
 
 namespace {
-
-enum LanguageControl {
-    IDC_FONT_FACE = 1046,
-    IDC_CLEARTYPE = 1048,
-    IDC_FONT_SIZE = 1107,
-};
 
 // The radio button of each language value; only English and Japanese are
 // visible, the others keep a loaded value of 2 to 6 through the dialog.

@@ -1,18 +1,15 @@
 // The Options dialog's pages other than the Language page: About, Main,
 // System, Tab, Settings icon and Help.
 #include "app/texts/ui_text.h"
-#include "settings/about_page.h"
 #include "config/today_height.h"
+#include "resources/resource_ids.h"
+#include "settings/about_page.h"
 #include "settings/pages.h"
 #include "settings/settings_dialogs.h"
 
 namespace {
 
 // ---- About -----------------------------------------------------------------
-enum AboutControl {
-    IDC_ABOUT_UNINSTALL = 1008,
-    IDC_ABOUT_DEBUG = 1092,
-};
 const PageText AboutTexts[] = {{IDC_ABOUT_UNINSTALL, 7}};
 
 // The process's debug text, shown on the About page's hidden label; nothing
@@ -53,10 +50,6 @@ void InitMainPage(HWND page) {
 }
 
 // ---- System ----------------------------------------------------------------
-enum SystemControl {
-    IDC_SYSTEM_HEIGHT = 1013,
-    IDC_SYSTEM_HEIGHT_ARROWS = 1029,
-};
 #define LAUNCHER_HEIGHT_LIMIT 999
 const PageValue SystemValues[] = {
     Number(IDC_SYSTEM_HEIGHT, &LauncherConfiguration::LauncherHeight),
@@ -121,9 +114,6 @@ void InitSettingsIconPage(HWND page) {
 }
 
 // ---- Help ------------------------------------------------------------------
-enum HelpControl {
-    IDC_HELP_TEXT = 1103,
-};
 const PageText HelpTexts[] = {{1105, 80}};
 
 void InitHelpPage(HWND page) {

@@ -1,5 +1,6 @@
 // The Settings dialog's pages: Icon, Margins, Skin, Skin2 and Import, each
 // showing the settings of the current group.
+#include "resources/resource_ids.h"
 #include "settings/pages.h"
 
 namespace {
@@ -54,10 +55,6 @@ const ChooserButton Skin2Buttons[] = {{1011, 1009}, {1012, 1010}, {1014, 1013}};
 const int Skin2Edits[] = {1009, 1010, 1013};
 
 // ---- Import ----------------------------------------------------------------
-enum ImportControl {
-    IDC_IMPORT_PATH = 1030,
-    IDC_IMPORT_START = 1012,
-};
 // Shown only: the Import button stores the path itself.
 const PageValue ImportValues[] = {Text(IDC_IMPORT_PATH, &GroupSettings::ImportPath)};
 const PageText ImportLabelTexts[] = {{1084, 46}};

@@ -1,25 +1,14 @@
 // The Options and Settings dialogs: their tab strips, the creation and
 // placement of their pages, and their closing.
-#include "common/app_instance.h"
 #include "app/texts/ui_text.h"
-#include "config/launcher_config.h"
+#include "common/app_instance.h"
 #include "common/menu_bar.h"
+#include "config/launcher_config.h"
 #include "resources/resource_ids.h"
 #include "settings/pages.h"
 #include "settings/settings_dialogs.h"
 
 namespace {
-
-enum TabbedDialogControl {
-    IDC_OPTIONS_TABS = 1053,
-    IDC_SETTINGS_TABS = 1094,
-    IDC_SETTINGS_GROUP_NAME = 1095,
-    IDC_SETTINGS_GROUP_LABEL = 1096,
-};
-
-// Commands the pages send to their tabbed dialog.
-#define CMD_STORED_DATA_REMOVED 1800
-#define CMD_IMPORT 1012
 
 struct TabbedPage {
     int label;    // UiText row of the tab

@@ -18,7 +18,7 @@
 #include "bench/support/run_quiet.h"
 #include "pickers/chooser_state.h"
 #include "pickers/dir_listing.h"
-#include "pickers/picker_controls.h"
+#include "resources/resource_ids.h"
 #include "win32.h"
 #include "win32/internal/device_mount.h"
 #include "win32/internal/file_caches.h"
