@@ -54,7 +54,7 @@ void MakeFolder(int files) {
 }
 
 void FindFilesListing(int files) {
-    std::u16string pattern = u"\\" + kv::device::FromUtf8(FolderName(files)) + u"\\*.*";
+    std::u16string pattern = u"\\" + kv::FromUtf8(FolderName(files)) + u"\\*.*";
     WIN32_FIND_DATAW data;
     HANDLE h = FindFirstFileW(pattern.c_str(), &data);
     uint64_t total = 0;

@@ -65,8 +65,8 @@ void FillGroup(int group, int shortcuts = kShortcuts, int programs = kPrograms) 
     for (int i = 0; i < shortcuts; ++i) {
         ShortcutItem& item = LauncherConfig.Items[group][i];
         std::u16string path =
-            kv::device::FromUtf8("\\Programs\\" + kv::bench::ToolProgramName(i % programs));
-        item.Name = kv::device::FromUtf8("Shortcut " + std::to_string(i)).c_str();
+            kv::FromUtf8("\\Programs\\" + kv::bench::ToolProgramName(i % programs));
+        item.Name = kv::FromUtf8("Shortcut " + std::to_string(i)).c_str();
         item.FilePath = path.c_str();
         item.IconIndex = i % 2 ? 101 : 0;
     }

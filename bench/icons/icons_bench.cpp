@@ -71,7 +71,7 @@ void MakeDevice() {
 std::vector<std::u16string> DevicePaths(int programs) {
     std::vector<std::u16string> paths;
     for (int i = 0; i < programs; ++i)
-        paths.push_back(kv::device::FromUtf8("\\Programs\\" + ProgramName(i)));
+        paths.push_back(kv::FromUtf8("\\Programs\\" + ProgramName(i)));
     return paths;
 }
 

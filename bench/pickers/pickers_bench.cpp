@@ -88,7 +88,7 @@ Chooser& Setup() {
 }
 
 void Open(const std::string& folder) {
-    std::u16string device = u"\\" + kv::device::FromUtf8(folder);
+    std::u16string device = u"\\" + kv::FromUtf8(folder);
     lstrcpynW(ChooserState.CurrentFolder, device.c_str(), ChooserTextSize);
 }
 

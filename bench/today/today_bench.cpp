@@ -52,9 +52,9 @@ void MakeDevice() {
     ReplaceShortcutList(0, kShortcuts);
     for (int i = 0; i < kShortcuts; ++i) {
         ShortcutItem& item = LauncherConfig.Items[0][i];
-        item.Name = kv::device::FromUtf8("Shortcut " + std::to_string(i)).c_str();
+        item.Name = kv::FromUtf8("Shortcut " + std::to_string(i)).c_str();
         item.FilePath =
-            kv::device::FromUtf8("\\Programs\\" + kv::bench::ToolProgramName(i % kPrograms))
+            kv::FromUtf8("\\Programs\\" + kv::bench::ToolProgramName(i % kPrograms))
                 .c_str();
         item.IconIndex = i % 2 ? 101 : 0;
     }

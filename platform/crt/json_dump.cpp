@@ -3,28 +3,11 @@
 
 #include "win32/crt.h"
 #include "win32/internal/dump.h"
+#include "win32/internal/utf8.h"
 
 namespace kv {
 
 namespace {
-
-void AppendUtf8(std::string& out, uint32_t code) {
-    if (code < 0x80) {
-        out += static_cast<char>(code);
-    } else if (code < 0x800) {
-        out += static_cast<char>(0xC0 | (code >> 6));
-        out += static_cast<char>(0x80 | (code & 0x3F));
-    } else if (code < 0x10000) {
-        out += static_cast<char>(0xE0 | (code >> 12));
-        out += static_cast<char>(0x80 | ((code >> 6) & 0x3F));
-        out += static_cast<char>(0x80 | (code & 0x3F));
-    } else {
-        out += static_cast<char>(0xF0 | (code >> 18));
-        out += static_cast<char>(0x80 | ((code >> 12) & 0x3F));
-        out += static_cast<char>(0x80 | ((code >> 6) & 0x3F));
-        out += static_cast<char>(0x80 | (code & 0x3F));
-    }
-}
 
 void AppendEscape(std::string& out, unsigned unit) {
     char escape[8];
@@ -34,8 +17,9 @@ void AppendEscape(std::string& out, unsigned unit) {
 
 std::string Quote(const char16_t* s, size_t length) {
     std::string out = "\"";
-    for (size_t i = 0; i < length; ++i) {
-        char16_t c = s[i];
+    std::u16string_view text(s, length);
+    for (size_t i = 0; i < length;) {
+        char32_t c = DecodeUtf16(text, &i);
         switch (c) {
         case u'"': out += "\\\""; continue;
         case u'\\': out += "\\\\"; continue;
@@ -48,10 +32,6 @@ std::string Quote(const char16_t* s, size_t length) {
         }
         if (c < 0x20) {
             AppendEscape(out, c);
-        } else if (c >= 0xD800 && c <= 0xDBFF && i + 1 < length && s[i + 1] >= 0xDC00 &&
-                   s[i + 1] <= 0xDFFF) {
-            AppendUtf8(out, 0x10000 + ((c - 0xD800) << 10) + (s[i + 1] - 0xDC00));
-            ++i;
         } else if (c >= 0xD800 && c <= 0xDFFF) {
             AppendEscape(out, c); // a lone surrogate stays visible and valid JSON
         } else {

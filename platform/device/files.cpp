@@ -296,7 +296,7 @@ BOOL MoveFileExW(LPCWSTR from, LPCWSTR to, DWORD flags) {
         std::u16string name(to);
         size_t cut = name.find_last_of(u"\\/");
         std::string spelled =
-            ToUtf8(name.substr(cut == std::u16string::npos ? 0 : cut + 1).c_str());
+            kv::ToUtf8(name.substr(cut == std::u16string::npos ? 0 : cut + 1).c_str());
         target = ParentOf(target) + "/" + spelled;
         if (target == source)
             return TRUE;

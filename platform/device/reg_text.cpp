@@ -59,33 +59,6 @@ Text Cp1252Text(const std::string& bytes, size_t from) {
     return text;
 }
 
-// Well-formed UTF-8: shortest forms only, no surrogates, at most U+10FFFF.
-bool ValidUtf8(const std::string& bytes, size_t from) {
-    const auto* p = reinterpret_cast<const unsigned char*>(bytes.data());
-    size_t n = bytes.size();
-    for (size_t i = from; i < n;) {
-        unsigned char b = p[i];
-        if (b < 0x80) {
-            ++i;
-            continue;
-        }
-        size_t len = (b & 0xE0) == 0xC0 ? 2 : (b & 0xF0) == 0xE0 ? 3 : (b & 0xF8) == 0xF0 ? 4 : 0;
-        if (len == 0 || i + len > n)
-            return false;
-        uint32_t c = b & (0x7F >> len);
-        for (size_t k = 1; k < len; ++k) {
-            if ((p[i + k] & 0xC0) != 0x80)
-                return false;
-            c = (c << 6) | (p[i + k] & 0x3F);
-        }
-        static const uint32_t kSmallest[5] = {0, 0, 0x80, 0x800, 0x10000};
-        if (c < kSmallest[len] || c > 0x10FFFF || (c >= 0xD800 && c <= 0xDFFF))
-            return false;
-        i += len;
-    }
-    return true;
-}
-
 bool IsBlank(char16_t c) {
     return c == u' ' || c == u'\t';
 }
@@ -133,7 +106,7 @@ bool DecodeFile(const std::string& bytes, Text* text, bool* narrowStrings, std::
         return true;
     }
     if (bytes.compare(0, 3, "\xEF\xBB\xBF") == 0) {
-        if (!ValidUtf8(bytes, 3)) {
+        if (!IsUtf8(std::string_view(bytes).substr(3))) {
             *error = "not UTF-8 after a UTF-8 byte-order mark";
             return false;
         }
@@ -144,7 +117,7 @@ bool DecodeFile(const std::string& bytes, Text* text, bool* narrowStrings, std::
     // ASCII is alike in both 8-bit encodings, so either shows the header.
     *text = Cp1252Text(bytes, 0);
     Text header = HeaderOf(*text);
-    bool utf8 = ValidUtf8(bytes, 0);
+    bool utf8 = IsUtf8(bytes);
     bool earlierForm = header == kRegedit4 && utf8 && bytes.find('\r') == std::string::npos;
     if (earlierForm || (header == kVersion5 && utf8))
         *text = FromUtf8(bytes);

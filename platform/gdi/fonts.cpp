@@ -14,6 +14,7 @@
 
 #include "platform/gdi/gdi_state.h"
 #include "platform/gdi/text_probe.h"
+#include "win32/internal/utf8.h"
 
 namespace kv::gdi {
 namespace {
@@ -58,53 +59,7 @@ PangoContext* ContextFor(cairo_antialias_t antialias) {
 }
 
 std::string Utf8(const WCHAR* text, int count) {
-    std::string out;
-    out.reserve(size_t(count));
-    for (int i = 0; i < count; ++i) {
-        uint32_t c = text[i];
-        if (c >= 0xD800 && c < 0xDC00 && i + 1 < count && text[i + 1] >= 0xDC00 &&
-            text[i + 1] < 0xE000) {
-            c = 0x10000 + ((c - 0xD800) << 10) + (text[i + 1] - 0xDC00);
-            ++i;
-        } else if (c >= 0xD800 && c < 0xE000) {
-            c = 0xFFFD;
-        }
-        if (c < 0x80) {
-            out += char(c);
-        } else if (c < 0x800) {
-            out += char(0xC0 | (c >> 6));
-            out += char(0x80 | (c & 0x3F));
-        } else if (c < 0x10000) {
-            out += char(0xE0 | (c >> 12));
-            out += char(0x80 | ((c >> 6) & 0x3F));
-            out += char(0x80 | (c & 0x3F));
-        } else {
-            out += char(0xF0 | (c >> 18));
-            out += char(0x80 | ((c >> 12) & 0x3F));
-            out += char(0x80 | ((c >> 6) & 0x3F));
-            out += char(0x80 | (c & 0x3F));
-        }
-    }
-    return out;
-}
-
-std::u16string Utf16(const char* text) {
-    std::u16string out;
-    const auto* s = reinterpret_cast<const unsigned char*>(text);
-    while (*s) {
-        uint32_t c = *s++;
-        int extra = c >= 0xF0 ? 3 : c >= 0xE0 ? 2 : c >= 0xC0 ? 1 : 0;
-        c &= extra == 3 ? 0x07 : extra == 2 ? 0x0F : extra == 1 ? 0x1F : 0x7F;
-        for (int k = 0; k < extra && (*s & 0xC0) == 0x80; ++k)
-            c = (c << 6) | (*s++ & 0x3F);
-        if (c >= 0x10000) {
-            out += char16_t(0xD800 + ((c - 0x10000) >> 10));
-            out += char16_t(0xDC00 + ((c - 0x10000) & 0x3FF));
-        } else {
-            out += char16_t(c);
-        }
-    }
-    return out;
+    return ToUtf8(std::u16string_view(text, size_t(count)));
 }
 
 void CopyFace(WCHAR* out, const std::u16string& face) {
@@ -447,7 +402,7 @@ int EnumFontFamiliesW(HDC, LPCWSTR family, FONTENUMPROCW proc, LPARAM param) {
             if (family &&
                 FcStrCmpIgnoreCase(name, reinterpret_cast<const FcChar8*>(wanted.c_str())) != 0)
                 continue;
-            std::u16string face = Utf16(reinterpret_cast<const char*>(name));
+            std::u16string face = kv::FromUtf8(reinterpret_cast<const char*>(name));
             std::u16string folded = face;
             for (char16_t& c : folded)
                 c = c >= u'A' && c <= u'Z' ? char16_t(c - u'A' + u'a') : c;

@@ -43,7 +43,7 @@ void InstallDevicePrograms(const std::string& deviceDir, const Options& options)
         if (access(host.c_str(), X_OK) != 0)
             continue;
         kv::win::InstallDeviceProgram(
-            kv::device::FromUtf8(std::string("\\Windows\\") + name + ".exe"), host, arguments);
+            kv::FromUtf8(std::string("\\Windows\\") + name + ".exe"), host, arguments);
     }
 }
 

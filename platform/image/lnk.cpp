@@ -4,6 +4,7 @@
 #include <algorithm>
 
 #include "platform/image/byte_reader.h"
+#include "win32/internal/utf8.h"
 
 namespace kv::image {
 namespace {
@@ -19,38 +20,10 @@ std::u16string Utf16Text(ByteReader& reader) {
 
 // UTF-8 when the bytes are well-formed UTF-8, else one character per byte.
 std::u16string SingleByteText(std::span<const uint8_t> bytes) {
-    std::u16string text;
-    size_t i = 0;
-    while (i < bytes.size()) {
-        uint8_t b = bytes[i];
-        int extra = b < 0x80 ? 0 : (b >> 5) == 6 ? 1 : (b >> 4) == 14 ? 2 : (b >> 3) == 30 ? 3 : -1;
-        if (extra < 0 || size_t(extra) >= bytes.size() - i)
-            break;
-        uint32_t code = extra == 0 ? b : b & (0x3F >> extra);
-        bool valid = true;
-        for (int k = 1; k <= extra; ++k) {
-            uint8_t c = bytes[i + size_t(k)];
-            valid = valid && (c >> 6) == 2;
-            code = code << 6 | (c & 0x3F);
-        }
-        static constexpr uint32_t kMinimum[] = {0, 0x80, 0x800, 0x10000};
-        if (!valid || code < kMinimum[extra] || code > 0x10FFFF ||
-            (code >= 0xD800 && code < 0xE000))
-            break;
-        if (code >= 0x10000) {
-            text.push_back(char16_t(0xD800 + ((code - 0x10000) >> 10)));
-            text.push_back(char16_t(0xDC00 + ((code - 0x10000) & 0x3FF)));
-        } else {
-            text.push_back(char16_t(code));
-        }
-        i += size_t(extra) + 1;
-    }
-    if (i == bytes.size())
-        return text;
-    text.clear();
-    for (uint8_t b : bytes)
-        text.push_back(char16_t(b));
-    return text;
+    std::string_view view(reinterpret_cast<const char*>(bytes.data()), bytes.size());
+    if (IsUtf8(view))
+        return FromUtf8(view);
+    return std::u16string(bytes.begin(), bytes.end());
 }
 
 bool IsBlank(char16_t c) {

@@ -132,7 +132,7 @@ struct ClassClaim {
 ClassClaim claim;
 
 std::string ClaimPath(const std::string& dir) {
-    std::string name = kv::device::ToUtf8(claim.className.c_str());
+    std::string name = kv::ToUtf8(claim.className.c_str());
     for (char& c : name) {
         if (c >= 'a' && c <= 'z')
             c = char(c - 32);
@@ -231,8 +231,8 @@ void PublishWindow(HWND hwnd) {
         ForgetStaleBroadcasts();
     }
     static const std::string ownStart = StartTime(long(getpid()));
-    std::string text = kv::device::ToUtf8(w->cls->name.c_str()) + "\n" +
-                       kv::device::ToUtf8(w->text.c_str()) + "\n" + ownStart + "\n";
+    std::string text = kv::ToUtf8(w->cls->name.c_str()) + "\n" +
+                       kv::ToUtf8(w->text.c_str()) + "\n" + ownStart + "\n";
     WriteFile(dir + "/" + EntryName(long(getpid()), reinterpret_cast<uintptr_t>(hwnd)), text);
 }
 
@@ -258,8 +258,8 @@ HWND FindPublished(const std::string& dir, LPCWSTR className, LPCWSTR title, lon
     DIR* d = opendir(dir.c_str());
     if (!d)
         return nullptr;
-    std::string wantClass = className ? kv::device::ToUtf8(className) : std::string();
-    std::string wantTitle = title ? kv::device::ToUtf8(title) : std::string();
+    std::string wantClass = className ? kv::ToUtf8(className) : std::string();
+    std::string wantTitle = title ? kv::ToUtf8(title) : std::string();
     HWND found = nullptr;
     long self = long(getpid());
     while (dirent* e = readdir(d)) {

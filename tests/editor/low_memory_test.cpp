@@ -55,8 +55,8 @@ class LowMemoryTest : public EditorTest {
         // says it.
         options.checks["report"] = [](std::string&) {
             kv::win::SetUnshownMessageBoxReporter([](LPCWSTR caption, LPCWSTR text) {
-                std::fprintf(stderr, "unshown box: %s: %s\n", kv::device::ToUtf8(caption).c_str(),
-                             kv::device::ToUtf8(text).c_str());
+                std::fprintf(stderr, "unshown box: %s: %s\n", kv::ToUtf8(caption).c_str(),
+                             kv::ToUtf8(text).c_str());
             });
             return true;
         };

@@ -69,10 +69,10 @@ inline std::string XattrMissingMessage(const std::string& folder) {
 
 // UTF-16 from and to UTF-8, for short test texts.
 inline std::u16string U16(const std::string& utf8) {
-    return kv::device::FromUtf8(utf8);
+    return kv::FromUtf8(utf8);
 }
 inline std::string U8(const std::u16string& text) {
-    return kv::device::ToUtf8(text.c_str());
+    return kv::ToUtf8(text.c_str());
 }
 
 // The folder below which the devices are made.

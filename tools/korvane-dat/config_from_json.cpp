@@ -102,30 +102,14 @@ bool ReadHexUnit(Reader& r, uint32_t* unit) {
     return true;
 }
 
-// One UTF-8 sequence (strict: shortest form, no surrogates, at most U+10FFFF).
+// One UTF-8 sequence, which must be well-formed.
 bool ReadUtf8(Reader& r, std::u16string* out) {
-    auto lead = static_cast<unsigned char>(*r.p);
-    int extra = lead >= 0xF0 ? 3 : lead >= 0xE0 ? 2 : 1;
-    uint32_t minimum = extra == 3 ? 0x10000 : extra == 2 ? 0x800 : 0x80;
-    if (lead < 0xC2 || lead > 0xF4 || r.end - r.p <= extra)
+    char32_t code;
+    size_t length;
+    if (!kv::DecodeUtf8(std::string_view(r.p, size_t(r.end - r.p)), &code, &length))
         return Fail(r, "not valid UTF-8");
-    uint32_t code = lead & (0x3F >> extra);
-    for (int i = 1; i <= extra; ++i) {
-        auto next = static_cast<unsigned char>(r.p[i]);
-        if ((next & 0xC0) != 0x80)
-            return Fail(r, "not valid UTF-8");
-        code = (code << 6) | (next & 0x3F);
-    }
-    if (code < minimum || code > 0x10FFFF || (code >= 0xD800 && code <= 0xDFFF))
-        return Fail(r, "not valid UTF-8");
-    r.p += extra + 1;
-    if (code >= 0x10000) {
-        code -= 0x10000;
-        *out += static_cast<char16_t>(0xD800 + (code >> 10));
-        *out += static_cast<char16_t>(0xDC00 + (code & 0x3FF));
-    } else {
-        *out += static_cast<char16_t>(code);
-    }
+    r.p += length;
+    kv::AppendUtf16(*out, code);
     return true;
 }
 
@@ -251,10 +235,10 @@ bool ReadObject(Reader& r, const std::vector<std::string>& names, Member member,
         const char* keyStart = r.p;
         if (!ReadString(r, &key16))
             return false;
-        std::string key = kv::device::ToUtf8(key16.c_str());
+        std::string key = kv::ToUtf8(key16.c_str());
         r.path = base.empty() ? key : base + "." + key;
         size_t index = 0;
-        while (index < names.size() && kv::device::FromUtf8(names[index]) != key16)
+        while (index < names.size() && kv::FromUtf8(names[index]) != key16)
             ++index;
         if (index == names.size()) {
             r.p = keyStart;

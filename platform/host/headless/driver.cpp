@@ -37,7 +37,7 @@ constexpr uint32_t kTimeAfterLastStep = 60000;
 Driver driver;
 
 std::string Utf8(const std::u16string& s) {
-    return kv::device::ToUtf8(s.c_str());
+    return kv::ToUtf8(s.c_str());
 }
 
 std::string WindowName(HWND hwnd) {

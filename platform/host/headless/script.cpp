@@ -4,6 +4,7 @@
 #include <cstdlib>
 #include <sstream>
 
+#include "win32/internal/utf8.h"
 #include "win32/window.h"
 
 namespace kv::headless {
@@ -31,37 +32,6 @@ std::string Lower(std::string s) {
     for (char& c : s)
         c = char(std::tolower(static_cast<unsigned char>(c)));
     return s;
-}
-
-std::u16string Utf16(const std::string& s, bool* ok) {
-    std::u16string out;
-    *ok = true;
-    for (size_t i = 0; i < s.size();) {
-        unsigned char c = static_cast<unsigned char>(s[i]);
-        int extra = c < 0x80 ? 0 : (c >> 5) == 6 ? 1 : (c >> 4) == 14 ? 2 : (c >> 3) == 30 ? 3 : -1;
-        if (extra < 0 || i + size_t(extra) + 1 > s.size()) {
-            *ok = false;
-            return out;
-        }
-        uint32_t cp = extra == 0 ? c : c & (0x3F >> extra);
-        for (int k = 1; k <= extra; ++k) {
-            unsigned char d = static_cast<unsigned char>(s[i + size_t(k)]);
-            if ((d & 0xC0) != 0x80) {
-                *ok = false;
-                return out;
-            }
-            cp = (cp << 6) | (d & 0x3F);
-        }
-        i += size_t(extra) + 1;
-        if (cp >= 0x10000) {
-            cp -= 0x10000;
-            out += char16_t(0xD800 + (cp >> 10));
-            out += char16_t(0xDC00 + (cp & 0x3FF));
-        } else {
-            out += char16_t(cp);
-        }
-    }
-    return out;
 }
 
 // A whole decimal number within [low, high].
@@ -112,11 +82,10 @@ std::string ParseStep(const std::string& line, Step& step) {
         step.y = int(b);
         step.ms = uint32_t(ms);
     } else if (verb == "type") {
-        bool ok = true;
         step.kind = StepKind::Type;
-        step.text = Utf16(rest, &ok);
-        if (!ok)
+        if (!IsUtf8(rest))
             return "type: the text is not UTF-8";
+        step.text = FromUtf8(rest);
         if (step.text.empty())
             return "type takes a text";
     } else if (verb == "key") {

@@ -223,7 +223,7 @@ void Deliver(FrontEnd& fe, const SDL_Event& e) {
             kv::win::InjectKey(vk, e.type == SDL_KEYDOWN);
         break;
     case SDL_TEXTINPUT:
-        for (char16_t unit : kv::device::FromUtf8(e.text.text))
+        for (char16_t unit : kv::FromUtf8(e.text.text))
             kv::win::InjectChar(unit);
         break;
     default: break;

@@ -249,7 +249,7 @@ GenuineKeys WithoutBareParents(const GenuineKeys& keys) {
 
 std::string DeviceRegFile(const std::string& utf8Lines) {
     std::u16string text;
-    for (char16_t c : kv::device::FromUtf8(utf8Lines)) {
+    for (char16_t c : kv::FromUtf8(utf8Lines)) {
         if (c == u'\n')
             text += u'\r';
         text += c;
@@ -265,10 +265,10 @@ std::string DeviceRegFile(const std::string& utf8Lines) {
 std::string Describe(const GenuineKeys& keys) {
     std::string out;
     for (const auto& [path, values] : keys) {
-        out += "[" + kv::device::ToUtf8(path.c_str()) + "]\n";
+        out += "[" + kv::ToUtf8(path.c_str()) + "]\n";
         for (const GenuineValue& v : values) {
             out +=
-                "  \"" + kv::device::ToUtf8(v.name.c_str()) + "\" " + std::to_string(v.type) + ":";
+                "  \"" + kv::ToUtf8(v.name.c_str()) + "\" " + std::to_string(v.type) + ":";
             for (BYTE b : v.data) {
                 char hex[4];
                 std::snprintf(hex, sizeof hex, " %02x", b);

@@ -17,6 +17,7 @@
 #include "win32/internal/utf8.h"
 
 using namespace kv::device;
+using kv::ToUtf8;
 using namespace kv::test;
 
 namespace {

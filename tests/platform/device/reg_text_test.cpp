@@ -10,6 +10,7 @@
 #include "win32/internal/utf8.h"
 
 using namespace kv::device;
+using kv::ToUtf8;
 using kv::test::DeviceRegFile;
 using kv::test::KeysOf;
 using kv::test::ReadGenuine;

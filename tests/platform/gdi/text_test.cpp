@@ -298,7 +298,7 @@ std::vector<std::u16string> FcListFamilies() {
     for (char c : all + "\n") {
         if (c == ',' || c == '\n') {
             if (!name.empty())
-                names.push_back(kv::device::FromUtf8(name));
+                names.push_back(kv::FromUtf8(name));
             name.clear();
         } else {
             name += c;
@@ -328,11 +328,11 @@ TEST(GdiFonts, EveryFamilyNameOfEveryFontIsListedOnceInAStableOrder) {
     std::vector<std::u16string> system = FcListFamilies();
     ASSERT_FALSE(system.empty()) << "fc-list gave no families";
     for (const std::u16string& name : system)
-        EXPECT_TRUE(listed(name)) << kv::device::ToUtf8(name.c_str()) << " is missing";
+        EXPECT_TRUE(listed(name)) << kv::ToUtf8(name.c_str()) << " is missing";
     // Each once, in order ignoring case, so a name comes before the longer
     // ones it begins ("DejaVu Sans" before "DejaVu Sans Condensed").
     for (size_t i = 1; i < faces.size(); ++i)
-        EXPECT_LT(Folded(faces[i - 1]), Folded(faces[i])) << kv::device::ToUtf8(faces[i].c_str());
+        EXPECT_LT(Folded(faces[i - 1]), Folded(faces[i])) << kv::ToUtf8(faces[i].c_str());
     // A family asked by its second name lists its styles under that name.
     std::vector<std::u16string> styles;
     EnumFontFamiliesW(dc, u"IPAゴシック", Collect, reinterpret_cast<LPARAM>(&styles));

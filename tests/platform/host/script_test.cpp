@@ -75,6 +75,7 @@ INSTANTIATE_TEST_SUITE_P(
         BadLine{"tap", "tap takes a control id"}, BadLine{"tap 12x", "tap takes a control id"},
         BadLine{"tap-at 5", "tap-at takes two screen coordinates"},
         BadLine{"type", "type takes a text"}, BadLine{"type \xFF\xFE", "not UTF-8"},
+        BadLine{"type \xC0\xAF", "not UTF-8"}, BadLine{"type \xED\xA0\x80", "not UTF-8"},
         BadLine{"key Hyper", "unknown key \"Hyper\""},
         BadLine{"key Ctrl sideways", "expected down or up"},
         BadLine{"answer maybe", "answer takes yes, no, ok or cancel"},

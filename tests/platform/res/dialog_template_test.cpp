@@ -45,7 +45,7 @@ void ExpectItems(const DialogTemplate& t, const std::vector<ItemExpectation>& ex
         // Class names compare ignoring case (GNU windres writes them in
         // capitals, llvm-windres as spelled).
         EXPECT_EQ(lstrcmpiW(item.className.c_str(), e.className), 0)
-            << kv::device::ToUtf8(item.className.c_str());
+            << kv::ToUtf8(item.className.c_str());
         if (e.text) {
             EXPECT_EQ(item.text.name, e.text);
         } else {

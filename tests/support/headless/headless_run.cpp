@@ -128,7 +128,7 @@ bool SayAndAnswerMessageBox(std::string&) {
     if (HWND box = kv::win::OpenMessageBox()) {
         WCHAR text[512] = {};
         GetWindowTextW(GetDlgItem(box, 0xFFFF), text, 512);
-        std::fprintf(stderr, "box: %s\n", kv::device::ToUtf8(text).c_str());
+        std::fprintf(stderr, "box: %s\n", kv::ToUtf8(text).c_str());
         PostMessageW(box, WM_COMMAND, IDOK, (LPARAM)GetDlgItem(box, IDOK));
     }
     return true;
