@@ -339,13 +339,13 @@ TEST(RegTree, NamesAreFoundIgnoringCaseThroughAdditionsAndRemovals) {
     for (int i = 0; i < kNames; ++i) {
         SetValue(&key,
                  u"Value " + std::u16string(1, char16_t(u'A' + i % 26)) +
-                     kv::device::FromUtf8(std::to_string(i)),
+                     kv::FromUtf8(std::to_string(i)),
                  REG_DWORD, {BYTE(i)});
-        AddSubkey(&key, u"Key\u00C9" + kv::device::FromUtf8(std::to_string(i)));
+        AddSubkey(&key, u"Key\u00C9" + kv::FromUtf8(std::to_string(i)));
     }
     // Every third removed, from the end down and from the start up.
     for (int i = kNames - 1; i >= 0; i -= 3) {
-        std::u16string name = kv::device::FromUtf8(std::to_string(i));
+        std::u16string name = kv::FromUtf8(std::to_string(i));
         EXPECT_TRUE(
             RemoveValue(&key, u"VALUE " + std::u16string(1, char16_t(u'a' + i % 26)) + name));
         RemoveSubkey(&key, FindSubkey(key, u"key\u00E9" + name));
@@ -353,7 +353,7 @@ TEST(RegTree, NamesAreFoundIgnoringCaseThroughAdditionsAndRemovals) {
     int kept = 0;
     for (int i = 0; i < kNames; ++i) {
         SCOPED_TRACE(i);
-        std::u16string name = kv::device::FromUtf8(std::to_string(i));
+        std::u16string name = kv::FromUtf8(std::to_string(i));
         RegValue* value =
             FindValue(key, u"vAlUe " + std::u16string(1, char16_t(u'a' + i % 26)) + name);
         RegKey* sub = FindSubkey(key, u"KEY\u00C9" + name);
