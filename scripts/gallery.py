@@ -8,6 +8,8 @@ Writes OUT_DIR/editor-480x640.png and OUT_DIR/editor-240x320.png (the
 README's pictures) and OUT_DIR/gallery/*.png with OUT_DIR/gallery/README.md.
 Tabs are reached as a user reaches them: by tapping the strip's scroll
 arrow until the tab shows, then the tab; their places come from `dump`s.
+The device's files carry one fixed time and the programs run in UTC, so
+that a second run writes the same pictures.
 """
 import json
 import os
@@ -20,6 +22,16 @@ SCREENS = ["480x640", "240x320"]
 LANGUAGES = ["en", "ja"]
 OPTIONS_TABS = ["About", "Language", "Main", "System", "Tab", "Settings icon", "Help"]
 SETTINGS_TABS = ["Icon", "Margins", "Skin", "Skin2", "Import"]
+FILE_TIME = 1767258000  # 1 January 2026, 09:00 UTC, as the golden screens have it
+os.environ["TZ"] = "UTC"
+
+
+def fix_times(root):
+    """Gives every file and folder below root (and root) FILE_TIME."""
+    for folder, dirs, files in os.walk(root):
+        for name in dirs + files:
+            os.utime(os.path.join(folder, name), (FILE_TIME, FILE_TIME), follow_symlinks=False)
+    os.utime(root, (FILE_TIME, FILE_TIME))
 
 
 def run(program, device, screen, steps, work):
@@ -109,6 +121,7 @@ def japanese_device(program, device, screen, work):
                    cwd=work, stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
     shutil.rmtree(out, ignore_errors=True)
     shutil.move(copy, out)
+    fix_times(out)
     return out
 
 
@@ -143,6 +156,7 @@ def main():
     with tempfile.TemporaryDirectory() as work:
         base = os.path.join(work, "device")
         shutil.copytree(sample, base, symlinks=True)
+        fix_times(base)
         for screen in SCREENS:
             devices = {"en": base, "ja": japanese_device(program, base, screen, work)}
             for language in LANGUAGES:

@@ -15,6 +15,7 @@
 #include "bench/support/growth.h"
 #include "bench/support/interleaved.h"
 #include "bench/support/run_quiet.h"
+#include "bench/support/scratch_dir.h"
 #include "bench/support/tool_programs.h"
 #include "tests/support/image_fixtures.h"
 
@@ -77,7 +78,7 @@ int main(int argc, char** argv) {
         return 2;
     }
     std::string program = argv[1], sample = argv[2];
-    std::string here = std::filesystem::current_path().string();
+    std::string here = kv::bench::ScratchDir("open-device");
     auto largeDevice = [&](int shortcuts) {
         std::string dir = here + "/bench-device-open-8x" + std::to_string(shortcuts);
         MakeLargeDevice(sample, dir, shortcuts);

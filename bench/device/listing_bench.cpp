@@ -16,6 +16,7 @@
 #include "bench/support/growth.h"
 #include "bench/support/interleaved.h"
 #include "bench/support/run_quiet.h"
+#include "bench/support/scratch_dir.h"
 #include "win32/device.h"
 #include "win32/internal/device_mount.h"
 #include "win32/internal/file_caches.h"
@@ -87,7 +88,7 @@ kv::bench::Side Listing(int files) {
 } // namespace
 
 int main() {
-    DeviceDir() = std::filesystem::current_path().string() + "/bench-device-listing";
+    DeviceDir() = kv::bench::ScratchDir("listing") + "/device";
     for (int files : {kFiles, 100, 1000, 10000})
         MakeFolder(files);
     kv::device::Mount(DeviceDir());

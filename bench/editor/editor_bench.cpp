@@ -17,6 +17,7 @@
 #include "bench/support/growth.h"
 #include "bench/support/interleaved.h"
 #include "bench/support/run_quiet.h"
+#include "bench/support/scratch_dir.h"
 #include "bench/support/tool_programs.h"
 #include "common/app_instance.h"
 #include "config/launcher_config.h"
@@ -47,7 +48,7 @@ std::string& DeviceDir() {
 }
 
 void MakeDevice() {
-    DeviceDir() = std::filesystem::current_path().string() + "/bench-device-editor";
+    DeviceDir() = kv::bench::ScratchDir("editor") + "/device";
     std::string folder = DeviceDir() + "/root/Programs";
     std::error_code ec;
     if (!std::filesystem::exists(folder + "/" + kv::bench::ToolProgramName(kMostPrograms - 1),

@@ -14,6 +14,7 @@
 #include "bench/support/growth.h"
 #include "bench/support/interleaved.h"
 #include "bench/support/run_quiet.h"
+#include "bench/support/scratch_dir.h"
 #include "tests/support/image_fixtures.h"
 #include "win32/gdi.h"
 #include "win32/internal/device_mount.h"
@@ -45,7 +46,7 @@ std::string ProgramName(int i) {
 // Programs of the usual shape: a few icon groups of 16 and 32 pixels at 8
 // and 32 bits, for the machines the device meets.
 void MakeDevice() {
-    DeviceDir() = std::filesystem::current_path().string() + "/bench-device-icons";
+    DeviceDir() = kv::bench::ScratchDir("icons") + "/device";
     std::string folder = ProgramFolder();
     std::error_code ec;
     if (std::filesystem::exists(folder + "/" + ProgramName(kMostPrograms - 1), ec))

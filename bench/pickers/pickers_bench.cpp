@@ -16,6 +16,7 @@
 #include "bench/support/growth.h"
 #include "bench/support/interleaved.h"
 #include "bench/support/run_quiet.h"
+#include "bench/support/scratch_dir.h"
 #include "pickers/chooser_state.h"
 #include "pickers/dir_listing.h"
 #include "resources/resource_ids.h"
@@ -66,7 +67,7 @@ Chooser& Setup() {
     static Chooser chooser;
     if (chooser.host)
         return chooser;
-    chooser.device = std::filesystem::current_path().string() + "/bench-device-pickers";
+    chooser.device = kv::bench::ScratchDir("pickers") + "/device";
     std::filesystem::create_directories(chooser.device + "/root");
     kv::device::Mount(chooser.device);
     kv::win::SetScreen(480, 640, 192);

@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "bench/support/interleaved.h"
+#include "bench/support/scratch_dir.h"
 #include "bench/support/tool_programs.h"
 #include "common/app_instance.h"
 #include "config/launcher_config.h"
@@ -39,7 +40,7 @@ constexpr int kShortcuts = 1000;
 // 100 programs with two icon groups each, and a settings file whose group 0
 // starts them in turn, every other one naming its icon by resource id.
 void MakeDevice() {
-    std::string dir = std::filesystem::current_path().string() + "/bench-device-today";
+    std::string dir = kv::bench::ScratchDir("today") + "/device";
     std::string folder = dir + "/root/Programs";
     std::filesystem::create_directories(folder);
     std::filesystem::create_directories(dir + "/root/Windows");
