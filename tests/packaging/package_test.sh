@@ -23,10 +23,21 @@ done
 
 dpkg -x "$deb" "$scratch/root"
 usr=$scratch/root/usr
-for f in bin/korvane-setup bin/korvane-dat share/applications/korvane-setup.desktop \
-         share/man/man1/korvane-setup.1 share/man/man1/korvane-dat.1 \
+for f in bin/korvane-setup bin/korvane-dat bin/korvane-today share/applications/korvane-setup.desktop \
+         share/man/man1/korvane-setup.1.gz share/man/man1/korvane-dat.1.gz \
+         share/man/man1/korvane-today.1.gz share/doc/korvane-setup/copyright \
+         share/doc/korvane-setup/changelog.gz \
          share/korvane-setup/sample-device/root/Windows/Korvane.dat; do
   [ -s "$usr/$f" ] || fail "the package lacks /usr/$f"
+done
+gzip -t "$usr"/share/man/man1/*.gz "$usr/share/doc/korvane-setup/changelog.gz" || fail "a compressed page"
+source_dir=$(cd "$(dirname "$0")/../.." && pwd)
+for program in korvane-setup korvane-dat korvane-today; do
+  [ "$("$usr/bin/$program" --version)" = "$program $(dpkg-deb -f "$deb" Version)" ] ||
+    fail "$program --version"
+  ! grep -qF "$source_dir" "$usr/bin/$program" || fail "$program holds the build's path $source_dir"
+  ! readelf -S "$usr/bin/$program" | grep -q '\.comment' || fail "$program keeps its .comment section"
+  readelf -d "$usr/bin/$program" | grep -q 'BIND_NOW' || fail "$program is not linked with -z now"
 done
 for size in 16 32; do
   icon=$usr/share/icons/hicolor/${size}x${size}/apps/korvane-setup.png
