@@ -89,8 +89,9 @@ void OnDeleteShortcuts(HWND editor) {
     HWND list = ShortcutList(editor);
     if (SendMessageW(list, LVM_GETSELECTEDCOUNT, 0, 0) == 0)
         return;
-    if (MessageBoxW(editor, UiText(LauncherConfig.Language, 17),
-                    UiText(LauncherConfig.Language, 18), MB_ICONQUESTION | MB_YESNO) == IDNO)
+    if (MessageBoxW(editor, UiText(LauncherConfig.Language, UI_DELETE_SELECTED_QUESTION),
+                    UiText(LauncherConfig.Language, UI_DELETE_CAPTION),
+                    MB_ICONQUESTION | MB_YESNO) == IDNO)
         return;
     for (int row = NextRow(list, -1, LVNI_SELECTED); row >= 0;
          row = NextRow(list, -1, LVNI_SELECTED))

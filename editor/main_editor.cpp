@@ -22,21 +22,31 @@ namespace {
 
 struct ControlText {
     int control;
-    int uiText;
+    UiTextRow uiText;
 };
 const ControlText EditorTexts[] = {
-    {IDC_ADD, 38},      {IDC_EDIT, 39},    {IDC_DELETE, 40},       {IDC_CUT, 43},
-    {IDC_COPY, 44},     {IDC_PASTE, 45},   {IDC_UP, 41},           {IDC_DOWN, 42},
-    {IDC_SETTINGS, 65}, {IDC_OPTIONS, 11}, {IDC_MULTI_SELECT, 47}, {IDC_SELECT_ALL, 77},
-    {IDCANCEL, 48},
+    {IDC_ADD, UI_ADD},
+    {IDC_EDIT, UI_EDIT},
+    {IDC_DELETE, UI_DELETE},
+    {IDC_CUT, UI_CUT},
+    {IDC_COPY, UI_COPY},
+    {IDC_PASTE, UI_PASTE},
+    {IDC_UP, UI_UP},
+    {IDC_DOWN, UI_DOWN},
+    {IDC_SETTINGS, UI_SETTINGS},
+    {IDC_OPTIONS, UI_OPTIONS},
+    {IDC_MULTI_SELECT, UI_SELECT_MULTIPLE},
+    {IDC_SELECT_ALL, UI_SELECT_ALL},
+    {IDCANCEL, UI_CANCEL},
 };
 
 struct ColumnSpec {
-    int uiText;
+    UiTextRow uiText;
     int width;
 };
 const ColumnSpec ShortcutColumns[SHORTCUT_COLUMNS] = {
-    {12, 150}, {13, 150}, {14, 100}, {75, 100}, {76, 100},
+    {UI_NAME, 150},      {UI_FILE_PATH, 150},   {UI_COMMAND_LINE, 100},
+    {UI_ICON_PATH, 100}, {UI_ICON_HANDLE, 100},
 };
 
 HWND ShortcutList(HWND editor) {
@@ -147,7 +157,7 @@ void InitMainEditor(HWND editor) {
     shidi.hDlg = editor;
     shidi.dwFlags = SHIDIF_DONEBUTTON | SHIDIF_SIZEDLGFULLSCREEN | SHIDIF_SIPDOWN;
     SHInitDialog(&shidi);
-    SetWindowTextW(editor, UiText(LauncherConfig.Language, 11));
+    SetWindowTextW(editor, UiText(LauncherConfig.Language, UI_OPTIONS));
     LoadSettingsFile();
 
     ApplyEditorTexts(editor);

@@ -20,11 +20,14 @@ namespace {
 
 struct ControlText {
     int control;
-    int uiText;
+    UiTextRow uiText;
 };
 const ControlText EditDialogTexts[] = {
-    {IDC_NAME_LABEL, 12},  {IDC_FILE_LABEL, 13}, {IDC_CMDLINE_LABEL, 14},
-    {IDC_CHANGE_ICON, 71}, {IDCANCEL, 48},
+    {IDC_NAME_LABEL, UI_NAME},
+    {IDC_FILE_LABEL, UI_FILE_PATH},
+    {IDC_CMDLINE_LABEL, UI_COMMAND_LINE},
+    {IDC_CHANGE_ICON, UI_CHANGE_ICON},
+    {IDCANCEL, UI_CANCEL},
 };
 
 HWND EditorList(HWND dialog) {
@@ -39,7 +42,7 @@ void InitShortcutEdit(HWND dialog, int row) {
     shidi.dwFlags = SHIDIF_DONEBUTTON | SHIDIF_SIZEDLGFULLSCREEN | SHIDIF_SIPDOWN;
     SHInitDialog(&shidi);
 
-    SetWindowTextW(dialog, UiText(LauncherConfig.Language, 10));
+    SetWindowTextW(dialog, UiText(LauncherConfig.Language, UI_FILE));
     for (const ControlText& t : EditDialogTexts)
         SetDlgItemTextW(dialog, t.control, UiText(LauncherConfig.Language, t.uiText));
 

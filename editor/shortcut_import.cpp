@@ -151,8 +151,9 @@ void ImportFolder(HWND editor, LPCWSTR folder) {
         if (lstrlenW(fullPath) > SAVED_TEXT_LIMIT)
             continue;
         if (ImportCount % ImportBatch == ImportBatch - 1 &&
-            MessageBoxW(editor, UiText(LauncherConfig.Language, 53),
-                        UiText(LauncherConfig.Language, 54), MB_ICONERROR | MB_YESNO) == IDNO) {
+            MessageBoxW(editor, UiText(LauncherConfig.Language, UI_TOO_MANY_FILES_QUESTION),
+                        UiText(LauncherConfig.Language, UI_TOO_MANY_FILES),
+                        MB_ICONERROR | MB_YESNO) == IDNO) {
             ImportStop = TRUE;
             FindClose(search);
             return;
@@ -168,8 +169,8 @@ void ImportFolder(HWND editor, LPCWSTR folder) {
 }
 
 void ImportShortcuts(HWND editor) {
-    if (MessageBoxW(editor, UiText(LauncherConfig.Language, 15),
-                    UiText(LauncherConfig.Language, 16), MB_ICONQUESTION | MB_YESNO) == IDNO)
+    if (MessageBoxW(editor, UiText(LauncherConfig.Language, UI_IMPORT_QUESTION),
+                    UiText(LauncherConfig.Language, UI_IMPORT), MB_ICONQUESTION | MB_YESNO) == IDNO)
         return;
     ImportCount = 0;
     ImportStop = FALSE;

@@ -12,8 +12,8 @@ namespace {
 
 void InitFileChooser(HWND dialog) {
     StartChooserDialog(dialog);
-    SetWindowTextW(dialog, UiText(LauncherConfig.Language, 49));
-    SetDlgItemTextW(dialog, IDC_CHOOSER_LABEL, UiText(LauncherConfig.Language, 10));
+    SetWindowTextW(dialog, UiText(LauncherConfig.Language, UI_SELECT_FILE));
+    SetDlgItemTextW(dialog, IDC_CHOOSER_LABEL, UiText(LauncherConfig.Language, UI_FILE));
     ShowChooserListing(dialog, FALSE);
 }
 

@@ -18,11 +18,12 @@ const int SearchMisses = 1000;
 
 struct ControlText {
     int control;
-    int uiText;
+    UiTextRow uiText;
 };
 const ControlText IconChooserTexts[] = {
-    {IDCANCEL, 48},          {IDC_ICON_PATH_LABEL, 75}, {IDC_ICON_NEXT, 72},
-    {IDC_ICON_PREVIOUS, 73}, {IDC_ICON_ZERO, 74},       {IDC_ICON_CHECK, 78},
+    {IDCANCEL, UI_CANCEL},    {IDC_ICON_PATH_LABEL, UI_ICON_PATH},
+    {IDC_ICON_NEXT, UI_NEXT}, {IDC_ICON_PREVIOUS, UI_PREVIOUS},
+    {IDC_ICON_ZERO, UI_ZERO}, {IDC_ICON_CHECK, UI_CHECK},
 };
 
 // Preview places in client pixels, the second row for HiRes screens. The
@@ -110,7 +111,7 @@ void PaintPreview(HWND dialog) {
     const PreviewGeometry& place = Preview();
     RECT box = {place.boxLeft, place.boxTop, place.boxRight, place.boxBottom};
     FillRect(dc, &box, (HBRUSH)GetStockObject(WHITE_BRUSH));
-    DrawTextAt(dc, place.labelX, place.textY, UiText(LauncherConfig.Language, 76));
+    DrawTextAt(dc, place.labelX, place.textY, UiText(LauncherConfig.Language, UI_ICON_HANDLE));
     DrawNumber(dc, u"%i     ", ShownIndex);
     HBITMAP bitmap = IconChoice.IconPath[0] != 0 ? SHLoadDIBitmap(IconChoice.IconPath) : nullptr;
     if (bitmap) {

@@ -29,9 +29,9 @@ void ShowRemovalFailure(const RemovalFailure& failure, void* context) {
     }
 }
 
-bool Agreed(HWND owner, int question) {
+bool Agreed(HWND owner, UiTextRow question) {
     int language = LauncherConfig.Language;
-    return MessageBoxW(owner, UiText(language, question), UiText(language, 7),
+    return MessageBoxW(owner, UiText(language, question), UiText(language, UI_UNINSTALL),
                        MB_YESNO | MB_ICONERROR) != IDNO;
 }
 
@@ -40,9 +40,9 @@ bool Agreed(HWND owner, int question) {
 void RunStoredDataRemoval(HWND page) {
     // Whether every registry deletion agreed to took effect.
     int removed = 1;
-    if (Agreed(page, 6))
+    if (Agreed(page, UI_DELETE_LAUNCHER_DATA_QUESTION))
         removed &= RemoveLauncherData(ShowRemovalFailure, page);
-    bool today = Agreed(page, 8);
+    bool today = Agreed(page, UI_DELETE_TODAY_DATA_QUESTION);
     if (today)
         removed &= RemoveTodayItemRegistration();
     // A failure is shown in place of the closing message, and also when
@@ -51,7 +51,8 @@ void RunStoredDataRemoval(HWND page) {
         ShowRegistryError(page, u"Can't access registry key!!");
     } else if (today) {
         int language = LauncherConfig.Language;
-        MessageBoxW(page, UiText(language, 9), UiText(language, 5), MB_OK | MB_ICONINFORMATION);
+        MessageBoxW(page, UiText(language, UI_DATA_DELETED), UiText(language, UI_INFO),
+                    MB_OK | MB_ICONINFORMATION);
     }
     SendMessageW(GetParent(page), WM_COMMAND, CMD_STORED_DATA_REMOVED, 0);
 }

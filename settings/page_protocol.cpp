@@ -1,8 +1,8 @@
 // The shared behaviour of the pages of the Options and Settings dialogs.
 #include "settings/page_protocol.h"
 
-#include "common/app_instance.h"
 #include "app/texts/ui_text.h"
+#include "common/app_instance.h"
 #include "pickers/file_chooser.h"
 #include "pickers/folder_chooser.h"
 

@@ -133,7 +133,7 @@ void OpenSettingsDialog(HWND dialog) {
     InvalidateRect(ActiveTabControl, nullptr, TRUE);
     SelectSettingsTab(0);
     SetDlgItemTextW(dialog, IDC_SETTINGS_GROUP_NAME, LauncherConfig.Groups[CurrentGroup].groupname);
-    SetDlgItemTextW(dialog, IDC_SETTINGS_GROUP_LABEL, UiText(LauncherConfig.Language, 63));
+    SetDlgItemTextW(dialog, IDC_SETTINGS_GROUP_LABEL, UiText(LauncherConfig.Language, UI_TAB));
 }
 
 } // namespace
