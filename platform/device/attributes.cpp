@@ -1,8 +1,8 @@
 // DOS attributes on host files: hidden and system in the user.DOSATTRIB
 // extended attribute, read-only in the owner's write permission. The bits
-// read for a file are kept by its device and inode while its change time
-// (which every attribute written moves) stands and is at least two seconds
-// old, so that a search for a file met before reads no attribute.
+// read for a file are kept by its device and inode while its size,
+// modification and change time (which every attribute written moves) stand
+// and are at least two seconds old, so that a search for a file met before reads no attribute.
 #include <sys/stat.h>
 #include <sys/xattr.h>
 #include <unistd.h>
@@ -24,9 +24,13 @@ namespace {
 const char kDosAttrib[] = "user.DOSATTRIB";
 
 struct KnownBits {
-    timespec changed;
+    off_t size;
+    timespec modified, changed;
     DWORD bits;
 };
+bool SameTime(const timespec& a, const timespec& b) {
+    return a.tv_sec == b.tv_sec && a.tv_nsec == b.tv_nsec;
+}
 struct FileKey {
     dev_t device;
     ino_t inode;
@@ -54,18 +58,18 @@ DWORD ReadDosBits(const std::string& hostPath, const struct stat& st) {
     auto& known = Known();
     FileKey key{st.st_dev, st.st_ino};
     auto found = known.find(key);
-    if (found != known.end() && found->second.changed.tv_sec == st.st_ctim.tv_sec &&
-        found->second.changed.tv_nsec == st.st_ctim.tv_nsec)
+    if (found != known.end() && found->second.size == st.st_size &&
+        SameTime(found->second.modified, st.st_mtim) && SameTime(found->second.changed, st.st_ctim))
         return found->second.bits;
     DWORD bits = ReadDosBits(hostPath);
-    if (!Settled(st.st_ctim)) {
+    if (!Settled(st.st_ctim) || !Settled(st.st_mtim)) {
         if (found != known.end())
             known.erase(found);
         return bits;
     }
     if (known.size() >= kKnownFiles)
         known.clear();
-    kv::crt::Grown(64, [&] { known[key] = KnownBits{st.st_ctim, bits}; });
+    kv::crt::Grown(64, [&] { known[key] = KnownBits{st.st_size, st.st_mtim, st.st_ctim, bits}; });
     return bits;
 }
 

@@ -49,11 +49,13 @@ struct FolderState {
     std::u16string pattern;
     dev_t device = 0;
     ino_t inode = 0;
-    timespec modified{};
+    timespec modified{}, changed{};
     bool operator==(const FolderState& o) const {
+        auto same = [](const timespec& a, const timespec& b) {
+            return a.tv_sec == b.tv_sec && a.tv_nsec == b.tv_nsec;
+        };
         return folder == o.folder && pattern == o.pattern && device == o.device &&
-               inode == o.inode && modified.tv_sec == o.modified.tv_sec &&
-               modified.tv_nsec == o.modified.tv_nsec;
+               inode == o.inode && same(modified, o.modified) && same(changed, o.changed);
     }
 };
 
@@ -74,7 +76,7 @@ struct Search {
 
 // The last folder search that ran to its end. A search of the same folder
 // and pattern begun within a tenth of a second of that end, the folder as it
-// stood (inode, modification time), reports the same entries without
+// stood (device, inode, modification and change time), reports the same entries without
 // reading the folder again: the counting and the filling pass of a listing
 // read it once. It serves one search; the next reads afresh. (A file
 // rewritten in place within that tenth of a second shows as the first pass
@@ -267,8 +269,12 @@ HANDLE FindFirstFileW(LPCWSTR pattern, WIN32_FIND_DATAW* data) {
         search.folder = folder;
         struct stat folderStat;
         if (stat(folder.c_str(), &folderStat) == 0)
-            search.state = FolderState{folder, std::u16string(last), folderStat.st_dev,
-                                       folderStat.st_ino, folderStat.st_mtim};
+            search.state = FolderState{folder,
+                                       std::u16string(last),
+                                       folderStat.st_dev,
+                                       folderStat.st_ino,
+                                       folderStat.st_mtim,
+                                       folderStat.st_ctim};
         if (search.state) {
             if (std::optional<LastListing> kept = TakeLastListing(*search.state)) {
                 search.replay = true;

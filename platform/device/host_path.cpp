@@ -9,7 +9,7 @@
 // The root as mounted is held open (opened again when it is removed; a root
 // moved away while mounted stays the device's), and so are the folders met
 // on the way: while a folder stands unchanged (the same inode, modification
-// and change time, the modification at least two seconds old), a name in
+// and change time, both at least two seconds old), a name in
 // it still leads to the folder it led to. A path then costs one look-up of
 // each folder's state (by its open handle) and one of its last name
 // relative to its folder, rather than walks of the whole host path per
@@ -79,15 +79,21 @@ std::u16string Folded(const std::u16string& name) {
 }
 
 // A folder's names by their folded spelling (the first in byte order where
-// several fold alike), kept while the folder stands unchanged: same inode,
-// same modification time, and that time at least a second old, so that a
-// change within the file system's clock tick is never missed.
+// several fold alike), kept while the folder stands unchanged: same device,
+// inode, modification and change time (which no program can set back), and
+// those times settled, so that a change within the file system's clock
+// tick is never missed.
 struct FolderNames {
     dev_t device = 0;
     ino_t inode = 0;
     timespec modified{};
+    timespec changed{};
     std::unordered_map<std::u16string, std::string> byFolded;
 };
+
+bool SameTime(const timespec& a, const timespec& b) {
+    return a.tv_sec == b.tv_sec && a.tv_nsec == b.tv_nsec;
+}
 
 constexpr size_t kKeptNames = 64;
 
@@ -108,9 +114,8 @@ std::string FindNoCase(const std::string& dir, int dirFd, const std::u16string& 
     auto& kept = KeptNames();
     auto known = kept.find(dir);
     if (known != kept.end() && known->second.device == folder.st_dev &&
-        known->second.inode == folder.st_ino &&
-        known->second.modified.tv_sec == folder.st_mtim.tv_sec &&
-        known->second.modified.tv_nsec == folder.st_mtim.tv_nsec) {
+        known->second.inode == folder.st_ino && SameTime(known->second.modified, folder.st_mtim) &&
+        SameTime(known->second.changed, folder.st_ctim)) {
         auto found = known->second.byFolded.find(Folded(name));
         return found == known->second.byFolded.end() ? std::string() : found->second;
     }
@@ -121,7 +126,7 @@ std::string FindNoCase(const std::string& dir, int dirFd, const std::u16string& 
             close(listed);
         return {};
     }
-    FolderNames names{folder.st_dev, folder.st_ino, folder.st_mtim, {}};
+    FolderNames names{folder.st_dev, folder.st_ino, folder.st_mtim, folder.st_ctim, {}};
     while (dirent* e = readdir(d)) {
         std::string entry = e->d_name;
         std::u16string wide;
@@ -134,7 +139,7 @@ std::string FindNoCase(const std::string& dir, int dirFd, const std::u16string& 
     closedir(d);
     auto found = names.byFolded.find(Folded(name));
     std::string best = found == names.byFolded.end() ? std::string() : found->second;
-    if (Settled(folder.st_mtim)) {
+    if (Settled(folder.st_mtim) && Settled(folder.st_ctim)) {
         if (kept.size() >= kKeptNames)
             kept.clear();
         kept[dir] = std::move(names);
@@ -230,7 +235,7 @@ bool Trusted(KeptFolder* folder, struct stat* now) {
         folder->seen = *now;
         return false;
     }
-    return Settled(now->st_mtim);
+    return Settled(now->st_mtim) && Settled(now->st_ctim);
 }
 
 // The mounted root, opened on first use (*opened then set); null when it
@@ -392,7 +397,8 @@ std::optional<DevicePlace> LocateDevicePath(LPCWSTR devicePath) {
             if (looked || !folder)
                 return;
             looked = true;
-            trusted = fresh ? Settled(folder->seen.st_mtim) : Trusted(folder, &folderState);
+            trusted = fresh ? Settled(folder->seen.st_mtim) && Settled(folder->seen.st_ctim)
+                            : Trusted(folder, &folderState);
             if (fresh)
                 folderState = folder->seen;
             stateKnown = folderState.st_ino != 0;
@@ -516,6 +522,7 @@ std::optional<FileIdentity> IdentifyFile(LPCWSTR devicePath) {
     id.folder = S_ISDIR(st.st_mode);
     id.size = id.folder ? 0 : uint64_t(st.st_size);
     id.modified = int64_t(st.st_mtim.tv_sec) * 1000000000 + st.st_mtim.tv_nsec;
+    id.changed = int64_t(st.st_ctim.tv_sec) * 1000000000 + st.st_ctim.tv_nsec;
     id.inode = uint64_t(st.st_ino);
     id.device = uint64_t(st.st_dev);
     return id;

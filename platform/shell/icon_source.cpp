@@ -91,7 +91,7 @@ bool Recent(const kv::device::FileIdentity& file) {
     timespec now{};
     clock_gettime(CLOCK_REALTIME, &now);
     int64_t nowNs = int64_t(now.tv_sec) * 1000000000 + now.tv_nsec;
-    return nowNs - file.modified < kSettledNs;
+    return nowNs - std::max(file.modified, file.changed) < kSettledNs;
 }
 
 void ForgetKeptSources() {
@@ -140,6 +140,7 @@ std::optional<FileBytes> ReadHostFile(const std::string& hostPath, size_t limit,
     if (fstat(fd, &st) == 0 && S_ISREG(st.st_mode) && uint64_t(st.st_size) <= limit) {
         file->size = uint64_t(st.st_size);
         file->modified = int64_t(st.st_mtim.tv_sec) * 1000000000 + st.st_mtim.tv_nsec;
+        file->changed = int64_t(st.st_ctim.tv_sec) * 1000000000 + st.st_ctim.tv_nsec;
         file->inode = uint64_t(st.st_ino);
         file->device = uint64_t(st.st_dev);
         FileBytes data(size_t(st.st_size));

@@ -76,15 +76,15 @@ struct IconSource {
 
 // The icon source of a device file, or null when it is neither a PE image
 // nor an .ico file. The last files read are kept, with the images decoded
-// from them, while the file stays the same (host path, size, modification
-// time, inode), so that a list of shortcuts to a hundred programs reads and
+// from them, while the file stays the same (host path, device, inode, size,
+// modification and change time), so that a list of shortcuts to a hundred programs reads and
 // decodes each of them once, and a file replaced is read again.
 std::shared_ptr<const IconSource> OpenIconSource(LPCWSTR path);
 // The same for a file already identified.
 std::shared_ptr<const IconSource> OpenIconSource(const kv::device::FileIdentity& file);
-// Whether a file was modified so lately (within two seconds) that a change
-// within the file system's clock tick could leave its size, time and inode
-// as they were; such a file is read again rather than trusted.
+// Whether a file was modified or changed so lately (within two seconds)
+// that a change within the file system's clock tick could leave its
+// identity as it was; such a file is read again rather than trusted.
 inline constexpr int64_t kSettledNs = 2'000'000'000;
 bool Recent(const kv::device::FileIdentity& file);
 // Forgets the files kept by OpenIconSource.

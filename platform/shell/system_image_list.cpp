@@ -1,7 +1,6 @@
 // The system image lists: made on first use at the system's icon sizes
 // with the built-in pictures, then grown by the own icons of files.
 #include <string>
-#include <tuple>
 #include <unordered_map>
 
 #include "platform/shell/icon_source.h"
@@ -16,12 +15,13 @@
 namespace kv::shell {
 namespace {
 
-// Host path, size, modification time, inode.
-using FileKey = std::tuple<std::string, uint64_t, int64_t, uint64_t>;
+// A file by all of its identity: host path, device, inode, size,
+// modification and change time.
 struct FileKeyHash {
-    size_t operator()(const FileKey& k) const {
-        return std::hash<std::string>()(std::get<0>(k)) ^
-               (std::hash<uint64_t>()(std::get<3>(k) ^ uint64_t(std::get<2>(k))) << 1);
+    size_t operator()(const kv::device::FileIdentity& k) const {
+        uint64_t mixed = k.inode * 0x9E3779B97F4A7C15ull ^ k.device ^ k.size ^
+                         uint64_t(k.modified) ^ (uint64_t(k.changed) << 1);
+        return std::hash<std::string>()(k.hostPath) ^ std::hash<uint64_t>()(mixed);
     }
 };
 
@@ -36,7 +36,7 @@ struct SystemLists {
     HIMAGELIST large = nullptr;
     SIZE smallSize{};
     SIZE largeSize{};
-    std::unordered_map<FileKey, OwnIcon, FileKeyHash> ownIcons;
+    std::unordered_map<kv::device::FileIdentity, OwnIcon, FileKeyHash> ownIcons;
 };
 
 SystemLists& Lists() {
@@ -143,9 +143,8 @@ HIMAGELIST SystemImageList(bool small) {
 int OwnIconIndex(const kv::device::FileIdentity& file) {
     if (file.folder || !ReadyLists())
         return -1;
-    FileKey key{file.hostPath, file.size, file.modified, file.inode};
     SystemLists& lists = Lists();
-    auto known = lists.ownIcons.find(key);
+    auto known = lists.ownIcons.find(file);
     if (known != lists.ownIcons.end() && known->second.settled)
         return known->second.index;
     // A file read while recent is read again; its icon stands while the
@@ -164,7 +163,7 @@ int OwnIconIndex(const kv::device::FileIdentity& file) {
         if (!small || !AddOwnIcon(lists, source, small, &index))
             index = -1;
     }
-    lists.ownIcons[key] = OwnIcon{index, source, settled};
+    lists.ownIcons[file] = OwnIcon{index, source, settled};
     return index;
 }
 

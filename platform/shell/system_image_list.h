@@ -35,8 +35,8 @@ inline int BuiltinIconIndex(BuiltinIcon icon) {
 
 // The index of a file's own first icon group (programs, libraries, .ico
 // files), added to both lists the first time the file is met and found
-// again while it stays the same (host path, size, modification time,
-// inode); -1 when the file has no icon or the lists cannot be made.
+// again while it stays the same (its whole identity, change time
+// included); -1 when the file has no icon or the lists cannot be made.
 int OwnIconIndex(const kv::device::FileIdentity& file);
 
 } // namespace kv::shell

@@ -215,7 +215,7 @@ TEST(FindFiles, PassOverHostNamesNoDeviceCanHave) {
 // The two passes of a listing read the folder once: a second search of the
 // same folder and pattern right after one that ran to its end reports what
 // that one saw, once; the next search reads afresh, and a folder changed in
-// between (another inode or time), another pattern or a search left before
+// between (another inode, time or change time), another pattern or a search left before
 // its end give a fresh read too.
 TEST(FindFiles, ASecondPassReportsWhatTheFirstRead) {
     TempDevice device;
@@ -254,8 +254,14 @@ TEST(FindFiles, ASecondPassReportsWhatTheFirstRead) {
     EXPECT_EQ(sizes("\\D\\*.*"), (List{"a.txt=4", "b.txt=2"})) << "another pattern";
 
     rewrite("1");
-    setFolderTime(time(nullptr) - 1800);
+    time_t folderTime = time(nullptr) - 1800;
+    setFolderTime(folderTime);
     EXPECT_EQ(sizes("\\D\\*.*"), (List{"a.txt=1", "b.txt=2"})) << "the folder's new time";
+    ASSERT_EQ(rename(device.Host("\\D\\a.txt").c_str(), device.Host("\\D\\c.txt").c_str()), 0);
+    setFolderTime(folderTime);
+    EXPECT_EQ(sizes("\\D\\*.*"), (List{"b.txt=2", "c.txt=1"}))
+        << "a name changed, the folder's time put back: its change time moved";
+    ASSERT_EQ(rename(device.Host("\\D\\c.txt").c_str(), device.Host("\\D\\a.txt").c_str()), 0);
 
     WIN32_FIND_DATAW data;
     HANDLE left = FindFirstFileW(u"\\D\\*", &data); // left before its end

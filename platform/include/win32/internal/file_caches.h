@@ -2,9 +2,10 @@
 // read and decoded, the own icons of files in the system image lists,
 // device paths resolved to host paths, and the last folder search for a
 // second pass over the same folder. Every entry is checked against its
-// file (size, write time, inode) or folder before it is used, so a changed
-// file is read again; dropping them all makes the next calls cold, as in a
-// fresh process (benchmarks and tests).
+// file or folder (device, inode, size, modification and change time: the
+// change time moves with every change and no program can set it back)
+// before it is used, so a changed file is read again; dropping them all makes the next calls cold,
+// as in a fresh process (benchmarks and tests).
 #pragma once
 
 namespace kv::shell {

@@ -8,13 +8,14 @@
 #include "win32/types.h"
 
 namespace kv::device {
-// Where a file is on the host, its size, modification time (nanoseconds) and
-// inode.
+// Where a file is on the host, its size, modification and change time
+// (nanoseconds; the change time no program can set back), inode and device.
 struct FileIdentity {
     std::string hostPath;
     bool folder = false;
     uint64_t size = 0;
     int64_t modified = 0;
+    int64_t changed = 0;
     uint64_t inode = 0;
     uint64_t device = 0;
     bool operator==(const FileIdentity&) const = default;
