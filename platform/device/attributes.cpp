@@ -3,6 +3,7 @@
 // read for a file are kept by its device and inode while its size,
 // modification and change time (which every attribute written moves) stand
 // and are at least two seconds old, so that a search for a file met before reads no attribute.
+#include <fcntl.h>
 #include <sys/stat.h>
 #include <sys/xattr.h>
 #include <unistd.h>
@@ -14,6 +15,7 @@
 
 #include "platform/device/device_state.h"
 #include "win32/device.h"
+#include "win32/internal/device_open.h"
 #include "win32/internal/file_faults.h"
 #include "win32/internal/host_path.h"
 #include "win32/internal/memory_reserve.h"
@@ -141,15 +143,47 @@ bool MapPath(LPCWSTR devicePath, std::string* hostPath) {
 
 using namespace kv::device;
 
-DWORD GetFileAttributesW(LPCWSTR path) {
-    std::string host;
-    if (!MapPath(path, &host))
-        return INVALID_FILE_ATTRIBUTES;
-    struct stat st;
-    if (stat(host.c_str(), &st) != 0) {
-        SetLastError(ErrorFromErrno(errno));
-        return INVALID_FILE_ATTRIBUTES;
+namespace {
+
+// What a device path names, held open (O_PATH) beneath the root, and a path
+// of the open file itself for the calls that take only paths; false with
+// the last error set.
+struct HeldFile {
+    int fd = -1;
+    std::string host; // "/proc/self/fd/N"
+    struct stat st {};
+    HeldFile() = default;
+    HeldFile(const HeldFile&) = delete;
+    HeldFile& operator=(const HeldFile&) = delete;
+    ~HeldFile() {
+        if (fd >= 0)
+            close(fd);
     }
+};
+
+bool Hold(LPCWSTR path, HeldFile* file) {
+    std::optional<DevicePlace> place = LocateDevicePath(path);
+    if (!place) {
+        SetLastError(ERROR_PATH_NOT_FOUND);
+        return false;
+    }
+    file->fd = OpenDevicePlace(*place, O_PATH);
+    if (file->fd < 0 || fstat(file->fd, &file->st) != 0) {
+        SetLastError(ErrorFromErrno(errno));
+        return false;
+    }
+    file->host = "/proc/self/fd/" + std::to_string(file->fd);
+    return true;
+}
+
+} // namespace
+
+DWORD GetFileAttributesW(LPCWSTR path) {
+    HeldFile held;
+    if (!Hold(path, &held))
+        return INVALID_FILE_ATTRIBUTES;
+    const std::string& host = held.host;
+    const struct stat& st = held.st;
     DWORD attributes = ReadDosBits(host);
     if (S_ISDIR(st.st_mode))
         attributes |= FILE_ATTRIBUTE_DIRECTORY;
@@ -161,14 +195,11 @@ DWORD GetFileAttributesW(LPCWSTR path) {
 }
 
 BOOL SetFileAttributesW(LPCWSTR path, DWORD attributes) {
-    std::string host;
-    if (!MapPath(path, &host))
+    HeldFile held;
+    if (!Hold(path, &held))
         return FALSE;
-    struct stat st;
-    if (stat(host.c_str(), &st) != 0) {
-        SetLastError(ErrorFromErrno(errno));
-        return FALSE;
-    }
+    const std::string& host = held.host;
+    const struct stat& st = held.st;
     bool isDir = S_ISDIR(st.st_mode);
     mode_t mode = st.st_mode & 07777;
     mode_t wanted = isDir                                    ? mode

@@ -2,6 +2,7 @@
 // the chosen ones.
 #include "win32/internal/file_faults.h"
 
+#include <fcntl.h>
 #include <stdio.h>
 #include <sys/xattr.h>
 #include <unistd.h>
@@ -126,10 +127,10 @@ int SeamSync(int fd) {
     return fsync(fd);
 }
 
-int SeamRename(const char* from, const char* to) {
+int SeamRename(int fromFolder, const char* from, int toFolder, const char* to) {
     if (Fails(FileStep::kRename))
         return -1;
-    return rename(from, to);
+    return renameat(fromFolder, from, toFolder, to);
 }
 
 int SeamSetXattr(const char* path, const char* name, const void* value, size_t size) {

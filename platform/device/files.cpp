@@ -1,4 +1,7 @@
 // File operations on the device: open, delete, create folder, copy, move.
+// Each resolves its paths once (device_open.h) and works relative to the
+// folders they lead to, held open: a folder swapped for a link meanwhile
+// is never followed out of the device.
 #include <fcntl.h>
 #include <stdio.h>
 #include <sys/stat.h>
@@ -12,6 +15,8 @@
 #include "platform/device/device_state.h"
 #include "win32/crt.h"
 #include "win32/device.h"
+#include "win32/internal/device_open.h"
+#include "win32/internal/regular_file.h"
 #include "win32/internal/replace_file.h"
 #include "win32/internal/utf8.h"
 
@@ -19,32 +24,74 @@ using namespace kv::device;
 
 namespace {
 
-std::string ParentOf(const std::string& host) {
-    return host.substr(0, host.rfind('/'));
+// The place of a device path, or false with the last error
+// ERROR_PATH_NOT_FOUND and errno the reason.
+bool Locate(LPCWSTR devicePath, DevicePlace* place) {
+    int why = ENOENT;
+    std::optional<DevicePlace> found = LocateDevicePath(devicePath, &why);
+    if (!found) {
+        errno = why;
+        SetLastError(ERROR_PATH_NOT_FOUND);
+        return false;
+    }
+    *place = std::move(*found);
+    return true;
 }
 
-// The last error of a failed host call on host: a missing file in a missing
+// Fails with error as errno and its last error: a missing file in a missing
 // folder is a missing path, as on the device.
-void FailFromErrno(int error, const std::string& host) {
+void Fail(int error, const DevicePlace& place) {
     DWORD code = ErrorFromErrno(error);
-    struct stat st;
-    if (code == ERROR_FILE_NOT_FOUND && stat(ParentOf(host).c_str(), &st) != 0)
+    if (code == ERROR_FILE_NOT_FOUND && !place.folder && !place.relative.empty())
         code = ERROR_PATH_NOT_FOUND;
     SetLastError(code);
+    errno = error;
 }
 
-bool SyncFolder(const std::string& dir) {
-    int fd = open(dir.c_str(), O_RDONLY | O_DIRECTORY);
+// The name itself (a link not followed); st_mode 0 when missing.
+struct stat NameState(const DevicePlace& place) {
+    struct stat st {};
+    if (place.folder &&
+        fstatat(place.folder->fd, place.name.c_str(), &st, AT_SYMLINK_NOFOLLOW) != 0)
+        st = {};
+    return st;
+}
+
+void SyncFolder(const DevicePlace& place) {
+    int fd = place.folder ? openat(place.folder->fd, ".", O_RDONLY | O_DIRECTORY | O_CLOEXEC) : -1;
     if (fd < 0)
-        return false;
-    bool ok = fsync(fd) == 0;
+        return;
+    if (fsync(fd) != 0) {
+        // the move stands; only its durability is unknown
+    }
     close(fd);
-    return ok;
 }
 
 // An existing target that the device would refuse to replace.
 bool RefusesReplace(const struct stat& st) {
     return S_ISDIR(st.st_mode) || IsReadOnlyMode(st.st_mode);
+}
+
+// Starts replacing what place names: a link there is followed beneath the
+// root, and its target replaced in its own folder. 0, or the errno.
+int BeginPlaceReplacement(const DevicePlace& place, Replacement* file) {
+    if (place.relative.empty())
+        return EISDIR;
+    PathEnd at{place.folder, place.name};
+    if (place.link) {
+        int error = ResolveBeneath(DeviceRoot(), place.relative, true, &at);
+        if (error != 0)
+            return error == EXDEV ? kLeadsOutside : error;
+    }
+    if (!at.folder)
+        return ENOENT;
+    return BeginReplacementAt(at, place.hostPath, file);
+}
+
+// A descriptor's own path, for calls that take only paths (extended
+// attributes): the file itself, whatever its names become.
+std::string PathOfDescriptor(int fd) {
+    return "/proc/self/fd/" + std::to_string(fd);
 }
 
 bool CopyContents(int in, Replacement* out) {
@@ -101,40 +148,49 @@ FILE* _wfopen(LPCWSTR devicePath, LPCWSTR mode) {
             break; // the C run-time stops at the first unknown flag
     }
     hostMode += 'b';
-    std::string host;
-    if (!MapPath(devicePath, &host))
+    bool update = hostMode[1] == '+';
+    int flags = update ? O_RDWR : hostMode[0] == 'r' ? O_RDONLY : O_WRONLY;
+    if (hostMode[0] == 'w')
+        flags |= O_CREAT | O_TRUNC;
+    else if (hostMode[0] == 'a')
+        flags |= O_CREAT | O_APPEND;
+    DevicePlace place;
+    if (!Locate(devicePath, &place))
         return nullptr;
-    struct stat st;
-    bool exists = stat(host.c_str(), &st) == 0;
-    bool writes = hostMode[0] != 'r' || hostMode.find('+') != std::string::npos;
-    if (exists && (S_ISDIR(st.st_mode) || (writes && IsReadOnlyMode(st.st_mode)))) {
+    const struct stat& st = place.st;
+    bool writes = hostMode[0] != 'r' || update;
+    if (st.st_mode != 0 && (S_ISDIR(st.st_mode) || (writes && IsReadOnlyMode(st.st_mode)))) {
+        errno = S_ISDIR(st.st_mode) ? EISDIR : EACCES;
         SetLastError(ERROR_ACCESS_DENIED);
         return nullptr;
     }
-    FILE* f = fopen(host.c_str(), hostMode.c_str());
-    if (f == nullptr)
-        FailFromErrno(errno, host);
+    // Never a FIFO, device or socket: such a file is not opened at all, and
+    // one swapped in meanwhile neither blocks nor is used.
+    if (st.st_mode != 0 && !S_ISREG(st.st_mode)) {
+        Fail(kNotRegularFile, place);
+        return nullptr;
+    }
+    int fd = CheckRegularFile(OpenDevicePlace(place, flags | O_NONBLOCK | O_NOCTTY, 0666), kAnySize,
+                              nullptr);
+    FILE* f = fd < 0 ? nullptr : fdopen(fd, hostMode.c_str());
+    if (f == nullptr) {
+        int error = errno;
+        if (fd >= 0)
+            close(fd);
+        Fail(error, place);
+    }
     return f;
 }
 
 FILE* OpenReplacement(LPCWSTR devicePath) {
-    std::string host;
-    if (!MapPath(devicePath, &host)) {
-        errno = ENOENT;
+    DevicePlace place;
+    if (!Locate(devicePath, &place))
         return nullptr;
-    }
-    struct stat st;
-    if (stat(host.c_str(), &st) == 0 && RefusesReplace(st)) {
-        errno = EACCES;
-        SetLastError(ERROR_ACCESS_DENIED);
-        return nullptr;
-    }
     auto* file = new Replacement;
-    int error = BeginReplacement(host, file);
+    int error = BeginPlaceReplacement(place, file);
     if (error != 0) {
         delete file;
-        FailFromErrno(error, host);
-        errno = error;
+        Fail(error, place);
         return nullptr;
     }
     cookie_io_functions_t functions = {nullptr, WriteToReplacement, nullptr,
@@ -143,8 +199,7 @@ FILE* OpenReplacement(LPCWSTR devicePath) {
     if (stream == nullptr) {
         error = errno;
         CloseReplacementCookie(file);
-        FailFromErrno(error, host);
-        errno = error;
+        Fail(error, place);
         return nullptr;
     }
     ReplacementStreams().push_back({stream, file});
@@ -182,55 +237,63 @@ BOOL CloseReplacement(FILE* stream, BOOL commit, BOOL* replaced) {
 }
 
 BOOL DeleteFileW(LPCWSTR path) {
-    std::string host;
-    if (!MapPath(path, &host))
+    DevicePlace place;
+    if (!Locate(path, &place))
         return FALSE;
-    struct stat st;
-    if (lstat(host.c_str(), &st) != 0) {
-        FailFromErrno(errno, host);
+    if (place.relative.empty()) {
+        SetLastError(ERROR_ACCESS_DENIED);
+        return FALSE;
+    }
+    struct stat st = NameState(place);
+    if (st.st_mode == 0) {
+        Fail(ENOENT, place);
         return FALSE;
     }
     if (RefusesReplace(st) && !S_ISLNK(st.st_mode)) {
         SetLastError(ERROR_ACCESS_DENIED);
         return FALSE;
     }
-    if (unlink(host.c_str()) != 0) {
-        FailFromErrno(errno, host);
+    if (unlinkat(place.folder->fd, place.name.c_str(), 0) != 0) {
+        Fail(errno, place);
         return FALSE;
     }
     return TRUE;
 }
 
 BOOL CreateDirectoryW(LPCWSTR path, void* /*security*/) {
-    std::string host;
-    if (!MapPath(path, &host))
+    DevicePlace place;
+    if (!Locate(path, &place))
         return FALSE;
-    if (host == Mounted().root) {
+    if (place.relative.empty()) {
         SetLastError(ERROR_ALREADY_EXISTS);
         return FALSE;
     }
-    if (mkdir(host.c_str(), 0777) != 0) {
-        FailFromErrno(errno, host);
+    if (!place.folder) {
+        Fail(ENOENT, place);
+        return FALSE;
+    }
+    if (mkdirat(place.folder->fd, place.name.c_str(), 0777) != 0) {
+        Fail(errno, place);
         return FALSE;
     }
     return TRUE;
 }
 
 BOOL CopyFileW(LPCWSTR from, LPCWSTR to, BOOL failIfExists) {
-    std::string source, target;
-    if (!MapPath(from, &source) || !MapPath(to, &target))
+    DevicePlace source, target;
+    if (!Locate(from, &source) || !Locate(to, &target))
         return FALSE;
-    struct stat st;
-    if (stat(source.c_str(), &st) != 0) {
-        FailFromErrno(errno, source);
+    const struct stat& st = source.st;
+    if (st.st_mode == 0) {
+        Fail(ENOENT, source);
         return FALSE;
     }
     if (S_ISDIR(st.st_mode)) {
         SetLastError(ERROR_ACCESS_DENIED);
         return FALSE;
     }
-    struct stat existing;
-    if (stat(target.c_str(), &existing) == 0) {
+    const struct stat& existing = target.st;
+    if (existing.st_mode != 0) {
         if (failIfExists) {
             SetLastError(ERROR_FILE_EXISTS);
             return FALSE;
@@ -241,30 +304,35 @@ BOOL CopyFileW(LPCWSTR from, LPCWSTR to, BOOL failIfExists) {
             return FALSE;
         }
     }
-    int in = open(source.c_str(), O_RDONLY | O_CLOEXEC);
+    int in = S_ISREG(st.st_mode)
+                 ? CheckRegularFile(OpenDevicePlace(source, kReadFlags), kAnySize, nullptr)
+                 : -1;
     if (in < 0) {
-        FailFromErrno(errno, source);
+        Fail(S_ISREG(st.st_mode) ? errno : kNotRegularFile, source);
         return FALSE;
     }
     // Written beside the target and renamed over it, so that a failed copy
     // never leaves a partial target.
     Replacement out;
-    int error = BeginReplacement(target, &out);
+    int error = BeginPlaceReplacement(target, &out);
     if (error != 0) {
-        FailFromErrno(error, target);
+        Fail(error, target);
         close(in);
         return FALSE;
     }
     bool ok = CopyContents(in, &out);
     error = out.error != 0 ? out.error : errno;
+    struct stat copied;
+    if (ok && fstat(in, &copied) != 0)
+        copied = st;
     close(in);
-    struct timespec times[2] = {st.st_atim, st.st_mtim};
-    if (ok && (futimens(out.fd, times) != 0 || fchmod(out.fd, st.st_mode & 0777) != 0)) {
+    struct timespec times[2] = {copied.st_atim, copied.st_mtim};
+    if (ok && (futimens(out.fd, times) != 0 || fchmod(out.fd, copied.st_mode & 0777) != 0)) {
         ok = false;
         error = errno;
     }
-    DWORD bits = ReadDosBits(source);
-    if (ok && bits != 0 && !WriteDosBits(out.temp, bits)) {
+    DWORD bits = ReadDosBits(source.hostPath);
+    if (ok && bits != 0 && !WriteDosBits(PathOfDescriptor(out.fd), bits)) {
         AbandonReplacement(&out);
         return FALSE;
     }
@@ -274,31 +342,39 @@ BOOL CopyFileW(LPCWSTR from, LPCWSTR to, BOOL failIfExists) {
     }
     if (!ok) {
         AbandonReplacement(&out);
-        FailFromErrno(error, target);
+        Fail(error, target);
         return FALSE;
     }
     return TRUE;
 }
 
 BOOL MoveFileExW(LPCWSTR from, LPCWSTR to, DWORD flags) {
-    std::string source, target;
-    if (!MapPath(from, &source) || !MapPath(to, &target))
+    DevicePlace source, target;
+    if (!Locate(from, &source) || !Locate(to, &target))
         return FALSE;
-    struct stat st;
-    if (lstat(source.c_str(), &st) != 0) {
-        FailFromErrno(errno, source);
+    if (source.relative.empty() || target.relative.empty()) {
+        SetLastError(ERROR_ACCESS_DENIED);
         return FALSE;
     }
-    struct stat existing;
-    bool targetExists = lstat(target.c_str(), &existing) == 0;
+    struct stat st = NameState(source);
+    if (st.st_mode == 0) {
+        Fail(ENOENT, source);
+        return FALSE;
+    }
+    if (!target.folder) {
+        Fail(ENOENT, target);
+        return FALSE;
+    }
+    struct stat existing = NameState(target);
+    bool targetExists = existing.st_mode != 0;
     if (targetExists && existing.st_dev == st.st_dev && existing.st_ino == st.st_ino) {
         // The same entry: only the spelling of the last component changes.
         std::u16string name(to);
         size_t cut = name.find_last_of(u"\\/");
-        std::string spelled =
-            kv::ToUtf8(name.substr(cut == std::u16string::npos ? 0 : cut + 1).c_str());
-        target = ParentOf(target) + "/" + spelled;
-        if (target == source)
+        target.name = kv::ToUtf8(name.substr(cut == std::u16string::npos ? 0 : cut + 1).c_str());
+        std::string respelled =
+            target.hostPath.substr(0, target.hostPath.rfind('/') + 1) + target.name;
+        if (respelled == source.hostPath)
             return TRUE;
         targetExists = false;
     }
@@ -312,23 +388,26 @@ BOOL MoveFileExW(LPCWSTR from, LPCWSTR to, DWORD flags) {
             return FALSE;
         }
     }
-    int result = targetExists ? rename(source.c_str(), target.c_str())
-                              : renameat2(AT_FDCWD, source.c_str(), AT_FDCWD, target.c_str(),
-                                          RENAME_NOREPLACE);
+    int fromFolder = source.folder->fd, toFolder = target.folder->fd;
+    const char* fromName = source.name.c_str();
+    const char* toName = target.name.c_str();
+    int result = targetExists ? renameat(fromFolder, fromName, toFolder, toName)
+                              : renameat2(fromFolder, fromName, toFolder, toName, RENAME_NOREPLACE);
     if (result != 0 && errno == EINVAL && !targetExists) {
         // A file system without RENAME_NOREPLACE: the target was checked above.
-        if (lstat(target.c_str(), &existing) == 0)
+        struct stat now;
+        if (fstatat(toFolder, toName, &now, AT_SYMLINK_NOFOLLOW) == 0)
             errno = EEXIST;
         else
-            result = rename(source.c_str(), target.c_str());
+            result = renameat(fromFolder, fromName, toFolder, toName);
     }
     if (result != 0) {
         if (errno == EEXIST)
             SetLastError(ERROR_ALREADY_EXISTS);
         else
-            FailFromErrno(errno, errno == ENOENT ? target : source);
+            Fail(errno, errno == ENOENT ? target : source);
         return FALSE;
     }
-    SyncFolder(ParentOf(target));
+    SyncFolder(target);
     return TRUE;
 }

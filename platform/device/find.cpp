@@ -22,6 +22,7 @@
 
 #include "platform/device/device_state.h"
 #include "win32/device.h"
+#include "win32/internal/device_open.h"
 #include "win32/internal/file_caches.h"
 
 namespace kv::device {
@@ -60,8 +61,9 @@ struct FolderState {
 };
 
 struct Search {
-    std::string folder; // host folder
-    int folderFd = -1;  // open while entries remain, for stat by name
+    std::string folder;   // host folder
+    std::string relative; // the folder below the root, for links in it
+    int folderFd = -1;    // open while entries remain, for stat by name
     std::vector<Entry> entries;
     size_t next = 0;
     // A folder search records what it reports, so that a second pass over
@@ -148,18 +150,23 @@ bool Describe(const Search& search, const Entry& entry, WIN32_FIND_DATAW* data) 
         fstatat(byName ? search.folderFd : AT_FDCWD, byName ? name.c_str() : path.c_str(), &st,
                 AT_SYMLINK_NOFOLLOW) != 0)
         return false;
+    // A link is what it leads to beneath the root; one leading out or
+    // nowhere is passed over.
+    int linked = -1;
     if (S_ISLNK(st.st_mode)) {
-        char resolved[PATH_MAX];
-        const std::string& root = Mounted().realRoot;
-        if (realpath(path.c_str(), resolved) == nullptr || stat(resolved, &st) != 0)
+        std::string relative = search.relative.empty() ? name : search.relative + "/" + name;
+        linked = OpenBeneath(DeviceRoot(), relative, O_PATH);
+        if (linked < 0 || fstat(linked, &st) != 0) {
+            if (linked >= 0)
+                close(linked);
             return false;
-        size_t n = root.size();
-        if (std::strncmp(resolved, root.c_str(), n) != 0 ||
-            (resolved[n] != 0 && resolved[n] != '/'))
-            return false;
+        }
+        path = "/proc/self/fd/" + std::to_string(linked);
     }
     std::memset(data, 0, sizeof *data);
-    DWORD attributes = search.exact ? ReadDosBits(path, st) : ReadDosBits(path);
+    DWORD attributes = search.exact && linked < 0 ? ReadDosBits(path, st) : ReadDosBits(path);
+    if (linked >= 0)
+        close(linked);
     if (S_ISDIR(st.st_mode))
         attributes |= FILE_ATTRIBUTE_DIRECTORY;
     else if (IsReadOnlyMode(st.st_mode))
@@ -263,12 +270,22 @@ HANDLE FindFirstFileW(LPCWSTR pattern, WIN32_FIND_DATAW* data) {
     } else {
         std::u16string folderPath =
             cut == std::u16string_view::npos ? u"\\" : std::u16string(whole.substr(0, cut + 1));
-        std::string folder;
-        if (!MapPath(folderPath.c_str(), &folder))
+        std::optional<DevicePlace> place = LocateDevicePath(folderPath.c_str());
+        if (!place) {
+            SetLastError(ERROR_PATH_NOT_FOUND);
             return INVALID_HANDLE_VALUE;
+        }
+        const std::string& folder = place->hostPath;
         search.folder = folder;
+        search.relative = place->relative;
+        // The folder as it is now, beneath the root, read and looked up by name.
+        search.folderFd = OpenDevicePlace(*place, O_RDONLY | O_DIRECTORY);
+        if (search.folderFd < 0) {
+            SetLastError(ERROR_PATH_NOT_FOUND);
+            return INVALID_HANDLE_VALUE;
+        }
         struct stat folderStat;
-        if (stat(folder.c_str(), &folderStat) == 0)
+        if (fstat(search.folderFd, &folderStat) == 0)
             search.state = FolderState{folder,
                                        std::u16string(last),
                                        folderStat.st_dev,
@@ -280,6 +297,7 @@ HANDLE FindFirstFileW(LPCWSTR pattern, WIN32_FIND_DATAW* data) {
                 search.replay = true;
                 search.reported = std::move(kept->reported);
                 search.state.reset();
+                CloseFolder(&search);
                 if (!NextEntry(&search, data)) {
                     SetLastError(ERROR_FILE_NOT_FOUND);
                     return INVALID_HANDLE_VALUE;
@@ -287,8 +305,12 @@ HANDLE FindFirstFileW(LPCWSTR pattern, WIN32_FIND_DATAW* data) {
                 return NewSearch(std::move(search));
             }
         }
-        DIR* dir = opendir(folder.c_str());
+        int listed = fcntl(search.folderFd, F_DUPFD_CLOEXEC, 0);
+        DIR* dir = listed < 0 ? nullptr : fdopendir(listed);
         if (dir == nullptr) {
+            if (listed >= 0)
+                close(listed);
+            CloseFolder(&search);
             SetLastError(ERROR_PATH_NOT_FOUND);
             return INVALID_HANDLE_VALUE;
         }
@@ -312,7 +334,6 @@ HANDLE FindFirstFileW(LPCWSTR pattern, WIN32_FIND_DATAW* data) {
         std::sort(search.entries.begin(), search.entries.end(), [](const Entry& a, const Entry& b) {
             return a.folded != b.folded ? a.folded < b.folded : a.name < b.name;
         });
-        search.folderFd = open(search.folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
     }
     if (!NextEntry(&search, data)) {
         SetLastError(ERROR_FILE_NOT_FOUND);

@@ -32,6 +32,7 @@
 
 #include "platform/device/device_state.h"
 #include "win32/internal/device_open.h"
+#include "win32/internal/file_errors.h"
 #include "win32/internal/file_identity.h"
 #include "win32/internal/host_open.h"
 #include "win32/internal/host_path.h"
@@ -278,6 +279,13 @@ KeptFolder* KeepChild(KeptFolder* parent, const std::u16string& part, const std:
     return kept;
 }
 
+// Why a link cannot be followed, as LocateDevicePath tells it.
+int ReasonOf(int error) {
+    if (error == EXDEV)
+        return kLeadsOutside;
+    return error == ELOOP ? ELOOP : ENOENT;
+}
+
 } // namespace
 
 Confinement DeviceRoot() {
@@ -357,15 +365,21 @@ std::optional<std::string> HostPathAndStat(LPCWSTR devicePath, struct stat* last
     return std::move(place->hostPath);
 }
 
-std::optional<DevicePlace> LocateDevicePath(LPCWSTR devicePath) {
+std::optional<DevicePlace> LocateDevicePath(LPCWSTR devicePath, int* why) {
+    int ignored;
+    if (why == nullptr)
+        why = &ignored;
+    *why = ENOENT;
     const MountState& m = Mounted();
     if (devicePath == nullptr || m.root.empty())
         return std::nullopt;
     size_t length = 0;
     while (devicePath[length] != 0)
         ++length;
-    if (length > kMaxDevicePath)
+    if (length > kMaxDevicePath) {
+        *why = ENAMETOOLONG;
         return std::nullopt;
+    }
     std::vector<std::u16string> parts;
     parts.reserve(8);
     if (!SplitComponents(devicePath, &parts))
@@ -409,7 +423,7 @@ std::optional<DevicePlace> LocateDevicePath(LPCWSTR devicePath) {
             lookAtFolder();
             if (rootGone) {
                 ForgetKeptFolders();
-                return LocateDevicePath(devicePath);
+                return LocateDevicePath(devicePath, why);
             }
             auto known = trusted ? folder->children.find(part) : folder->children.end();
             if (known != folder->children.end()) {
@@ -436,7 +450,7 @@ std::optional<DevicePlace> LocateDevicePath(LPCWSTR devicePath) {
                 lookAtFolder();
                 if (rootGone) {
                     ForgetKeptFolders();
-                    return LocateDevicePath(devicePath);
+                    return LocateDevicePath(devicePath, why);
                 }
                 std::string found =
                     FindNoCase(host, current->fd, part, stateKnown ? &folderState : nullptr);
@@ -474,8 +488,10 @@ std::optional<DevicePlace> LocateDevicePath(LPCWSTR devicePath) {
             }
             if (!kept && fd < 0 && throughLink) {
                 fd = OpenBeneath(DeviceRoot(), relative, O_PATH | O_DIRECTORY);
-                if (fd < 0 && errno != ENOTDIR)
-                    return std::nullopt; // leads out, nowhere, or round
+                if (fd < 0 && errno != ENOTDIR) {
+                    *why = ReasonOf(errno); // leads out, nowhere, or round
+                    return std::nullopt;
+                }
             }
             if (kept) {
                 current = kept->handle;
@@ -500,9 +516,12 @@ std::optional<DevicePlace> LocateDevicePath(LPCWSTR devicePath) {
             // What it leads to, beneath the root; a link leading out or
             // nowhere maps nowhere.
             int fd = OpenBeneath(DeviceRoot(), place.relative, O_PATH);
-            bool named = fd >= 0 && fstat(fd, &place.st) == 0;
-            if (fd >= 0)
-                close(fd);
+            if (fd < 0) {
+                *why = ReasonOf(errno);
+                return std::nullopt;
+            }
+            bool named = fstat(fd, &place.st) == 0;
+            close(fd);
             if (!named)
                 return std::nullopt;
         }

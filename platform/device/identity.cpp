@@ -4,6 +4,7 @@
 
 #include "platform/device/device_state.h"
 #include "win32/device.h"
+#include "win32/internal/device_open.h"
 
 using namespace kv::device;
 
@@ -12,14 +13,12 @@ BOOL GetFileIdentityW(LPCWSTR path, FILE_IDENTITY* identity) {
         SetLastError(ERROR_INVALID_PARAMETER);
         return FALSE;
     }
-    std::string host;
-    if (!MapPath(path, &host))
-        return FALSE;
-    struct stat st;
-    if (stat(host.c_str(), &st) != 0) {
+    std::optional<DevicePlace> place = LocateDevicePath(path);
+    if (!place || place->st.st_mode == 0) {
         SetLastError(ERROR_PATH_NOT_FOUND);
         return FALSE;
     }
+    const struct stat& st = place->st;
     identity->volume = static_cast<ULONGLONG>(st.st_dev);
     identity->index = static_cast<ULONGLONG>(st.st_ino);
     return TRUE;

@@ -10,6 +10,7 @@
 #include "platform/device/device_state.h"
 #include "win32/device.h"
 #include "win32/internal/device_mount.h"
+#include "win32/internal/file_errors.h"
 
 namespace kv::device {
 
@@ -57,16 +58,28 @@ DWORD ErrorFromErrno(int error) {
         DWORD code;
     };
     static const Mapping kMappings[] = {
-        {ENOENT, ERROR_FILE_NOT_FOUND},      {ENOTDIR, ERROR_PATH_NOT_FOUND},
-        {EACCES, ERROR_ACCESS_DENIED},       {EPERM, ERROR_ACCESS_DENIED},
-        {EROFS, ERROR_ACCESS_DENIED},        {EISDIR, ERROR_ACCESS_DENIED},
-        {EBUSY, ERROR_ACCESS_DENIED},        {EEXIST, ERROR_ALREADY_EXISTS},
-        {ENOTEMPTY, ERROR_DIR_NOT_EMPTY},    {ENOSPC, ERROR_DISK_FULL},
-        {EDQUOT, ERROR_DISK_FULL},           {ENAMETOOLONG, ERROR_FILENAME_EXCED_RANGE},
-        {ENOMEM, ERROR_NOT_ENOUGH_MEMORY},   {EINVAL, ERROR_INVALID_PARAMETER},
-        {EXDEV, ERROR_NOT_SAME_DEVICE},      {ELOOP, ERROR_CANT_RESOLVE_FILENAME},
-        {ENOTSUP, ERROR_NOT_SUPPORTED},      {EMFILE, ERROR_TOO_MANY_OPEN_FILES},
+        {ENOENT, ERROR_FILE_NOT_FOUND},
+        {ENOTDIR, ERROR_PATH_NOT_FOUND},
+        {EACCES, ERROR_ACCESS_DENIED},
+        {EPERM, ERROR_ACCESS_DENIED},
+        {EROFS, ERROR_ACCESS_DENIED},
+        {EISDIR, ERROR_ACCESS_DENIED},
+        {EBUSY, ERROR_ACCESS_DENIED},
+        {EEXIST, ERROR_ALREADY_EXISTS},
+        {ENOTEMPTY, ERROR_DIR_NOT_EMPTY},
+        {ENOSPC, ERROR_DISK_FULL},
+        {EDQUOT, ERROR_DISK_FULL},
+        {ENAMETOOLONG, ERROR_FILENAME_EXCED_RANGE},
+        {ENOMEM, ERROR_NOT_ENOUGH_MEMORY},
+        {EINVAL, ERROR_INVALID_PARAMETER},
+        {EXDEV, ERROR_NOT_SAME_DEVICE},
+        {ELOOP, ERROR_CANT_RESOLVE_FILENAME},
+        {ENOTSUP, ERROR_NOT_SUPPORTED},
+        {EMFILE, ERROR_TOO_MANY_OPEN_FILES},
         {ENFILE, ERROR_TOO_MANY_OPEN_FILES},
+        // Neither is a file the device may use, like a folder opened as one.
+        {kNotRegularFile, ERROR_ACCESS_DENIED},
+        {kLeadsOutside, ERROR_ACCESS_DENIED},
     };
     for (const Mapping& m : kMappings) {
         if (m.error == error)

@@ -56,7 +56,7 @@ std::string NameOf(const std::string& path) {
     return slash == std::string::npos ? path : path.substr(slash + 1);
 }
 
-std::string TempNameFor(const std::string& target) {
+std::string TempNameFor(const std::string& targetName) {
     uint64_t token = 0;
     if (getrandom(&token, sizeof token, GRND_NONBLOCK) != sizeof token) {
         timespec now;
@@ -67,7 +67,7 @@ std::string TempNameFor(const std::string& target) {
     char suffix[64];
     std::snprintf(suffix, sizeof suffix, "%s%d-%016" PRIx64, kTempInfix, static_cast<int>(getpid()),
                   token);
-    return target + suffix;
+    return targetName + suffix;
 }
 
 bool SameFile(const struct stat& a, const struct stat& b) {
@@ -93,12 +93,14 @@ void RemoveOldLeftover(int dirFd, const char* name) {
 // (which no writer makes); and the fixed-name file of older writers of the
 // settings file and the registry file. Links are removed as names only;
 // nothing is ever opened for writing.
-void RemoveLeftovers(const std::string& target) {
-    std::string folder = FolderOf(target);
-    std::string targetName = NameOf(target);
-    DIR* dir = opendir(folder.c_str());
-    if (dir == nullptr)
+void RemoveLeftovers(int folder, const std::string& targetName) {
+    int listed = openat(folder, ".", O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    DIR* dir = listed < 0 ? nullptr : fdopendir(listed);
+    if (dir == nullptr) {
+        if (listed >= 0)
+            close(listed);
         return;
+    }
     int dirFd = dirfd(dir);
     std::string oldTempName = HadFixedTempWriters(targetName) ? targetName + kOldTempSuffix : "";
     while (dirent* entry = readdir(dir)) {
@@ -126,8 +128,8 @@ void RemoveLeftovers(const std::string& target) {
     closedir(dir);
 }
 
-void SyncFolderOf(const std::string& path, int* error) {
-    int fd = open(FolderOf(path).c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+void SyncFolder(int folder, int* error) {
+    int fd = openat(folder, ".", O_RDONLY | O_DIRECTORY | O_CLOEXEC);
     if (fd < 0) {
         *error = errno;
         return;
@@ -146,10 +148,35 @@ int Failed(int error) {
 
 void Discard(Replacement* file) {
     if (file->fd >= 0) {
-        unlink(file->temp.c_str());
+        unlinkat(file->folder->fd, file->tempName.c_str(), 0);
         close(file->fd);
     }
     file->fd = -1;
+}
+
+// Whether the file named (its state st, not followed) may be replaced: 0, or
+// why not.
+int Replaceable(const struct stat& st) {
+    if (S_ISLNK(st.st_mode))
+        return ELOOP; // became a link since it was resolved
+    if (S_ISDIR(st.st_mode))
+        return EISDIR;
+    if (!S_ISREG(st.st_mode))
+        return kNotRegularFile;
+    return (st.st_mode & S_IWUSR) == 0 ? EACCES : 0;
+}
+
+// The old file's permissions, owner and group on the new one, as far as the
+// writer may give them (another owner, or a group it is not in, stay its own).
+void TakeOver(int fd, const struct stat& old) {
+    bool others = old.st_uid != geteuid() || old.st_gid != getegid();
+    if (others && fchown(fd, old.st_uid, old.st_gid) != 0 &&
+        fchown(fd, uid_t(-1), old.st_gid) != 0) {
+        // the writer's own
+    }
+    if (fchmod(fd, old.st_mode & 0777) != 0) {
+        // a file system without permissions: as it makes them
+    }
 }
 
 } // namespace
@@ -163,11 +190,45 @@ bool IsReplacementTempName(const std::string& name, const std::string& targetNam
 int BeginReplacement(const std::string& hostTarget, Replacement* file) {
     *file = Replacement();
     file->target = hostTarget;
-    RemoveLeftovers(hostTarget);
+    Confinement folder = ConfineTo(FolderOf(hostTarget));
+    if (!folder.folder)
+        return Failed(errno);
+    PathEnd at;
+    int error = ResolveBeneath(folder, NameOf(hostTarget), true, &at);
+    if (error != 0)
+        return Failed(error == EXDEV ? kLeadsOutside : error);
+    if (at.name.empty())
+        return Failed(EISDIR);
+    return BeginReplacementAt(at, hostTarget, file);
+}
+
+int BeginReplacementAt(const PathEnd& at, const std::string& hostTarget, Replacement* file) {
+    *file = Replacement();
+    file->target = hostTarget;
+    if (!at.folder || at.name.empty())
+        return Failed(at.folder ? EISDIR : EBADF);
+    file->folder = at.folder;
+    file->name = at.name;
+    int folder = at.folder->fd;
+    struct stat old;
+    bool replacing = fstatat(folder, at.name.c_str(), &old, AT_SYMLINK_NOFOLLOW) == 0;
+    if (!replacing && errno != ENOENT)
+        return Failed(errno);
+    if (replacing) {
+        int refused = Replaceable(old);
+        if (refused != 0)
+            return Failed(refused);
+    }
+    RemoveLeftovers(folder, at.name);
+    std::string shown = FolderOf(hostTarget) + "/";
     for (int attempt = 0; attempt < 16; ++attempt) {
-        file->temp = TempNameFor(hostTarget);
+        file->tempName = TempNameFor(at.name);
+        file->temp = shown + file->tempName;
+        // A new file is made as the umask says; the old one's rights are
+        // given to a file no one else could open meanwhile.
         int fd =
-            open(file->temp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0666);
+            openat(folder, file->tempName.c_str(),
+                   O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, replacing ? 0600 : 0666);
         if (fd < 0) {
             if (errno == EEXIST)
                 continue;
@@ -176,12 +237,15 @@ int BeginReplacement(const std::string& hostTarget, Replacement* file) {
         struct stat held, named;
         if (flock(fd, LOCK_EX) != 0) {
             int error = errno;
-            unlink(file->temp.c_str());
+            unlinkat(folder, file->tempName.c_str(), 0);
             close(fd);
             return Failed(error);
         }
-        if (fstat(fd, &held) == 0 && lstat(file->temp.c_str(), &named) == 0 &&
+        if (fstat(fd, &held) == 0 &&
+            fstatat(folder, file->tempName.c_str(), &named, AT_SYMLINK_NOFOLLOW) == 0 &&
             SameFile(held, named)) {
+            if (replacing)
+                TakeOver(fd, old);
             file->fd = fd;
             return 0;
         }
@@ -222,7 +286,8 @@ int CommitReplacement(Replacement* file) {
     int error = file->error;
     if (error == 0 && SeamSync(file->fd) != 0)
         error = errno;
-    if (error == 0 && SeamRename(file->temp.c_str(), file->target.c_str()) != 0)
+    if (error == 0 && SeamRename(file->folder->fd, file->tempName.c_str(), file->folder->fd,
+                                 file->name.c_str()) != 0)
         error = errno;
     if (error != 0) {
         Discard(file);
@@ -232,7 +297,7 @@ int CommitReplacement(Replacement* file) {
     file->replaced = true;
     close(file->fd);
     file->fd = -1;
-    SyncFolderOf(file->target, &error);
+    SyncFolder(file->folder->fd, &error);
     return Failed(file->error = error);
 }
 

@@ -22,6 +22,7 @@
 #include "win32/internal/file_identity.h"
 #include "win32/internal/host_open.h"
 #include "win32/internal/memory_reserve.h"
+#include "win32/internal/regular_file.h"
 
 namespace kv::shell {
 namespace {
@@ -109,57 +110,57 @@ bool FindEntry(LPCWSTR path, WIN32_FIND_DATAW* found) {
 }
 
 std::optional<std::vector<uint8_t>> ReadDeviceFile(LPCWSTR path, size_t limit) {
-    FILE* f = _wfopen(path, u"rb");
-    if (f == nullptr)
+    struct stat st;
+    int fd = kv::device::OpenRegularDeviceFile(path, limit, &st);
+    if (fd < 0)
         return std::nullopt;
-    std::vector<uint8_t> bytes;
-    uint8_t chunk[65536];
-    bool fits = true;
-    size_t n;
-    while ((n = std::fread(chunk, 1, sizeof chunk, f)) > 0) {
-        if (n > limit - bytes.size()) {
-            fits = false;
+    // As much as its size said, and no more than the limit if it grew.
+    std::vector<uint8_t> bytes(size_t(st.st_size));
+    size_t done = 0;
+    bool failed = false;
+    while (done < bytes.size()) {
+        ssize_t n = read(fd, bytes.data() + done, bytes.size() - done);
+        if (n < 0 && errno == EINTR)
+            continue;
+        failed = n < 0;
+        if (n <= 0)
             break;
-        }
-        bytes.insert(bytes.end(), chunk, chunk + n);
+        done += size_t(n);
     }
-    bool failed = std::ferror(f) != 0;
-    std::fclose(f);
-    if (failed || !fits)
+    close(fd);
+    if (failed)
         return std::nullopt;
+    bytes.resize(done);
     return bytes;
 }
 
 std::optional<FileBytes> ReadHostFile(const std::string& hostPath, size_t limit,
                                       kv::device::FileIdentity* file) {
-    int fd = kv::device::OpenHostFile(hostPath, O_RDONLY | O_CLOEXEC);
+    struct stat st;
+    int fd = kv::device::CheckRegularFile(
+        kv::device::OpenHostFile(hostPath, kv::device::kReadFlags), limit, &st);
     if (fd < 0)
         return std::nullopt;
-    struct stat st;
-    std::optional<FileBytes> bytes;
-    if (fstat(fd, &st) == 0 && S_ISREG(st.st_mode) && uint64_t(st.st_size) <= limit) {
-        file->size = uint64_t(st.st_size);
-        file->modified = int64_t(st.st_mtim.tv_sec) * 1000000000 + st.st_mtim.tv_nsec;
-        file->changed = int64_t(st.st_ctim.tv_sec) * 1000000000 + st.st_ctim.tv_nsec;
-        file->inode = uint64_t(st.st_ino);
-        file->device = uint64_t(st.st_dev);
-        FileBytes data(size_t(st.st_size));
-        size_t done = 0;
-        while (done < data.size()) {
-            ssize_t n = read(fd, data.data() + done, data.size() - done);
-            if (n < 0 && errno == EINTR)
-                continue;
-            if (n <= 0)
-                break;
-            done += size_t(n);
-        }
-        // A file that shrank meanwhile gives what it holds; one that grew is
-        // read again when its new size is met.
-        data.resize(done);
-        bytes = std::move(data);
+    file->size = uint64_t(st.st_size);
+    file->modified = int64_t(st.st_mtim.tv_sec) * 1000000000 + st.st_mtim.tv_nsec;
+    file->changed = int64_t(st.st_ctim.tv_sec) * 1000000000 + st.st_ctim.tv_nsec;
+    file->inode = uint64_t(st.st_ino);
+    file->device = uint64_t(st.st_dev);
+    FileBytes data(size_t(st.st_size));
+    size_t done = 0;
+    while (done < data.size()) {
+        ssize_t n = read(fd, data.data() + done, data.size() - done);
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n <= 0)
+            break;
+        done += size_t(n);
     }
+    // A file that shrank meanwhile gives what it holds; one that grew is
+    // read again when its new size is met.
+    data.resize(done);
     close(fd);
-    return bytes;
+    return data;
 }
 
 size_t IconSource::GroupCount() const {

@@ -13,6 +13,7 @@
 #include <cerrno>
 #include <cstring>
 #include <filesystem>
+#include <functional>
 #include <set>
 #include <string>
 #include <vector>
@@ -319,3 +320,90 @@ TEST_F(ReplaceFileTest, WritersAtOnceLeaveExactlyOneWritersFile) {
 }
 
 } // namespace
+
+// A save keeps what the user set up: the old file's permissions; a
+// read-only file, a FIFO or a folder is refused and left as it was; a link
+// that leads inside is written through (its target replaced in its own
+// folder, the link kept), one leading out is refused. Both by host path
+// (beneath the target's folder) and by device path (beneath the root).
+TEST_F(ReplaceFileTest, SavesKeepWhatTheUserSetUp) {
+    std::filesystem::create_directories(device.Dir() + "/root/Data");
+    std::string data = device.Dir() + "/root/Data/real.dat";
+    struct Case {
+        const char* name;
+        std::function<void()> setUp;
+        int error;           // 0: replaced
+        const char* written; // the file that then holds "new"
+        mode_t mode;         // its permissions afterwards
+    } cases[] = {
+        {"0600 kept", [&] { Write(target, "old"), chmod(target.c_str(), 0600); }, 0, "", 0600},
+        {"0640 kept", [&] { Write(target, "old"), chmod(target.c_str(), 0640); }, 0, "", 0640},
+        {"0755 kept", [&] { Write(target, "old"), chmod(target.c_str(), 0755); }, 0, "", 0755},
+        {"read-only refused", [&] { Write(target, "old"), chmod(target.c_str(), 0444); }, EACCES,
+         nullptr, 0444},
+        {"FIFO refused", [&] { mkfifo(target.c_str(), 0644); }, kv::device::kNotRegularFile,
+         nullptr, 0644},
+        {"folder refused", [&] { mkdir(target.c_str(), 0755); }, EISDIR, nullptr, 0755},
+        {"link beside followed",
+         [&] {
+             Write(folder + "/real.dat", "old"), chmod((folder + "/real.dat").c_str(), 0640);
+             symlink("real.dat", target.c_str());
+         },
+         0, "/root/Windows/real.dat", 0640},
+        {"link out refused", [&] { symlink(outside.c_str(), target.c_str()); },
+         kv::device::kLeadsOutside, nullptr, 0},
+        {"link up and out refused", [&] { symlink("../../outside.txt", target.c_str()); },
+         kv::device::kLeadsOutside, nullptr, 0},
+    };
+    for (bool byDevicePath : {false, true}) {
+        for (const Case& c : cases) {
+            SCOPED_TRACE(std::string(c.name) + (byDevicePath ? " (device path)" : " (host path)"));
+            std::filesystem::remove_all(folder);
+            std::filesystem::create_directories(folder);
+            c.setUp();
+            struct stat before {};
+            lstat(target.c_str(), &before);
+            int error = 0;
+            if (byDevicePath) {
+                FILE* f = OpenReplacement(u"\\Windows\\Korvane.dat");
+                error = f ? 0 : errno;
+                if (f) {
+                    std::fputs("new", f);
+                    EXPECT_TRUE(CloseReplacement(f, TRUE));
+                }
+            } else {
+                error = kv::device::ReplaceFileContents(target, "new", 3);
+            }
+            EXPECT_EQ(error, c.error) << kv::device::FileErrorText(error);
+            struct stat after {};
+            lstat(target.c_str(), &after);
+            if (c.written == nullptr) {
+                EXPECT_EQ(after.st_mode, before.st_mode) << "left as it was";
+                EXPECT_EQ(after.st_ino, before.st_ino);
+            } else {
+                std::string written = *c.written ? device.Dir() + c.written : target;
+                EXPECT_EQ(Read(written), "new");
+                struct stat st {};
+                ASSERT_EQ(stat(written.c_str(), &st), 0);
+                EXPECT_EQ(st.st_mode & 07777, c.mode);
+                if (*c.written) {
+                    EXPECT_TRUE(S_ISLNK(after.st_mode)) << "the link stays a link";
+                }
+            }
+            EXPECT_EQ(Read(outside), "outside");
+        }
+    }
+    // A link to another folder of the device: beneath the root it is
+    // followed, beneath the target's folder (a host path) it leads out.
+    std::filesystem::remove_all(folder);
+    std::filesystem::create_directories(folder);
+    Write(data, "old");
+    ASSERT_EQ(symlink("../Data/real.dat", target.c_str()), 0);
+    EXPECT_EQ(kv::device::ReplaceFileContents(target, "new", 3), kv::device::kLeadsOutside);
+    FILE* f = OpenReplacement(u"\\Windows\\Korvane.dat");
+    ASSERT_NE(f, nullptr);
+    std::fputs("new", f);
+    EXPECT_TRUE(CloseReplacement(f, TRUE));
+    EXPECT_EQ(Read(data), "new");
+    EXPECT_EQ(Names(device.Dir() + "/root/Data"), std::set<std::string>{"real.dat"});
+}

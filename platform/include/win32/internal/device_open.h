@@ -80,8 +80,9 @@ struct DevicePlace {
 };
 // The place of a device path: case-insensitive per component, never outside
 // the root (a link leading out or nowhere maps nowhere), at most 259
-// characters; nullopt when it cannot map.
-std::optional<DevicePlace> LocateDevicePath(LPCWSTR devicePath);
+// characters; nullopt when it cannot map, with *why (when given) the reason:
+// kLeadsOutside (file_errors.h), ENAMETOOLONG, ELOOP, else ENOENT.
+std::optional<DevicePlace> LocateDevicePath(LPCWSTR devicePath, int* why = nullptr);
 // open(2) of what a place names, confined to the root: relative to its held
 // folder; a link (or a name that has become one) beneath the root.
 int OpenDevicePlace(const DevicePlace& place, int flags, mode_t mode = 0);

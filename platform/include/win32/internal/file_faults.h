@@ -24,7 +24,7 @@ bool InjectFileFault(const std::string& text);
 // The seam itself: the host calls, or the pending fault (errno set, -1).
 ssize_t SeamWrite(int fd, const void* data, size_t size);
 int SeamSync(int fd);
-int SeamRename(const char* from, const char* to);
+int SeamRename(int fromFolder, const char* from, int toFolder, const char* to);
 int SeamSetXattr(const char* path, const char* name, const void* value, size_t size);
 
 } // namespace kv::device

@@ -12,6 +12,14 @@
 // and the registry file (Korvane.dat.tmp, registry.reg.tmp) when it is a
 // regular file with no other name.
 //
+// The replacement keeps what the user set up: the new file takes the old
+// one's permissions (and owner and group where it may); a read-only file
+// (the owner may not write), a folder or anything else but a regular file is
+// refused, never replaced; a link is followed where it leads inside (the
+// file it leads to is replaced, in its own folder), one leading out is
+// refused. Everything happens relative to the target's folder, held open
+// from the start: nothing is resolved again through a path string.
+//
 // Used for the device's files (the settings file, copies), its registry file
 // and the host tools' outputs. Writes, syncs and renames go through the file
 // layer's fault seam (file_faults.h).
@@ -22,13 +30,19 @@
 #include <cstddef>
 #include <string>
 
+#include "win32/internal/device_open.h"
+#include "win32/internal/file_errors.h"
+
 namespace kv::device {
 
 // A replacement being written. Plain data; only the functions below touch it.
 struct Replacement {
     int fd = -1;
-    std::string target;    // host path
-    std::string temp;      // host path of the temporary file
+    HeldFolder folder;     // the target's folder
+    std::string name;      // the target's name in folder
+    std::string tempName;  // the temporary file's name in folder
+    std::string target;    // host path, for messages
+    std::string temp;      // host path of the temporary file, for messages
     int error = 0;         // the first failure, as an errno value
     bool replaced = false; // renamed over the target: the new contents are in place
     // Bytes written, and how many of them were sent on to the disk while the
@@ -37,9 +51,14 @@ struct Replacement {
     off_t sentOn = 0;
 };
 
-// Starts replacing hostTarget (its folder must exist). 0, or the errno of the
-// failure with nothing left behind.
+// Starts replacing hostTarget (its folder must exist; a link there is
+// followed while it leads beneath that folder). 0, or the errno of the
+// failure with nothing left behind: EACCES for a read-only file, EISDIR,
+// kNotRegularFile, kLeadsOutside.
 int BeginReplacement(const std::string& hostTarget, Replacement* file);
+// The same for the name at.name in the folder held as at.folder (a name that
+// is no link: one resolved already), hostTarget naming it in messages.
+int BeginReplacementAt(const PathEnd& at, const std::string& hostTarget, Replacement* file);
 // Appends size bytes. 0, or the errno of the failure (also kept in
 // file->error, which then fails the commit).
 int WriteReplacement(Replacement* file, const void* data, size_t size);
