@@ -1,6 +1,7 @@
 #include "common/shortcut_icon.h"
 
 #include "common/app_instance.h"
+#include "common/icon_number.h"
 #include "resources/resource_ids.h"
 
 namespace {
@@ -21,7 +22,9 @@ bool PathExists(LPCWSTR path) {
 
 HICON ExtractSmallIcon(LPCWSTR file, int iconIndex) {
     HICON small = nullptr;
-    ExtractIconExW(file, -iconIndex, nullptr, &small, 1);
+    int index = 0;
+    if (IconExtractIndex(iconIndex, &index))
+        ExtractIconExW(file, index, nullptr, &small, 1);
     return small;
 }
 

@@ -2,6 +2,7 @@
 
 #include "app/texts/ui_text.h"
 #include "common/icon_choice.h"
+#include "common/icon_number.h"
 #include "config/launcher_config.h"
 #include "pickers/file_chooser.h"
 #include "resources/resource_ids.h"
@@ -62,13 +63,13 @@ int IconPathIsBitmap() {
     return 1;
 }
 
-// Icon number k is the icon with resource id k (0: the first icon).
 HICON ExtractNumbered(int number, bool large) {
-    if (number < 0)
+    int index = 0;
+    if (!IconExtractIndex(number, &index))
         return nullptr;
     HICON icon = nullptr;
-    UINT got = large ? ExtractIconExW(IconSource(), -number, &icon, nullptr, 1)
-                     : ExtractIconExW(IconSource(), -number, nullptr, &icon, 1);
+    UINT got = large ? ExtractIconExW(IconSource(), index, &icon, nullptr, 1)
+                     : ExtractIconExW(IconSource(), index, nullptr, &icon, 1);
     if (got == 0 && icon) {
         DestroyIcon(icon);
         icon = nullptr;
@@ -168,7 +169,8 @@ void SearchDown(HWND dialog) {
     HDC dc = GetDC(dialog);
     int misses = 0;
     while ((UINT)ShownIndex > 0) {
-        ShownIndex--;
+        // The box's number is unsigned: 2147483648 and up are negative here.
+        ShownIndex = (int)((UINT)ShownIndex - 1);
         if (TryNumber(dc, ShownIndex) || ++misses >= SearchMisses)
             break;
     }

@@ -89,8 +89,10 @@ bool BuddyNumber(const UpDown& u, int* value) {
     return true;
 }
 
-int Clamp(const UpDown& u, int value) {
-    return std::clamp(value, std::min(u.lower, u.upper), std::max(u.lower, u.upper));
+// Wide, so that a step from any position the buddy shows stays defined.
+int Clamp(const UpDown& u, long long value) {
+    return int(std::clamp(value, (long long)std::min(u.lower, u.upper),
+                          (long long)std::max(u.lower, u.upper)));
 }
 
 // Writes the position into the buddy; an edit buddy then has it all selected,
@@ -179,7 +181,7 @@ void Step(HWND hwnd, UpDown& u, int direction) {
     if (!IsWindow(hwnd))
         return;
     if (!refused) {
-        int target = Clamp(u, u.position + nm.iDelta);
+        int target = Clamp(u, (long long)u.position + nm.iDelta);
         if (target != u.position) {
             u.position = target;
             ShowInBuddy(hwnd, u);

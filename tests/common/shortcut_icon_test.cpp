@@ -1,6 +1,7 @@
 // The order of preference of a shortcut's icon, on real files of a device.
 #include <gtest/gtest.h>
 
+#include <climits>
 #include <map>
 
 #include "common/app_instance.h"
@@ -148,6 +149,39 @@ TEST_F(ShortcutIconTest, DefaultIconWhenNothingElseIsFound) {
     DestroyIcon(fallback);
     EXPECT_EQ(Resolve(u"\\Windows\\gone.exe", u"", 0).pixels, expected.pixels);
     EXPECT_EQ(Resolve(u"\\Windows\\gone.exe", u"", 5).pixels, expected.pixels);
+}
+
+// Every icon number names an icon or none: the negation asked of
+// ExtractIconExW is defined for the whole range, and a number that names no
+// icon falls back as any other does (to the program's icon beside a missing
+// target, to the shell's icon of an existing one).
+TEST_F(ShortcutIconTest, ExtremeValuesOfTheIconNumberNameAnIconOrNone) {
+    HICON program = LoadIconW(AppInstance, MAKEINTRESOURCEW(IDI_SHORTCUT));
+    ASSERT_NE(program, nullptr);
+    Pixmap fallback = Stored(program);
+    DestroyIcon(program);
+    Pixmap shell = ShellIconOf(u"\\Windows\\prog.exe");
+    struct Case {
+        int number;
+        uint32_t fromIconPath; // 0: the program's icon
+        uint32_t fromTarget;   // 0: the shell's icon of the target
+    } cases[] = {
+        {INT_MIN, 0, 0}, {INT_MIN + 1, 0, 0}, {-1, Red, Red},
+        {0, Blue, 0},    {1, 0, 0},           {INT_MAX, 0, 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.number);
+        Pixmap icon = Resolve(u"\\nowhere.exe", u"\\Windows\\prog.exe", c.number);
+        if (c.fromIconPath != 0)
+            EXPECT_EQ(Summarise(icon).dominant, c.fromIconPath);
+        else
+            EXPECT_EQ(icon.pixels, fallback.pixels);
+        icon = Resolve(u"\\Windows\\prog.exe", u"", c.number);
+        if (c.fromTarget != 0)
+            EXPECT_EQ(Summarise(icon).dominant, c.fromTarget);
+        else
+            EXPECT_EQ(icon.pixels, shell.pixels);
+    }
 }
 
 } // namespace

@@ -223,5 +223,43 @@ TEST_F(IconChooserTest, ThePreviewSitsWhereEachScreenClassPutsIt) {
     }
 }
 
+// A stored number anywhere in the 32-bit range: the box shows it unsigned,
+// the preview asks for its negation (defined for every number; INT_MIN and
+// the numbers without an icon show none), and the searches step through the
+// box's unsigned numbers without overflow.
+TEST_F(IconChooserTest, ExtremeValuesPreviewAndSearchWithinTheRange) {
+    // icons.exe: resource ids 100 and 101 at positions 0 and 1.
+    struct Case {
+        int number;
+        bool previewed; // an icon in the preview
+        const char* box;
+        const char* afterPrevious; // 1000 misses end a search
+        const char* afterNext;
+    } cases[] = {
+        {INT_MIN, false, "2147483648", "2147482648", "2147482648"},
+        {INT_MIN + 1, false, "2147483649", "2147482649", "2147482649"},
+        {-1, true, "4294967295", "4294966295", "4294966295"},
+        {0, true, "0", "0", "100"},
+        {1, false, "1", "0", "100"},
+        {INT_MAX, false, "2147483647", "2147482647", "2147482647"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.number);
+        auto run = RunChoosers("I",
+                               "dump start\nshot startshot\ntap 1037\ndump previous\ntap 1036\n"
+                               "dump next\n" +
+                                   TapDone(),
+                               {"\\icons.exe", "", c.number});
+        ASSERT_EQ(run.exitCode, 0) << run.output;
+        EXPECT_EQ(NumberBox(run, "start"), c.box);
+        EXPECT_EQ(PreviewPixel(run, "start", "startshot", 12, 242), c.previewed ? Red : White);
+        EXPECT_EQ(NumberBox(run, "previous"), c.afterPrevious);
+        EXPECT_EQ(NumberBox(run, "next"), c.afterNext);
+        auto results = Results(run);
+        ASSERT_EQ(results.size(), 1u) << run.output;
+        EXPECT_EQ(results[0].iconIndex, (int)std::stoul(c.afterNext));
+    }
+}
+
 } // namespace
 } // namespace kv::test

@@ -748,23 +748,43 @@ namespace {
 
 TEST_F(TodayTest, ExtremeValuesFromTheFileLayOutWithoutFault) {
     Register();
-    for (int extreme : {INT_MAX, INT_MIN, -1, 0}) {
-        SetUp();
-        LauncherConfiguration& c = LauncherConfig;
-        c.TabWidth = c.MenuBarMargin = c.FontSize = extreme;
-        c.TabFixedWidth = 1;
-        for (GroupSettings& g : c.Groups) {
-            g.HMargin = g.VMargin = g.WinLeftMargin = g.WinTopMargin = extreme;
-            g.WinRightMargin = g.WinBottomMargin = g.IconSize = extreme;
-            g.IconNameWidth = g.IconNameHeight = extreme;
-            g.IconNameEnable = g.IconNameBottom = 1;
-        }
-        Save();
-        for (const Screen& s : Screens) {
-            SCOPED_TRACE(std::to_string(extreme) + " on " + std::to_string(s.width));
-            HeadlessRun run = Run("dump s\nshot s.png\n", s);
-            ASSERT_EQ(run.exitCode, 0) << run.output;
-            EXPECT_FALSE(Launcher(run).is_null());
+    device_.MakeFolder("\\Windows");
+    kv::test::WriteHostFile(
+        device_.Host("\\Windows\\tool-0.exe"),
+        kv::test::PeFile({{100, {{kv::test::SolidPixmap(16, 16, 0xFFFF0000), 24}}},
+                          {101, {{kv::test::SolidPixmap(16, 16, 0xFF0000FF), 24}}}}));
+    for (int extreme : {INT_MIN, INT_MIN + 1, -1, 0, 1, INT_MAX}) {
+        // First the layout's values at the extreme, then the icon numbers
+        // alone (with the default layout every icon is drawn), asked of a
+        // program's icons and of a file without any.
+        for (bool layout : {true, false}) {
+            SetUp();
+            LauncherConfiguration& c = LauncherConfig;
+            for (int i = 0; i < 3; i++)
+                c.Items[0][i].IconIndex = extreme;
+            c.Items[0][1].IconPath = u"\\Windows\\tool-0.exe";
+            if (layout) {
+                c.LauncherHeight = c.TabWidth = c.MenuBarMargin = c.FontSize = extreme;
+                c.TabFixedWidth = 1;
+                for (GroupSettings& g : c.Groups) {
+                    g.HMargin = g.VMargin = g.WinLeftMargin = g.WinTopMargin = extreme;
+                    g.WinRightMargin = g.WinBottomMargin = g.IconSize = extreme;
+                    g.IconNameWidth = g.IconNameHeight = extreme;
+                    g.IconNameEnable = g.IconNameBottom = 1;
+                }
+            }
+            Save();
+            for (const Screen& s : Screens) {
+                SCOPED_TRACE(std::to_string(extreme) + (layout ? " layout" : " icons") + " on " +
+                             std::to_string(s.width));
+                HeadlessRun run = Run("dump s\nshot s.png\n", s);
+                ASSERT_EQ(run.exitCode, 0) << run.output;
+                json launcher = Launcher(run);
+                ASSERT_FALSE(launcher.is_null());
+                if (!layout) {
+                    EXPECT_EQ(launcher["icons"].size(), 3u);
+                }
+            }
         }
     }
 }
