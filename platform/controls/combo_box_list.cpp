@@ -1,6 +1,8 @@
 // The combo box's drop-down list: a topmost popup above every other window
-// that holds the stylus while open. A tap on an item selects it and closes
-// the list; a tap outside closes it unchanged; longer lists scroll.
+// that holds the stylus, and so the keys, while open. A tap on an item
+// selects it and closes the list; a tap outside closes it unchanged; longer
+// lists scroll. Up and Down move the highlight, Enter chooses it, Escape
+// closes the list unchanged; other keys go on to the combo's field.
 #include "platform/controls/combo_box.h"
 
 #include <unordered_map>
@@ -161,6 +163,13 @@ LRESULT HandleMessage(ComboBox& cb, HWND hwnd, UINT msg, WPARAM wParam, LPARAM l
         }
         return 0;
     }
+    case WM_KEYDOWN:
+    case WM_KEYUP:
+    case WM_CHAR:
+        // The keys the open list owns work it through its combo, as they do
+        // when they reach the combo (or its edit field) with the focus.
+        SendMessageW(cb.edit ? cb.edit : cb.hwnd, msg, wParam, lParam);
+        return 0;
     case WM_CAPTURECHANGED:
         if (reinterpret_cast<HWND>(lParam) != hwnd && cb.popup == hwnd) {
             CloseDropDown(cb, false, -1);

@@ -1,8 +1,15 @@
 // The input method menu: the arrow beside the menu bar's keyboard button
 // opens it above the bar, listing the device's one input method, Keyboard,
-// checked. Choosing it raises the input panel; a tap anywhere else closes
-// the menu. It holds the stylus while open (SetCapture) and never takes the
-// focus or the activation.
+// checked, then a line and "Options…". Choosing Keyboard raises the input
+// panel; Options… only closes the menu (the device has no input method
+// settings to show). A tap anywhere else closes the menu. It holds the
+// stylus while open (SetCapture), and so owns the keys: Up and Down move the
+// highlight, Enter chooses the highlighted item, Escape closes; no other key
+// reaches the windows below. It never takes the focus or the activation,
+// and it closes when the active window changes.
+// Not done: more input methods than Keyboard, item mnemonics.
+#include <string>
+
 #include "platform/shell/chrome.h"
 #include "win32/internal/dump.h"
 
@@ -12,25 +19,86 @@ const WCHAR kInputMethodMenuClass[] = u"KvInputMethodMenu";
 
 namespace {
 
-const WCHAR kKeyboardItem[] = u"Keyboard";
+enum class Choice { Keyboard, Options, None };
+
+struct MenuItem {
+    const WCHAR* text; // null: a separator line
+    bool checked;
+    Choice choice;
+};
+const MenuItem kItems[] = {
+    {u"Keyboard", true, Choice::Keyboard},
+    {nullptr, false, Choice::None},
+    {u"Options\u2026", false, Choice::Options},
+};
+constexpr int kItemCount = int(sizeof kItems / sizeof kItems[0]);
+constexpr int kNoItem = -1;
+
+// Sizes at the 96-dpi scale.
+constexpr int kMenuWidth = 110;
+constexpr int kBorder = 2;
+constexpr int kItemHeight = 18;
+constexpr int kSeparatorHeight = 5;
+constexpr int kMarkWidth = 14;
 
 struct InputMethodMenu {
     HWND hwnd = nullptr;
-    bool pressed = false; // the stylus is down on the item
+    int hot = kNoItem;    // the highlighted item
+    bool pressed = false; // the stylus is down in the menu
 };
 InputMethodMenu menu;
 
-RECT MenuRect(const ChromeMetrics& m) {
-    int width = 110 * m.scale, height = 22 * m.scale;
-    int bottom = m.screenHeight - m.menuBarHeight;
-    return RECT{m.screenWidth - width, bottom - height, m.screenWidth, bottom};
+int HeightOf(const MenuItem& item) {
+    return item.text ? kItemHeight : kSeparatorHeight;
 }
 
-RECT ItemRect(HWND hwnd, int scale) {
-    RECT r;
-    GetClientRect(hwnd, &r);
-    InflateRect(&r, -2 * scale, -2 * scale);
-    return r;
+RECT MenuRect(const ChromeMetrics& m) {
+    int height = 2 * kBorder;
+    for (const MenuItem& item : kItems)
+        height += HeightOf(item);
+    int width = kMenuWidth * m.scale;
+    int bottom = m.screenHeight - m.menuBarHeight;
+    return RECT{m.screenWidth - width, bottom - height * m.scale, m.screenWidth, bottom};
+}
+
+// Item index's rectangle in the menu's client area.
+RECT ItemRect(HWND hwnd, int index, int scale) {
+    RECT client;
+    GetClientRect(hwnd, &client);
+    int top = kBorder;
+    for (int i = 0; i < index; ++i)
+        top += HeightOf(kItems[i]);
+    return RECT{client.left + kBorder * scale, top * scale, client.right - kBorder * scale,
+                (top + HeightOf(kItems[index])) * scale};
+}
+
+int ItemAt(HWND hwnd, LPARAM lParam) {
+    POINT pt{GET_X_LPARAM(lParam), GET_Y_LPARAM(lParam)};
+    int scale = CurrentMetrics().scale;
+    for (int i = 0; i < kItemCount; ++i) {
+        RECT r = ItemRect(hwnd, i, scale);
+        if (kItems[i].text && PtInRect(&r, pt))
+            return i;
+    }
+    return kNoItem;
+}
+
+void SetHot(int index) {
+    if (index != menu.hot) {
+        menu.hot = index;
+        InvalidateRect(menu.hwnd, nullptr, FALSE);
+    }
+}
+
+// The next item that can be chosen from the highlighted one, wrapping.
+int Step(int delta) {
+    int i = menu.hot;
+    for (int n = 0; n < kItemCount; ++n) {
+        i = i == kNoItem ? (delta > 0 ? 0 : kItemCount - 1) : (i + delta + kItemCount) % kItemCount;
+        if (kItems[i].text)
+            return i;
+    }
+    return menu.hot;
 }
 
 void Paint(HWND hwnd) {
@@ -45,32 +113,73 @@ void Paint(HWND hwnd) {
     HBRUSH frame = CreateSolidBrush(kMenuTextColor);
     FrameRect(dc, &client, frame);
     DeleteObject(frame);
-    RECT item = ItemRect(hwnd, m.scale);
-    if (menu.pressed)
-        paint::FillSolid(dc, item, kPressedColor);
-    COLORREF text = menu.pressed ? kPressedTextColor : kMenuTextColor;
-    // The check mark of the input method in use, then its name.
-    RECT mark = item;
-    mark.right = mark.left + 14 * m.scale;
-    paint::KeyGlyph(dc, mark, u"\u2713", text, m.scale);
-    RECT name = item;
-    name.left = mark.right;
-    paint::Text(dc, kKeyboardItem, name, text, paint::ChromeFont(11 * m.scale, false),
-                DT_LEFT | DT_VCENTER);
+    for (int i = 0; i < kItemCount; ++i) {
+        const MenuItem& item = kItems[i];
+        RECT r = ItemRect(hwnd, i, m.scale);
+        if (!item.text) {
+            int middle = (r.top + r.bottom) / 2;
+            paint::FillSolid(dc, RECT{r.left, middle, r.right, middle + m.scale},
+                             kMenuBarEdgeColor);
+            continue;
+        }
+        bool hot = i == menu.hot;
+        if (hot)
+            paint::FillSolid(dc, r, kPressedColor);
+        COLORREF text = hot ? kPressedTextColor : kMenuTextColor;
+        RECT mark = r;
+        mark.right = mark.left + kMarkWidth * m.scale;
+        if (item.checked)
+            paint::KeyGlyph(dc, mark, u"\u2713", text, m.scale);
+        RECT name = r;
+        name.left = mark.right;
+        paint::Text(dc, item.text, name, text, paint::ChromeFont(11 * m.scale, false),
+                    DT_LEFT | DT_VCENTER);
+    }
     EndPaint(hwnd, &ps);
 }
 
-bool OnItem(HWND hwnd, LPARAM lParam) {
-    RECT item = ItemRect(hwnd, CurrentMetrics().scale);
-    POINT pt{GET_X_LPARAM(lParam), GET_Y_LPARAM(lParam)};
-    return PtInRect(&item, pt) != FALSE;
+void Choose(int index) {
+    Choice choice = index == kNoItem ? Choice::None : kItems[index].choice;
+    CloseInputMethodMenu();
+    if (choice == Choice::Keyboard)
+        SetInputPanel(true);
 }
 
 void StylusUp(HWND hwnd, LPARAM lParam) {
-    bool chosen = menu.pressed && OnItem(hwnd, lParam);
-    CloseInputMethodMenu();
-    if (chosen)
-        SetInputPanel(true);
+    int index = menu.pressed ? ItemAt(hwnd, lParam) : kNoItem;
+    Choose(index);
+}
+
+void KeyDown(WPARAM vk) {
+    switch (vk) {
+    case VK_UP: SetHot(Step(-1)); break;
+    case VK_DOWN: SetHot(Step(1)); break;
+    case VK_RETURN: Choose(menu.hot); break;
+    case VK_ESCAPE: CloseInputMethodMenu(); break;
+    default: break;
+    }
+}
+
+void Dump(HWND hwnd, DumpFields* fields) {
+    int scale = CurrentMetrics().scale;
+    POINT origin{0, 0};
+    ClientToScreen(hwnd, &origin);
+    std::string items = "[";
+    for (int i = 0; i < kItemCount; ++i) {
+        const MenuItem& item = kItems[i];
+        if (!item.text)
+            continue;
+        RECT r = ItemRect(hwnd, i, scale);
+        OffsetRect(&r, origin.x, origin.y);
+        if (items.size() > 1)
+            items += ",";
+        items += "{\"text\":" + JsonString(item.text) +
+                 ",\"checked\":" + (item.checked ? "1" : "0") +
+                 ",\"hot\":" + (i == menu.hot ? "1" : "0") + ",\"rect\":[" +
+                 std::to_string(r.left) + "," + std::to_string(r.top) + "," +
+                 std::to_string(r.right) + "," + std::to_string(r.bottom) + "]}";
+    }
+    fields->add("items", items + "]");
 }
 
 } // namespace
@@ -80,20 +189,23 @@ LRESULT CALLBACK InputMethodMenuProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM 
     case WM_PAINT: Paint(hwnd); return 0;
     case WM_ERASEBKGND: return 1;
     case WM_LBUTTONDOWN:
-        menu.pressed = OnItem(hwnd, lParam);
-        InvalidateRect(hwnd, nullptr, FALSE);
+        menu.pressed = true;
+        SetHot(ItemAt(hwnd, lParam));
         return 0;
     case WM_MOUSEMOVE:
-        if (menu.pressed && !OnItem(hwnd, lParam)) {
-            menu.pressed = false;
-            InvalidateRect(hwnd, nullptr, FALSE);
-        }
+        if (menu.pressed)
+            SetHot(ItemAt(hwnd, lParam));
         return 0;
     case WM_LBUTTONUP: StylusUp(hwnd, lParam); return 0;
+    case WM_CAPTURECHANGED:
+        if (reinterpret_cast<HWND>(lParam) != hwnd)
+            CloseInputMethodMenu();
+        return 0;
+    case WM_KEYDOWN: KeyDown(wParam); return 0;
+    case WM_KEYUP:
+    case WM_CHAR: return 0;
     case WM_DESTROY: menu = InputMethodMenu{}; return 0;
-    case WM_KV_DUMP:
-        reinterpret_cast<DumpFields*>(lParam)->add("items", "[\"Keyboard\"]");
-        return 1;
+    case WM_KV_DUMP: Dump(hwnd, reinterpret_cast<DumpFields*>(lParam)); return 1;
     }
     return DefWindowProcW(hwnd, msg, wParam, lParam);
 }
@@ -112,18 +224,21 @@ void OpenInputMethodMenu() {
     if (!menu.hwnd)
         return;
     menu.pressed = false;
+    menu.hot = kNoItem;
     SetWindowPos(menu.hwnd, HWND_TOPMOST, r.left, r.top, r.right - r.left, r.bottom - r.top,
                  SWP_NOACTIVATE | SWP_SHOWWINDOW);
+    InvalidateRect(menu.hwnd, nullptr, FALSE);
     SetCapture(menu.hwnd);
 }
 
 void CloseInputMethodMenu() {
-    if (!menu.hwnd)
+    if (!menu.hwnd || !IsWindowVisible(menu.hwnd))
         return;
     menu.pressed = false;
+    menu.hot = kNoItem;
+    ShowWindow(menu.hwnd, SW_HIDE);
     if (GetCapture() == menu.hwnd)
         ReleaseCapture();
-    ShowWindow(menu.hwnd, SW_HIDE);
     InvalidateMenuBars();
 }
 

@@ -22,6 +22,7 @@ bool placing = false;
 // full-screen dialog, the input panel); windows alone do not start it.
 bool started = false;
 ChromeMetrics placedFor;
+HWND lastActive = nullptr;
 
 } // namespace
 
@@ -60,6 +61,10 @@ void ActiveWindowChanged(HWND active) {
     if (!started)
         return;
     EnsureChrome();
+    // A menu does not outlive the activation it was opened under.
+    if (active != lastActive)
+        CloseInputMethodMenu();
+    lastActive = active;
     RefreshNavigationBar();
     RefreshMenuBars(active);
     RefreshWaitIndicator();

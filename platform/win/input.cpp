@@ -65,8 +65,12 @@ static void StylusUp(int x, int y) {
         PostMouse(target, WM_LBUTTONUP, x, y, false);
 }
 
+// Keys go to the focus, except while a popup (a menu, a dropped list) holds
+// the stylus: that popup owns them, and the windows below see none of them.
 static HWND KeyTarget() {
     State& s = S();
+    if (Window* c = s.capture ? Find(s.capture) : nullptr; c && IsTopLevel(*c))
+        return s.capture;
     if (s.focus && Find(s.focus))
         return s.focus;
     return s.active && Find(s.active) ? s.active : nullptr;

@@ -1,5 +1,7 @@
 // The input panel: SHSipPreference, the panel's place, and its keys typing
 // into the focused window.
+#include <nlohmann/json.hpp>
+
 #include <functional>
 
 #include "platform/shell/chrome.h"
@@ -207,8 +209,9 @@ TEST_F(ShellUiTest, KeysAreDrawnInTheDevicesGrey) {
     }
 }
 
-// The arrow beside the keyboard button opens a menu listing Keyboard;
-// choosing it raises the panel, a tap elsewhere only closes the menu.
+// The arrow beside the keyboard button opens a menu listing Keyboard, then
+// Options…; choosing Keyboard raises the panel, Options… and a tap
+// elsewhere only close the menu.
 TEST_F(ShellUiTest, InputMethodArrowOpensAMenuListingKeyboard) {
     HWND dialog = Recorder(u"Dialog");
     SHMENUBARINFO mbi{};
@@ -228,12 +231,31 @@ TEST_F(ShellUiTest, InputMethodArrowOpensAMenuListingKeyboard) {
     EXPECT_FALSE(kv::shell::InputPanelUp());
     DumpFields fields;
     SendMessageW(menu(), WM_KV_DUMP, 0, reinterpret_cast<LPARAM>(&fields));
-    EXPECT_NE(fields.json.find(R"("items":["Keyboard"])"), std::string::npos) << fields.json;
-    TapCentre(WindowRectOf(menu()));
+    nlohmann::json items = nlohmann::json::parse("{" + fields.json + "}")["items"];
+    ASSERT_EQ(items.size(), 2u) << fields.json;
+    EXPECT_EQ(items[0].value("text", ""), "Keyboard");
+    EXPECT_EQ(items[0].value("checked", 0), 1);
+    EXPECT_EQ(items[1].value("text", ""), "Options\u2026");
+    EXPECT_EQ(items[1].value("checked", 0), 0);
+    auto rectOf = [&](int i) {
+        std::vector<int> r = items[i]["rect"].get<std::vector<int>>();
+        return RECT{r[0], r[1], r[2], r[3]};
+    };
+    RECT window = WindowRectOf(menu()), first = rectOf(0), second = rectOf(1);
+    EXPECT_EQ(window.right, arrow.right);
+    EXPECT_LE(window.bottom, arrow.top);
+    EXPECT_LT(first.bottom, second.top); // the line between them
+    TapCentre(first);
     EXPECT_FALSE(open());
     EXPECT_TRUE(kv::shell::InputPanelUp());
 
     SHSipPreference(dialog, SIP_DOWN);
+    TapCentre(arrow);
+    ASSERT_TRUE(open());
+    TapCentre(second);
+    EXPECT_FALSE(open());
+    EXPECT_FALSE(kv::shell::InputPanelUp());
+
     TapCentre(arrow);
     ASSERT_TRUE(open());
     Tap(10, 100); // outside the menu

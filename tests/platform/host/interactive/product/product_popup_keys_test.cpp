@@ -1,0 +1,132 @@
+// The product in the SDL2 front end: host keys reach an open popup before
+// the editor. A tap on the input method arrow opens the menu; Escape from
+// the host keyboard closes it and the editor stays open; the window's close
+// then cancels the editor as usual.
+#include <SDL.h>
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <fstream>
+#include <iterator>
+#include <string>
+
+#include "platform/host/interactive/interactive.h"
+#include "platform/shell/chrome.h"
+#include "resources/program_resources.h"
+#include "tests/support/temp_device.h"
+#include "win32/entry.h"
+#include "win32/internal/module.h"
+#include "win32/window.h"
+
+namespace kv::test {
+namespace {
+
+const char kSettingsFile[] = "\\Windows\\Korvane.dat";
+constexpr UINT kStepMs = 250;
+// The input method arrow at the right end of the 240 x 320 screen's menu bar.
+constexpr int kArrowX = 234, kArrowY = 310;
+
+struct Seen {
+    std::string activeAtStart; // the active window's title before the tap
+    bool menuOpenAfterTap = false;
+    bool menuOpenAfterEscape = true;
+    std::string activeAfterEscape;
+};
+Seen seen;
+int step = 0;
+
+std::string ActiveTitle() {
+    WCHAR title[64] = {};
+    GetWindowTextW(GetActiveWindow(), title, 64);
+    std::string out;
+    for (WCHAR* c = title; *c; ++c)
+        out += char(*c);
+    return out;
+}
+
+void Push(const SDL_Event& e) {
+    SDL_Event copy = e;
+    SDL_PushEvent(&copy);
+}
+
+void PushTap(int x, int y) {
+    SDL_Event e{};
+    e.type = SDL_MOUSEBUTTONDOWN;
+    e.button.button = SDL_BUTTON_LEFT;
+    e.button.state = SDL_PRESSED;
+    e.button.x = x;
+    e.button.y = y;
+    Push(e);
+    e.type = SDL_MOUSEBUTTONUP;
+    e.button.state = SDL_RELEASED;
+    Push(e);
+}
+
+void PushKey(SDL_Keycode key) {
+    SDL_Event e{};
+    e.type = SDL_KEYDOWN;
+    e.key.keysym.sym = key;
+    Push(e);
+    e.type = SDL_KEYUP;
+    Push(e);
+}
+
+// One user action per tick of the real clock, each looked at on the next.
+void CALLBACK Step(HWND, UINT, UINT_PTR id, DWORD) {
+    switch (step++) {
+    case 0:
+        seen.activeAtStart = ActiveTitle();
+        PushTap(kArrowX, kArrowY);
+        break;
+    case 1:
+        seen.menuOpenAfterTap = kv::shell::InputMethodMenuOpen();
+        PushKey(SDLK_ESCAPE);
+        break;
+    default: {
+        seen.menuOpenAfterEscape = kv::shell::InputMethodMenuOpen();
+        seen.activeAfterEscape = ActiveTitle();
+        KillTimer(nullptr, id);
+        SDL_Event quit{};
+        quit.type = SDL_QUIT;
+        Push(quit);
+        break;
+    }
+    }
+}
+
+int WINAPI ProductWithPopupKeys(HINSTANCE instance, HINSTANCE previous, LPWSTR commandLine,
+                                int show) {
+    SetTimer(nullptr, 0, kStepMs, Step);
+    return WinMain(instance, previous, commandLine, show);
+}
+
+std::string SampleSettings() {
+    const char* source = std::getenv("KV_SOURCE_DIR");
+    std::string path =
+        std::string(source ? source : ".") + "/sample-device/root/Windows/Korvane.dat";
+    std::ifstream in(path, std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+}
+
+TEST(InteractiveProduct, EscapeClosesTheInputMethodMenuAndNotTheEditor) {
+    setenv("SDL_VIDEODRIVER", "offscreen", 1);
+    TempDevice device;
+    std::string settings = SampleSettings();
+    ASSERT_FALSE(settings.empty());
+    device.WriteFile(kSettingsFile, settings);
+    kv::res::SetProgramInstance(kv::res::RegisterModule(kv::ProgramResourceBytes()));
+
+    kv::host::Options options;
+    options.screenWidth = 240;
+    options.screenHeight = 320;
+    options.zoom = 1;
+    EXPECT_EQ(kv::interactive::Run(options, ProductWithPopupKeys), 0);
+    EXPECT_EQ(seen.activeAtStart, "Options");
+    EXPECT_TRUE(seen.menuOpenAfterTap);
+    EXPECT_FALSE(seen.menuOpenAfterEscape);
+    EXPECT_EQ(seen.activeAfterEscape, "Options"); // the editor, still open
+    EXPECT_EQ(device.ReadFile(kSettingsFile), settings);
+}
+
+} // namespace
+} // namespace kv::test
