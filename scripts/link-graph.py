@@ -16,7 +16,7 @@ import sys
 # code (or a tool on top of it).
 PLATFORM = {
     "kv_crt", "kv_device", "kv_image", "kv_res", "kv_win", "kv_gdi", "kv_controls",
-    "kv_shell", "kv_headless", "kv_interactive", "kv_host_options",
+    "kv_shell", "kv_platform_drivers", "kv_headless", "kv_interactive", "kv_host_options",
 }
 # Libraries of tests and benchmarks sit on top of everything and are left out.
 SKIPPED_FOLDERS = ("tests", "bench", "fuzz", "_deps")

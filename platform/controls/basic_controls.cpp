@@ -2,23 +2,10 @@
 #include "platform/controls/basic_controls.h"
 
 #include "win32/crt.h"
-#include "win32/internal/hooks.h"
 
 namespace kv::controls {
 
 namespace {
-
-struct BasicClass {
-    LPCWSTR name;
-    WNDPROC proc;
-};
-
-const BasicClass kBasicClasses[] = {
-    {WC_BUTTONW, ButtonProc},
-    {WC_STATICW, StaticProc},
-    {WC_EDITW, EditProc},
-    {WC_UPDOWNW, UpDownProc},
-};
 
 int ScreenDpiNow() {
     HDC dc = GetDC(nullptr);
@@ -29,21 +16,6 @@ int ScreenDpiNow() {
 }
 
 } // namespace
-
-void RegisterBasicControls() {
-    for (const BasicClass& c : kBasicClasses) {
-        WNDCLASSW existing;
-        if (GetClassInfoW(nullptr, c.name, &existing))
-            continue;
-        WNDCLASSW wc{};
-        wc.style = CS_GLOBALCLASS;
-        wc.lpfnWndProc = c.proc;
-        wc.cbWndExtra = sizeof(void*);
-        wc.hCursor = LoadCursorW(nullptr, IDC_ARROW);
-        wc.lpszClassName = c.name;
-        RegisterClassW(&wc);
-    }
-}
 
 int Px(int length96) {
     return length96 * ScreenDpiNow() / 96;

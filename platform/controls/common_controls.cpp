@@ -6,34 +6,7 @@
 
 namespace kv::controls {
 
-namespace {
-
-struct ClassEntry {
-    LPCWSTR name;
-    WNDPROC proc;
-};
-
-const ClassEntry kClasses[] = {
-    {WC_LISTVIEWW, ListViewProc}, {WC_HEADERW, HeaderProc},       {WC_TABCONTROLW, TabControlProc},
-    {WC_COMBOBOXW, ComboBoxProc}, {KV_COMBOLISTW, ComboListProc},
-};
-
-} // namespace
-
-void RegisterCommonControls() {
-    for (const ClassEntry& entry : kClasses) {
-        WNDCLASSW existing;
-        if (GetClassInfoW(nullptr, entry.name, &existing)) {
-            continue;
-        }
-        WNDCLASSW wc{};
-        wc.style = CS_GLOBALCLASS;
-        wc.lpfnWndProc = entry.proc;
-        wc.hCursor = LoadCursorW(nullptr, IDC_ARROW);
-        wc.lpszClassName = entry.name;
-        RegisterClassW(&wc);
-    }
-}
+namespace {} // namespace
 
 int ScreenDpi() {
     HDC dc = GetDC(nullptr);
@@ -184,5 +157,5 @@ void DrawFlatScrollBar(HDC dc, const ScrollBarLook& bar) {
 } // namespace kv::controls
 
 void InitCommonControls() {
-    kv::controls::RegisterCommonControls();
+    kv::controls::RegisterControls();
 }

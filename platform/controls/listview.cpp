@@ -436,7 +436,7 @@ struct UndrawnAnswer {
 };
 
 UndrawnAnswer AskUndrawn(ListView& lv, int index, int subItem, UINT mask) {
-    kv::shell::FileQueriesHeldOff heldOff;
+    kv::win::FileQueriesHeldOff heldOff;
     DisplayAnswer answer = AskParent(lv, index, subItem, mask, -1);
     UndrawnAnswer got;
     got.known = heldOff.Unanswered() == 0;

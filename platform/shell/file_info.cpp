@@ -176,7 +176,7 @@ DWORD_PTR SHGetFileInfo(LPCWSTR path, DWORD attributes, SHFILEINFOW* info, UINT 
             info->hIcon = nullptr;
         return DWORD_PTR(kv::shell::SystemImageList(small));
     }
-    if (info == nullptr || infoSize < sizeof(SHFILEINFOW) || kv::shell::FileQueryHeldOff())
+    if (info == nullptr || infoSize < sizeof(SHFILEINFOW) || kv::win::FileQueryHeldOff())
         return 0;
 
     Entry entry;

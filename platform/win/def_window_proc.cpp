@@ -39,7 +39,7 @@ static LRESULT SetText(HWND hwnd, Window& w, LPCWSTR text) {
         UnpublishWindow(hwnd);
         PublishWindow(hwnd);
         if (S().active == hwnd)
-            kv::shell::ActiveWindowChanged(hwnd);
+            ShellActiveWindowChanged(hwnd);
     }
     InvalidateWhole(hwnd, true);
     return TRUE;

@@ -41,7 +41,7 @@ void Activate(HWND hwnd, WORD how) {
     // A newly active window that took no focus of its own loses the old one.
     if (!s.restoringFocus && s.focus && TopLevelOf(s.focus) != s.active)
         SetFocus(nullptr);
-    kv::shell::ActiveWindowChanged(s.active);
+    ShellActiveWindowChanged(s.active);
 }
 
 void ActivateNext(HWND leaving) {

@@ -172,6 +172,6 @@ HCURSOR SetCursor(HCURSOR cursor) {
     HCURSOR old = S().cursor;
     S().cursor = cursor;
     if (old != cursor)
-        kv::shell::CursorChanged();
+        ShellCursorChanged();
     return old;
 }

@@ -80,7 +80,7 @@ static void SendNcDestroyAndFree(HWND hwnd) {
     KillTimersOf(hwnd);
     PurgeMessagesFor(hwnd);
     kv::gdi::ForgetWindow(hwnd);
-    kv::shell::WindowDestroyed(hwnd);
+    ShellWindowDestroyed(hwnd);
     Unlink(hwnd);
     for (auto& [h, other] : s.windows)
         if (other->owner == hwnd)

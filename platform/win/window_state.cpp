@@ -21,6 +21,7 @@ Window* Find(HWND hwnd) {
     return it == windows.end() ? nullptr : it->second.get();
 }
 
+void RegisterSystemClasses();
 void RegisterDialogClass();
 void RegisterMessageBoxClasses();
 
@@ -32,9 +33,7 @@ void EnsurePlatform() {
     kv::gdi::PrepareForLowMemory();
     RegisterDialogClass();
     RegisterMessageBoxClasses();
-    kv::controls::RegisterBasicControls();
-    kv::controls::RegisterCommonControls();
-    kv::shell::RegisterShellWindows();
+    RegisterSystemClasses();
 }
 
 bool SameClassName(const std::u16string& a, LPCWSTR b) {

@@ -134,6 +134,10 @@ State& S();
 Window* Find(HWND hwnd);
 // Registers the platform's own classes and calls the other parts' hooks, once.
 void EnsurePlatform();
+// The shell's callbacks (hooks.h), when it handed them in.
+void ShellActiveWindowChanged(HWND active);
+void ShellWindowDestroyed(HWND hwnd);
+void ShellCursorChanged();
 
 // Geometry helpers.
 bool IsTopLevel(const Window& w);

@@ -4,10 +4,27 @@
 #include "win32/types.h"
 
 namespace kv::controls {
-// Register the window classes of platform/controls (global classes).
-void RegisterBasicControls();  // BUTTON, STATIC, EDIT, msctls_updown32
-void RegisterCommonControls(); // SysListView32, SysHeader32, SysTabControl32, COMBOBOX
+// Registers the window classes of platform/controls (global classes):
+// BUTTON, STATIC, EDIT, msctls_updown32, SysListView32, SysHeader32,
+// SysTabControl32, COMBOBOX and the combo box's list.
+void RegisterControls();
 } // namespace kv::controls
+
+namespace kv::win {
+// What the window system calls the parts above it through, as a window
+// system calls its display driver: the platform's assembly
+// (platform/drivers.cpp) hands these in as the program loads. A call not
+// handed in does nothing.
+struct ShellDriver {
+    void (*activeWindowChanged)(HWND active) = nullptr; // or its title changed
+    void (*windowDestroyed)(HWND hwnd) = nullptr;
+    void (*cursorChanged)() = nullptr; // SetCursor changed the cursor
+};
+void SetShellDriver(const ShellDriver& driver);
+// Registers global classes of the parts above the window system at its
+// first use (before the first window), or now when that has passed.
+void AddSystemClasses(void (*registerClasses)());
+} // namespace kv::win
 
 namespace kv::shell {
 // Registers the shell's own windows (navigation bar, menu bar, input panel).

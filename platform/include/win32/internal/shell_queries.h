@@ -4,9 +4,11 @@
 // unanswered. The state dump reads the rows a list view does not draw this
 // way, so that dumping a long listing asks the shell no more than drawing
 // it does, and a row whose answer needed the shell is shown as unknown.
+// The window system keeps the count, below the controls that hold the
+// questions off and the shell that asks whether they are.
 #pragma once
 
-namespace kv::shell {
+namespace kv::win {
 
 class FileQueriesHeldOff {
   public:
@@ -25,4 +27,4 @@ class FileQueriesHeldOff {
 // FileQueriesHeldOff lives.
 bool FileQueryHeldOff();
 
-} // namespace kv::shell
+} // namespace kv::win

@@ -3,7 +3,6 @@
 #include <string>
 
 #include "win32/crt.h"
-#include "win32/internal/hooks.h"
 #include "win32/internal/host_loop.h"
 
 namespace {
@@ -14,7 +13,6 @@ void PrepareScreen() {
     static bool done = false;
     if (!done) {
         kv::win::SetScreen(240, 320, 96);
-        kv::controls::RegisterBasicControls(); // the edit field of CBS_DROPDOWN
         InitCommonControls();
         WNDCLASSW wc{};
         wc.lpfnWndProc = CommctrlTest::ParentProc;

@@ -1,7 +1,7 @@
 // The shell's questions about files held off for a while (shell_queries.h).
 #include "win32/internal/shell_queries.h"
 
-namespace kv::shell {
+namespace kv::win {
 
 namespace {
 
@@ -36,4 +36,4 @@ bool FileQueryHeldOff() {
     return true;
 }
 
-} // namespace kv::shell
+} // namespace kv::win
