@@ -1,15 +1,21 @@
 // The Options dialog's Language page: interface language, ClearType and the
 // launcher's font face and size.
+#include "settings/language_page.h"
+
 #include "app/texts/ui_text.h"
+#include "config/launcher_config.h"
 #include "config/today_height.h"
 #include "resources/resource_ids.h"
-#include "settings/pages.h"
 
 namespace {
 
 // The radio button of each language value; only English and Japanese are
 // visible, the others keep a loaded value of 2 to 6 through the dialog.
-const int LanguageRadios[] = {1058, 1059, 1060, 1061, 1062, 1063, 1066};
+const int LanguageRadios[] = {
+    IDC_LANGUAGE_ENGLISH, IDC_LANGUAGE_JAPANESE, IDC_LANGUAGE_GERMAN,  IDC_LANGUAGE_ITALIAN,
+    IDC_LANGUAGE_SPANISH, IDC_LANGUAGE_DUTCH,    IDC_LANGUAGE_CHINESE,
+};
+#define LANGUAGE_VALUES ((int)(sizeof(LanguageRadios) / sizeof(LanguageRadios[0])))
 #define VISIBLE_LANGUAGES 2
 
 #define FONT_TABLE_SIZE 64
@@ -54,12 +60,13 @@ void FillFontSizes(HWND page) {
     SetDlgItemTextW(page, IDC_FONT_SIZE, number);
 }
 
+} // namespace
+
 void InitLanguagePage(HWND page) {
-    InitPage(page, PAGE_DONE, 20);
     for (int language = 0; language < VISIBLE_LANGUAGES; language++)
         SetDlgItemTextW(page, LanguageRadios[language], LanguageNames(language));
     int language = LauncherConfig.Language;
-    if (language >= 0 && language < COUNT_OF(LanguageRadios))
+    if (language >= 0 && language < LANGUAGE_VALUES)
         CheckDlgButton(page, LanguageRadios[language], BST_CHECKED);
     if (LauncherConfig.ClearTypeEnable != 0)
         CheckDlgButton(page, IDC_CLEARTYPE, BST_CHECKED);
@@ -67,10 +74,8 @@ void InitLanguagePage(HWND page) {
     FillFontSizes(page);
 }
 
-} // namespace
-
 void ReadLanguagePage(HWND page) {
-    for (int language = 0; language < COUNT_OF(LanguageRadios); language++)
+    for (int language = 0; language < LANGUAGE_VALUES; language++)
         if (IsDlgButtonChecked(page, LanguageRadios[language]) == BST_CHECKED)
             LauncherConfig.Language = language;
     LauncherConfig.ClearTypeEnable = IsDlgButtonChecked(page, IDC_CLEARTYPE) == BST_CHECKED;
@@ -86,12 +91,4 @@ void ReadLanguagePage(HWND page) {
     ReleaseDC(page, dc);
     FontHeight = FontPixelHeight(dpi, LauncherConfig.FontSize);
     MenuBarHeight = FontHeight + MENU_BAR_PADDING;
-}
-
-INT_PTR CALLBACK LanguagePage(HWND page, UINT msg, WPARAM wParam, LPARAM) {
-    switch (msg) {
-    case WM_INITDIALOG: InitLanguagePage(page); return TRUE;
-    case WM_COMMAND: return HandlePageCommand(page, wParam, nullptr, 0);
-    }
-    return FALSE;
 }

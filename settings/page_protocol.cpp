@@ -1,57 +1,54 @@
 // The shared behaviour of the pages of the Options and Settings dialogs.
 #include "settings/page_protocol.h"
 
-#include "app/texts/ui_text.h"
 #include "common/app_instance.h"
+#include "config/today_height.h"
 #include "pickers/file_chooser.h"
 #include "pickers/folder_chooser.h"
+#include "settings/settings_dialogs.h"
+
+int PageBeingCreated = -1;
 
 namespace {
+
+GroupSettings& GroupOfValue(const PageValue& value) {
+    return LauncherConfig.Groups[value.group == CURRENT_GROUP ? CurrentGroup : value.group];
+}
 
 int* NumberField(const PageValue& value) {
     if (value.globalNumber != nullptr)
         return &(LauncherConfig.*value.globalNumber);
-    return &(LauncherConfig.Groups[CurrentGroup].*value.groupNumber);
+    return &(GroupOfValue(value).*value.groupNumber);
 }
 
 Text256* TextField(const PageValue& value) {
     if (value.globalText != nullptr)
         return &(LauncherConfig.*value.globalText);
-    return &(LauncherConfig.Groups[CurrentGroup].*value.groupText);
+    return &(GroupOfValue(value).*value.groupText);
 }
 
-bool IsPageEdit(int control, const int* edits, int editCount) {
-    for (int i = 0; i < editCount; i++)
-        if (edits[i] == control)
-            return true;
-    return false;
+const PageDescriptor* DescriptorOf(HWND page) {
+    for (int i = 0; i < PageCount; i++)
+        if (PageHandles[i] == page)
+            return &Pages[i];
+    return PageBeingCreated >= 0 ? &Pages[PageBeingCreated] : nullptr;
 }
 
-} // namespace
-
-void InitPage(HWND page, DWORD flags, int titleText) {
-    SHINITDLGINFO shidi = {};
-    shidi.dwMask = SHIDIM_FLAGS;
-    shidi.hDlg = page;
-    shidi.dwFlags = flags;
-    SHInitDialog(&shidi);
-    SetWindowTextW(page, UiText(LauncherConfig.Language, titleText));
+void SetPageTexts(HWND page, PageTable<PageText> texts) {
+    for (const PageText& text : texts)
+        SetDlgItemTextW(page, text.control, UiText(LauncherConfig.Language, text.text));
 }
 
-void SetPageTexts(HWND page, const PageText* texts, int count) {
-    for (int i = 0; i < count; i++)
-        SetDlgItemTextW(page, texts[i].control, UiText(LauncherConfig.Language, texts[i].uiText));
+void SetUpDownRanges(HWND page, PageTable<UpDownRange> ranges) {
+    for (const UpDownRange& range : ranges) {
+        int lower = range.lower == LOWER_TODAY_MINIMUM ? (int)(SHORT)LOWORD(MinimumTodayHeight())
+                                                       : range.lower;
+        SendDlgItemMessageW(page, range.control, UDM_SETRANGE, 0, MAKELPARAM(range.upper, lower));
+    }
 }
 
-void SetUpDownRanges(HWND page, const UpDownRange* ranges, int count) {
-    for (int i = 0; i < count; i++)
-        SendDlgItemMessageW(page, ranges[i].control, UDM_SETRANGE, 0,
-                            MAKELPARAM(ranges[i].upper, ranges[i].lower));
-}
-
-void LoadPageValues(HWND page, PageValueTable table) {
-    for (int i = 0; i < table.count; i++) {
-        const PageValue& value = table.values[i];
+void LoadPageValues(HWND page, PageTable<PageValue> values) {
+    for (const PageValue& value : values) {
         switch (value.kind) {
         case VALUE_NUMBER:
             SetDlgItemInt(page, value.control, (UINT)*NumberField(value), FALSE);
@@ -65,11 +62,96 @@ void LoadPageValues(HWND page, PageValueTable table) {
     }
 }
 
-void ReadPageValues(HWND page, PageValueTable table) {
-    for (int i = 0; i < table.count; i++) {
-        const PageValue& value = table.values[i];
+void InitPage(HWND page, const PageDescriptor& descriptor) {
+    SHINITDLGINFO shidi = {};
+    shidi.dwMask = SHIDIM_FLAGS;
+    shidi.hDlg = page;
+    shidi.dwFlags = descriptor.flags;
+    SHInitDialog(&shidi);
+    SetWindowTextW(page, UiText(LauncherConfig.Language, descriptor.title));
+    SetPageTexts(page, descriptor.textsFirst);
+    LoadPageValues(page, descriptor.values);
+    SetUpDownRanges(page, descriptor.ranges);
+    SetPageTexts(page, descriptor.texts);
+    if (descriptor.init != nullptr)
+        descriptor.init(page);
+}
+
+// The page's edit boxes are the controls of its numbers and texts.
+bool IsPageEdit(const PageDescriptor& descriptor, int control) {
+    for (const PageValue& value : descriptor.values)
+        if (value.control == control && value.kind != VALUE_CHECK)
+            return true;
+    return false;
+}
+
+// When command is one of the page's "..." buttons: runs its chooser and, on
+// OK, puts the chosen path into the button's edit box.
+BOOL HandleChooserButton(HWND page, const PageDescriptor& descriptor, int command) {
+    for (const ChooserButton& chooser : descriptor.choosers) {
+        if (chooser.button != command)
+            continue;
+        WCHAR path[TEXT_CAPACITY] = {};
+        int chosen = chooser.kind == CHOOSE_FOLDER ? ChooseFolder(page, AppInstance, path)
+                                                   : ChooseFile(page, AppInstance, path);
+        if (chosen == 1)
+            SetDlgItemTextW(page, chooser.edit, path);
+        return TRUE;
+    }
+    return FALSE;
+}
+
+// IDOK and IDCANCEL close the tabbed dialog (sent to it as IDCANCEL);
+// EN_SETFOCUS and EN_KILLFOCUS of an edit box raise and lower the input
+// panel. TRUE when the command was one of these.
+BOOL HandlePageCommand(HWND page, const PageDescriptor& descriptor, WPARAM wParam) {
+    int command = LOWORD(wParam);
+    if (command == IDOK || command == IDCANCEL) {
+        SendMessageW(GetParent(page), WM_COMMAND, IDCANCEL, 0);
+        return TRUE;
+    }
+    if (!IsPageEdit(descriptor, command))
+        return FALSE;
+    switch (HIWORD(wParam)) {
+    case EN_SETFOCUS: SHSipPreference(page, SIP_UP); return TRUE;
+    case EN_KILLFOCUS: SHSipPreference(page, SIP_DOWN); return TRUE;
+    }
+    return FALSE;
+}
+
+BOOL PageCommand(HWND page, const PageDescriptor& descriptor, WPARAM wParam) {
+    int command = LOWORD(wParam);
+    if (descriptor.command != nullptr && descriptor.command(page, command))
+        return TRUE;
+    if (HandleChooserButton(page, descriptor, command))
+        return TRUE;
+    BOOL handled = HandlePageCommand(page, descriptor, wParam);
+    return descriptor.claimsEveryCommand ? TRUE : handled;
+}
+
+} // namespace
+
+INT_PTR CALLBACK PageProcedure(HWND page, UINT msg, WPARAM wParam, LPARAM) {
+    const PageDescriptor* descriptor = DescriptorOf(page);
+    if (descriptor == nullptr)
+        return FALSE;
+    switch (msg) {
+    case WM_INITDIALOG: InitPage(page, *descriptor); return TRUE;
+    case WM_COMMAND: return PageCommand(page, *descriptor, wParam);
+    case WM_DESTROY:
+        if (descriptor->destroyed != nullptr)
+            descriptor->destroyed(page);
+        return FALSE;
+    }
+    return FALSE;
+}
+
+void ReadPage(const PageDescriptor& descriptor, HWND page) {
+    for (const PageValue& value : descriptor.values) {
         switch (value.kind) {
-        case VALUE_NUMBER: *NumberField(value) = ReadNumber(page, value.control); break;
+        case VALUE_NUMBER:
+            *NumberField(value) = (int)GetDlgItemInt(page, value.control, nullptr, FALSE);
+            break;
         case VALUE_CHECK:
             *NumberField(value) = (int)SendDlgItemMessageW(page, value.control, BM_GETCHECK, 0, 0);
             break;
@@ -79,38 +161,6 @@ void ReadPageValues(HWND page, PageValueTable table) {
             break;
         }
     }
-}
-
-BOOL HandleChooserButton(HWND page, int command, const ChooserButton* buttons, int count,
-                         BOOL folders) {
-    for (int i = 0; i < count; i++) {
-        if (buttons[i].button != command)
-            continue;
-        WCHAR path[TEXT_CAPACITY] = {};
-        int chosen =
-            folders ? ChooseFolder(page, AppInstance, path) : ChooseFile(page, AppInstance, path);
-        if (chosen == 1)
-            SetDlgItemTextW(page, buttons[i].edit, path);
-        return TRUE;
-    }
-    return FALSE;
-}
-
-int ReadNumber(HWND page, int control) {
-    return (int)GetDlgItemInt(page, control, nullptr, FALSE);
-}
-
-BOOL HandlePageCommand(HWND page, WPARAM wParam, const int* edits, int editCount) {
-    int command = LOWORD(wParam);
-    if (command == IDOK || command == IDCANCEL) {
-        SendMessageW(GetParent(page), WM_COMMAND, IDCANCEL, 0);
-        return TRUE;
-    }
-    if (!IsPageEdit(command, edits, editCount))
-        return FALSE;
-    switch (HIWORD(wParam)) {
-    case EN_SETFOCUS: SHSipPreference(page, SIP_UP); return TRUE;
-    case EN_KILLFOCUS: SHSipPreference(page, SIP_DOWN); return TRUE;
-    }
-    return FALSE;
+    if (descriptor.read != nullptr)
+        descriptor.read(page);
 }

@@ -2,7 +2,6 @@
 #include "config/launcher_config.h"
 #include "settings/settings_dialogs.h"
 
-HWND PageHandles[PAGE_COUNT];
 HWND ActiveTabControl;
 PageRectangle PageRect;
 

@@ -4,33 +4,8 @@
 // values of every existing page into the configuration.
 #pragma once
 
+#include "settings/page_descriptor.h"
 #include "win32.h"
-
-// Index of each page in PageHandles: the Options pages in tab order, then
-// the Settings pages in tab order.
-enum PageIndex {
-    PAGE_ABOUT,
-    PAGE_LANGUAGE,
-    PAGE_MAIN,
-    PAGE_SYSTEM,
-    PAGE_TAB,
-    PAGE_SETTINGS_ICON,
-    PAGE_HELP,
-    PAGE_ICON,
-    PAGE_MARGINS,
-    PAGE_SKIN,
-    PAGE_SKIN2,
-    PAGE_IMPORT,
-    PAGE_COUNT,
-};
-#define OPTIONS_PAGE_COUNT 7
-#define SETTINGS_PAGE_COUNT 5
-
-// Kinds of ComputePageRect.
-enum PageKind {
-    OPTIONS_PAGES = 0,
-    SETTINGS_PAGES = 1,
-};
 
 // Screen pixels of a page, set by ComputePageRect before every placement.
 struct PageRectangle {
@@ -40,8 +15,8 @@ struct PageRectangle {
     int height;
 };
 
-// Each page's window, null while it does not exist.
-extern HWND PageHandles[PAGE_COUNT];
+// Each page's window (by its index in Pages), null while it does not exist.
+extern HWND PageHandles[];
 // The tab control of the tabbed dialog that is open (1053 or 1094).
 extern HWND ActiveTabControl;
 extern PageRectangle PageRect;

@@ -5,90 +5,69 @@
 #include "common/menu_bar.h"
 #include "config/launcher_config.h"
 #include "resources/resource_ids.h"
-#include "settings/pages.h"
+#include "settings/page_protocol.h"
 #include "settings/settings_dialogs.h"
 
 namespace {
 
-struct TabbedPage {
-    int label;    // UiText row of the tab
-    int page;     // PageIndex
-    int resource; // dialog template
-    DLGPROC proc;
-};
-
-const TabbedPage OptionsPages[OPTIONS_PAGE_COUNT] = {
-    {3, PAGE_ABOUT, IDD_PAGE_ABOUT, AboutPage},
-    {20, PAGE_LANGUAGE, IDD_PAGE_LANGUAGE, LanguagePage},
-    {19, PAGE_MAIN, IDD_PAGE_MAIN, MainPage},
-    {67, PAGE_SYSTEM, IDD_PAGE_SYSTEM, SystemPage},
-    {63, PAGE_TAB, IDD_PAGE_TAB, TabPage},
-    {61, PAGE_SETTINGS_ICON, IDD_PAGE_SETTINGS_ICON, SettingsIconPage},
-    {79, PAGE_HELP, IDD_PAGE_HELP, HelpPage},
-};
-
-const TabbedPage SettingsPages[SETTINGS_PAGE_COUNT] = {
-    {50, PAGE_ICON, IDD_PAGE_ICON, IconPage},
-    {0, PAGE_MARGINS, IDD_PAGE_MARGINS, MarginsPage},
-    {1, PAGE_SKIN, IDD_PAGE_SKIN, SkinPage},
-    {2, PAGE_SKIN2, IDD_PAGE_SKIN2, Skin2Page},
-    {16, PAGE_IMPORT, IDD_PAGE_IMPORT, ImportPage},
-};
-
-// Pages destroyed at closing, in this order.
-const int OptionsClosingOrder[OPTIONS_PAGE_COUNT] = {
-    PAGE_ABOUT, PAGE_MAIN, PAGE_LANGUAGE, PAGE_SETTINGS_ICON, PAGE_TAB, PAGE_SYSTEM, PAGE_HELP,
-};
-const int SettingsClosingOrder[SETTINGS_PAGE_COUNT] = {
-    PAGE_MARGINS, PAGE_ICON, PAGE_IMPORT, PAGE_SKIN, PAGE_SKIN2,
-};
-
 void ClearPageHandles() {
-    for (HWND& page : PageHandles)
-        page = nullptr;
+    for (int i = 0; i < PageCount; i++)
+        PageHandles[i] = nullptr;
 }
 
-void BuildPageTabs(HWND tabs, const TabbedPage* pages, int count) {
+// The index in Pages of the tab-th page of a dialog, or -1.
+int PageOfTab(PageKind dialog, int tab) {
+    for (int i = 0; i < PageCount; i++)
+        if (Pages[i].dialog == dialog && tab-- == 0)
+            return i;
+    return -1;
+}
+
+void BuildPageTabs(HWND tabs, PageKind dialog) {
     SendMessageW(tabs, TCM_DELETEALLITEMS, 0, 0);
     SendMessageW(tabs, TCM_SETITEMSIZE, 0, MAKELPARAM(60, HiRes ? 28 : 20));
     SendMessageW(tabs, TCM_SETPADDING, 0, MAKELPARAM(10, 3));
-    for (int i = 0; i < count; i++) {
+    int tab = 0;
+    for (int i = 0; i < PageCount; i++) {
+        if (Pages[i].dialog != dialog)
+            continue;
         TCITEMW item = {};
         item.mask = TCIF_TEXT | TCIF_IMAGE;
-        item.pszText = (LPWSTR)UiText(LauncherConfig.Language, pages[i].label);
+        item.pszText = (LPWSTR)UiText(LauncherConfig.Language, Pages[i].tab);
         item.iImage = -1;
-        SendMessageW(tabs, TCM_INSERTITEMW, (WPARAM)i, (LPARAM)&item);
+        SendMessageW(tabs, TCM_INSERTITEMW, (WPARAM)tab++, (LPARAM)&item);
     }
 }
 
-void InitTabbedDialog(HWND dialog, DWORD flags, int titleText) {
+void InitTabbedDialog(HWND dialog, DWORD flags, UiTextRow title) {
     SHINITDLGINFO shidi = {};
     shidi.dwMask = SHIDIM_FLAGS;
     shidi.hDlg = dialog;
     shidi.dwFlags = flags;
     SHInitDialog(&shidi);
-    SetWindowTextW(dialog, UiText(LauncherConfig.Language, titleText));
+    SetWindowTextW(dialog, UiText(LauncherConfig.Language, title));
 }
 
 // Brings the page of the selected tab to the front, creating it first when
 // it does not exist yet. drop: pixels below PageRect's top.
-void ShowSelectedPage(const TabbedPage* pages, int count, int drop) {
-    int index = (int)SendMessageW(ActiveTabControl, TCM_GETCURSEL, 0, 0);
-    if (index < 0 || index >= count)
+void ShowSelectedPage(PageKind dialog, int drop) {
+    int index = PageOfTab(dialog, (int)SendMessageW(ActiveTabControl, TCM_GETCURSEL, 0, 0));
+    if (index < 0)
         return;
-    const TabbedPage& entry = pages[index];
-    if (PageHandles[entry.page] != nullptr) {
-        ShowWindow(PageHandles[entry.page], SW_SHOW);
+    if (PageHandles[index] != nullptr) {
+        ShowWindow(PageHandles[index], SW_SHOW);
         return;
     }
-    HRSRC resource = FindResourceW(AppInstance, MAKEINTRESOURCEW(entry.resource), RT_DIALOG);
+    HRSRC resource = FindResourceW(AppInstance, MAKEINTRESOURCEW(Pages[index].resource), RT_DIALOG);
     HGLOBAL loaded = resource != nullptr ? LoadResource(AppInstance, resource) : nullptr;
     const void* dialogTemplate = loaded != nullptr ? LockResource(loaded) : nullptr;
     if (dialogTemplate == nullptr)
         return;
+    PageBeingCreated = index;
     HWND page =
-        CreateDialogIndirectParamW(AppInstance, dialogTemplate, ActiveTabControl, entry.proc, 0);
-    PageHandles[entry.page] = page;
+        CreateDialogIndirectParamW(AppInstance, dialogTemplate, ActiveTabControl, PageProcedure, 0);
+    PageBeingCreated = -1;
+    PageHandles[index] = page;
     if (page == nullptr)
         return;
     SetWindowPos(page, HWND_TOP, PageRect.left, PageRect.top + drop, PageRect.width,
@@ -104,20 +83,27 @@ void SelectTab(int index, int control, void (*show)(HWND, int, const NMHDR*)) {
     show(GetParent(ActiveTabControl), control, &notice);
 }
 
-void CloseTabbedDialog(HWND dialog, const int* closingOrder, int count) {
+// Collects every page's values, then destroys the dialog's pages in their
+// closing order.
+void CloseTabbedDialog(HWND dialog, PageKind kind) {
     CollectPageValues();
-    for (int i = 0; i < count; i++) {
-        DestroyWindow(PageHandles[closingOrder[i]]);
-        PageHandles[closingOrder[i]] = nullptr;
+    for (int position = 1; position <= PageCount; position++) {
+        for (int i = 0; i < PageCount; i++) {
+            if (Pages[i].dialog != kind || Pages[i].closingPosition != position)
+                continue;
+            DestroyWindow(PageHandles[i]);
+            PageHandles[i] = nullptr;
+        }
     }
     EndDialog(dialog, IDOK);
 }
 
 void OpenOptionsDialog(HWND dialog) {
     ClearPageHandles();
-    InitTabbedDialog(dialog, SHIDIF_DONEBUTTON | SHIDIF_SIZEDLGFULLSCREEN | SHIDIF_SIPDOWN, 11);
+    InitTabbedDialog(dialog, SHIDIF_DONEBUTTON | SHIDIF_SIZEDLGFULLSCREEN | SHIDIF_SIPDOWN,
+                     UI_OPTIONS);
     ActiveTabControl = GetDlgItem(dialog, IDC_OPTIONS_TABS);
-    BuildPageTabs(ActiveTabControl, OptionsPages, OPTIONS_PAGE_COUNT);
+    BuildPageTabs(ActiveTabControl, OPTIONS_PAGES);
     SendMessageW(ActiveTabControl, TCM_SETCURSEL, 0, 0);
     InvalidateRect(ActiveTabControl, nullptr, TRUE);
     SelectOptionsTab(0);
@@ -126,9 +112,10 @@ void OpenOptionsDialog(HWND dialog) {
 void OpenSettingsDialog(HWND dialog) {
     CreateMenuBar(AppInstance, dialog, IDR_MENUBAR, SHCMBF_EMPTYBAR);
     ClearPageHandles();
-    InitTabbedDialog(dialog, SHIDIF_DONEBUTTON | SHIDIF_SIZEDLGFULLSCREEN | SHIDIF_SIPDOWN, 65);
+    InitTabbedDialog(dialog, SHIDIF_DONEBUTTON | SHIDIF_SIZEDLGFULLSCREEN | SHIDIF_SIPDOWN,
+                     UI_SETTINGS);
     ActiveTabControl = GetDlgItem(dialog, IDC_SETTINGS_TABS);
-    BuildPageTabs(ActiveTabControl, SettingsPages, SETTINGS_PAGE_COUNT);
+    BuildPageTabs(ActiveTabControl, SETTINGS_PAGES);
     SendMessageW(ActiveTabControl, TCM_SETCURSEL, 0, 0);
     InvalidateRect(ActiveTabControl, nullptr, TRUE);
     SelectSettingsTab(0);
@@ -142,14 +129,14 @@ void ShowOptionsPage(HWND, int control, const NMHDR* notice) {
     ComputePageRect(OPTIONS_PAGES);
     if (control != IDC_OPTIONS_TABS || notice == nullptr || notice->code != TCN_SELCHANGE)
         return;
-    ShowSelectedPage(OptionsPages, OPTIONS_PAGE_COUNT, 0);
+    ShowSelectedPage(OPTIONS_PAGES, 0);
 }
 
 void ShowSettingsPage(HWND, int control, const NMHDR* notice) {
     ComputePageRect(SETTINGS_PAGES);
     if (control != IDC_SETTINGS_TABS || notice == nullptr || notice->code != TCN_SELCHANGE)
         return;
-    ShowSelectedPage(SettingsPages, SETTINGS_PAGE_COUNT, SETTINGS_PAGE_DROP);
+    ShowSelectedPage(SETTINGS_PAGES, SETTINGS_PAGE_DROP);
 }
 
 void SelectOptionsTab(int index) {
@@ -170,9 +157,7 @@ INT_PTR CALLBACK OptionsDialog(HWND dialog, UINT msg, WPARAM wParam, LPARAM lPar
             SendMessageW(GetParent(dialog), WM_COMMAND, IDCANCEL, 0);
             [[fallthrough]];
         case IDOK:
-        case IDCANCEL:
-            CloseTabbedDialog(dialog, OptionsClosingOrder, OPTIONS_PAGE_COUNT);
-            return TRUE;
+        case IDCANCEL: CloseTabbedDialog(dialog, OPTIONS_PAGES); return TRUE;
         }
         return FALSE;
     }
@@ -189,9 +174,7 @@ INT_PTR CALLBACK SettingsDialog(HWND dialog, UINT msg, WPARAM wParam, LPARAM lPa
             SendMessageW(GetParent(dialog), WM_COMMAND, CMD_IMPORT, 0);
             [[fallthrough]];
         case IDOK:
-        case IDCANCEL:
-            CloseTabbedDialog(dialog, SettingsClosingOrder, SETTINGS_PAGE_COUNT);
-            return TRUE;
+        case IDCANCEL: CloseTabbedDialog(dialog, SETTINGS_PAGES); return TRUE;
         }
         return FALSE;
     }
