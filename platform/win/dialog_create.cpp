@@ -184,7 +184,7 @@ static HWND CreateFromTemplate(HINSTANCE instance, const void* dialogTemplate, H
         return nullptr;
     if (focus && !w->dialog->ended)
         if (HWND first = FirstTabStop(hwnd))
-            SetFocus(first);
+            GiveDialogFocus(first);
     if ((w = Find(hwnd)) && (t.style & WS_VISIBLE) && !w->dialog->ended)
         ShowWindow(hwnd, SW_SHOW);
     return IsWindow(hwnd) ? hwnd : nullptr;

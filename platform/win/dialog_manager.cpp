@@ -33,19 +33,33 @@ static LRESULT DefaultId(HWND dialog) {
     return 0;
 }
 
+void GiveDialogFocus(HWND control) {
+    if (DialogCode(control, nullptr) & DLGC_HASSETSEL)
+        SendMessageW(control, EM_SETSEL, 0, -1);
+    SetFocus(control);
+}
+
+// On activation the focus goes back where it was, as it was; when the
+// dialog itself is given the focus, its control is given it anew.
 static void RestoreFocus(HWND dialog, bool onActivate) {
     Window* d = Find(dialog);
     if (!d || !d->dialog || d->dialog->ended)
         return;
     HWND saved = d->dialog->savedFocus;
     if (saved && IsChild(dialog, saved) && Selectable(saved)) {
-        SetFocus(saved);
+        if (onActivate)
+            SetFocus(saved);
+        else
+            GiveDialogFocus(saved);
         return;
     }
     if (onActivate)
         return;
     HWND first = FirstTabStop(dialog);
-    SetFocus(first ? first : dialog);
+    if (first)
+        GiveDialogFocus(first);
+    else
+        SetFocus(dialog);
 }
 
 static LRESULT DialogDefault(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
@@ -209,11 +223,8 @@ static bool HandleDialogKey(HWND dialog, MSG* msg) {
             return false;
         bool back = GetKeyState(VK_SHIFT) < 0;
         HWND next = GetNextDlgTabItem(dialog, focus == dialog ? nullptr : focus, back);
-        if (next) {
-            SetFocus(next);
-            if (DialogCode(next, nullptr) & DLGC_HASSETSEL)
-                SendMessageW(next, 0x00B1 /* EM_SETSEL */, 0, -1);
-        }
+        if (next)
+            GiveDialogFocus(next);
         return true;
     }
     case VK_LEFT:

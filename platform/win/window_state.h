@@ -177,6 +177,9 @@ extern const WCHAR kDialogClassName[];
 // window's end or WM_QUIT (which it posts again), then destroys the window.
 INT_PTR RunModal(HWND dialog);
 HWND FirstTabStop(HWND dialog);
+// The dialog manager giving a control the focus: an edit box gets it with
+// its whole text selected, as typing then replaces it.
+void GiveDialogFocus(HWND control);
 // A font for dialogs: the face and size in points at the screen's dpi.
 HFONT CreateDialogFont(const std::u16string& face, int pointSize, int weight, bool italic);
 void MeasureBaseUnits(HFONT font, int* baseX, int* baseY);

@@ -184,5 +184,30 @@ TEST_F(EditorTest, EditingARowAndCancellingKeepsIt) {
     EXPECT_THAT(Column(edited, 4), ElementsAre("3"));
 }
 
+// The edit dialog opens with the whole Name selected, so typing replaces
+// it; Tab selects the next box whole the same way.
+TEST_F(EditorTest, TheEditDialogOpensWithTheNameSelectedAndTypingReplacesIt) {
+    SetGroup(0, {{"Mail", "\\Windows\\mail.exe", "-new"}});
+    WriteSettings();
+
+    auto run =
+        Run(TapRow(0) + "tap 1003\ndump opened\ntype Post\nkey Tab\ntype \\Windows\\post.exe\n" +
+            "tap 1\ndump edited\ntap 2\n");
+    ASSERT_EQ(run.exitCode, 0) << run.output;
+
+    nlohmann::json dialog = ActiveWindow(Dump(run, "opened"));
+    nlohmann::json name;
+    for (const auto& c : dialog["children"])
+        if (c.value("id", 0) == 1003)
+            name = c;
+    EXPECT_EQ(name.value("text", ""), "Mail");
+    EXPECT_TRUE(name.value("focused", false));
+    EXPECT_EQ(name["selection"], nlohmann::json::array({0, 4}));
+    auto edited = Dump(run, "edited");
+    EXPECT_THAT(Column(edited, 0), ElementsAre("Post"));
+    EXPECT_THAT(Column(edited, 1), ElementsAre("\\Windows\\post.exe"));
+    EXPECT_THAT(Column(edited, 2), ElementsAre("-new"));
+}
+
 } // namespace
 } // namespace kv::test

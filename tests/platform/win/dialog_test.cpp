@@ -250,6 +250,48 @@ TEST_F(Dialogs, InitDialogTrueFocusesTheFirstTabStopAndFalseLeavesTheFocus) {
     DestroyWindow(dialog);
 }
 
+// The dialog manager gives an edit box the focus with its whole text
+// selected: at the dialog's start and on Tab; the focus that comes back on
+// activation keeps the selection it had.
+TEST_F(Dialogs, AnEditBoxTheDialogManagerFocusesHasItsWholeTextSelected) {
+    MakeMain();
+    ControlEntry name{WC_EDITW, 11, WS_VISIBLE | WS_TABSTOP, 0, 12, 80, 12, u"Mail"};
+    ControlEntry path{WC_EDITW, 12, WS_VISIBLE | WS_TABSTOP, 0, 30, 80, 12, u"\\Windows\\mail"};
+    HWND dialog = CreateDialogIndirectParamW(
+        nullptr, DialogTemplate({.items = {kLabel, name, path, kOk}}), main, TestDialogProc, 0);
+    ShowWindow(dialog, SW_SHOW);
+    auto selection = [](HWND edit) {
+        DWORD start = 0, end = 0;
+        SendMessageW(edit, EM_GETSEL, reinterpret_cast<WPARAM>(&start),
+                     reinterpret_cast<LPARAM>(&end));
+        return std::pair<DWORD, DWORD>{start, end};
+    };
+    HWND first = GetDlgItem(dialog, 11), second = GetDlgItem(dialog, 12);
+    ASSERT_EQ(GetFocus(), first);
+    EXPECT_EQ(selection(first), (std::pair<DWORD, DWORD>{0, 4}));
+
+    QueueAction([] {
+        kv::win::InjectKey(VK_TAB, true);
+        kv::win::InjectKey(VK_TAB, false);
+    });
+    QueueAction([&] { PostQuitMessage(0); });
+    MSG msg;
+    while (GetMessageW(&msg, nullptr, 0, 0))
+        if (!IsDialogMessageW(dialog, &msg)) {
+            TranslateMessage(&msg);
+            DispatchMessageW(&msg);
+        }
+    ASSERT_EQ(GetFocus(), second);
+    EXPECT_EQ(selection(second), (std::pair<DWORD, DWORD>{0, 13}));
+
+    SendMessageW(second, EM_SETSEL, 3, 3);
+    SetActiveWindow(main);
+    SetActiveWindow(dialog);
+    EXPECT_EQ(GetFocus(), second);
+    EXPECT_EQ(selection(second), (std::pair<DWORD, DWORD>{3, 3}));
+    DestroyWindow(dialog);
+}
+
 TEST_F(Dialogs, TabMovesThroughTheTabStopsInTemplateOrder) {
     MakeMain();
     std::vector<int> focused;
