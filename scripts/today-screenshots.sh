@@ -43,9 +43,10 @@ STEPS
 
 "$build/korvane-today" --device "$work/device" --script "$work/today.txt" &
 today=$!
-# The editor's broadcast reaches the Today screen once its window is up.
+# The editor's broadcast reaches the Today screen once its windows listen
+# on the device (the kernel's list of listening sockets names them).
 for _ in $(seq 100); do
-    grep -qs '^KvTodayWin$' "$work/device/live-windows/"* && break
+    grep -qs "/w/$today-" /proc/net/unix && break
     sleep 0.05
 done
 "$build/korvane-setup" --device "$work/device" --script "$work/editor.txt"

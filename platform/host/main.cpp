@@ -102,19 +102,18 @@ int StartProgram(const kv::host::Options& options) {
     kv::win::SetScreen(options.screenWidth, options.screenHeight, kv::host::ScreenDpi(options));
     kv::win::SetMenuBarFailure(options.failMenuBar);
     kv::host::InstallDevicePrograms(device, options);
-#ifdef KV_CLAIMED_WINDOW_CLASS
-    // One editor per device: the entry's look for a running one claims it.
+    // One of each program per device: the entry's look for a running one
+    // claims the device.
     kv::win::ClaimClassOnFind(KV_CLAIMED_WINDOW_CLASS);
-#endif
     return 0;
 }
 
-// The program's exit value; a second editor on a device says why it ended.
+// The program's exit value; a second one on a device says why it ended.
 int Ended(int result) {
     if (!kv::win::ClaimRefused())
         return result;
-    std::fprintf(stderr, "%s: an editor is already open on %s\n", kv::host::ProgramName(),
-                 kv::device::MountedDir().c_str());
+    std::fprintf(stderr, "%s: %s is already open on %s\n", kv::host::ProgramName(),
+                 KV_CLAIM_HOLDER, kv::device::MountedDir().c_str());
     return 0;
 }
 

@@ -152,7 +152,8 @@ std::string DumpWindowTree() {
                ",\"wParam\":" + std::to_string(b.wParam) +
                ",\"lParam\":" + std::to_string(b.lParam) + "}";
     }
-    out += "],\"waitCursor\":";
+    out += "],\"frontRequests\":" + std::to_string(ForeignFrontRequestsTaken());
+    out += ",\"waitCursor\":";
     out += Bool(WaitCursorShown());
     out += ",\"ctrlDown\":";
     out += Bool(s.keyDown[VK_CONTROL]);

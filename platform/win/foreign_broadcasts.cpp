@@ -1,21 +1,21 @@
-// Broadcasts between the programs of one device. A broadcast whose second
-// parameter is 0 (one that carries no pointer) also goes to every other
-// live program of the device, as a request file
-// DIR/live-windows/broadcast-TARGET-SENDER-NUMBER holding "MESSAGE WPARAM".
-// A program takes its requests whenever its message loop waits and sends
-// each to its own top-level windows. SendMessageW waits, at most two
-// seconds, until every program has taken it, handling broadcasts sent to
-// it meanwhile; PostMessageW does not wait. Broadcasts with a second
-// parameter stay in their own program.
+// Broadcasts between the programs of one device. A broadcast of a message
+// that may cross (the table below; its second parameter never crosses)
+// also goes to every other program of ours on the device, one record over
+// a connection to one of its windows' sockets (live_windows.cpp). The
+// program takes it whenever its message loop waits, sends it to each of
+// its top-level windows and answers that it was delivered. SendMessageW
+// waits for those answers, at most two seconds in all, handling what comes
+// to this program meanwhile; PostMessageW does not wait. No send ever
+// waits: a program that does not take its records only costs that bound.
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
-#include <dirent.h>
+#include <poll.h>
 #include <string>
-#include <thread>
 #include <unistd.h>
 #include <vector>
 
+#include "platform/win/device_sockets.h"
 #include "platform/win/window_state.h"
 #include "win32/internal/window_host.h"
 
@@ -24,113 +24,99 @@ namespace kv::win {
 namespace {
 
 const std::chrono::milliseconds DeliveryWait{2000};
-const std::chrono::milliseconds PollInterval{5};
+const int PollMilliseconds = 5;
+
+// The messages that cross between programs: the settings-changed broadcast.
+const UINT CrossingMessages[] = {WM_WININICHANGE};
 
 int handled = 0;
-unsigned long nextNumber = 0;
+uint64_t nextNumber = 1;
 
-std::string Prefix(long target) {
-    return "broadcast-" + std::to_string(target) + "-";
+bool MayCross(uint64_t msg) {
+    return std::find(std::begin(CrossingMessages), std::end(CrossingMessages), msg) !=
+           std::end(CrossingMessages);
 }
 
-bool Exists(const std::string& path) {
-    return access(path.c_str(), F_OK) == 0;
-}
-
-// The requests for this program, oldest first (by sender and number).
-std::vector<std::string> OwnRequests(const std::string& dir) {
-    std::vector<std::pair<std::pair<long, unsigned long>, std::string>> found;
-    DIR* d = opendir(dir.c_str());
-    if (!d)
-        return {};
-    std::string prefix = Prefix(long(getpid()));
-    while (dirent* e = readdir(d)) {
-        std::string name = e->d_name;
-        if (name.rfind(prefix, 0) != 0)
+// A connection to each other program with windows on the device.
+std::vector<int> ConnectToPrograms() {
+    std::vector<int> fds;
+    std::vector<long> reached;
+    long self = long(getpid());
+    for (const ListedWindow& w : ListedWindows()) {
+        if (w.pid == self || std::find(reached.begin(), reached.end(), w.pid) != reached.end())
             continue;
-        long sender = 0;
-        unsigned long number = 0;
-        char rest = 0;
-        if (std::sscanf(name.c_str() + prefix.size(), "%ld-%lu%c", &sender, &number, &rest) != 2)
+        int fd = ConnectToPeer(w.name, w.pid);
+        if (fd < 0)
             continue;
-        found.push_back({{sender, number}, name});
+        fds.push_back(fd);
+        reached.push_back(w.pid);
     }
-    closedir(d);
-    std::sort(found.begin(), found.end());
-    std::vector<std::string> names;
-    for (auto& f : found)
-        names.push_back(dir + "/" + f.second);
-    return names;
-}
-
-void Deliver(UINT msg, WPARAM wParam) {
-    std::vector<HWND> tops = S().topLevels;
-    for (HWND t : tops)
-        if (Window* w = Find(t); w && !w->destroying)
-            SendMessageW(t, msg, wParam, 0);
+    return fds;
 }
 
 } // namespace
 
-void ForgetStaleBroadcasts() {
-    std::string dir = LiveWindowsDir();
-    if (dir.empty())
-        return;
-    for (const std::string& path : OwnRequests(dir))
-        unlink(path.c_str());
-}
-
 void SendForeignBroadcast(UINT msg, WPARAM wParam) {
-    std::string dir = LiveWindowsDir();
-    if (dir.empty())
+    if (!MayCross(msg))
         return;
-    std::vector<std::string> pending;
-    for (long pid : OtherDeviceProcesses()) {
-        std::string name =
-            Prefix(pid) + std::to_string(long(getpid())) + "-" + std::to_string(nextNumber++);
-        std::string path = dir + "/" + name;
-        std::string temporary = dir + "/.sending-" + name;
-        FILE* f = std::fopen(temporary.c_str(), "wb");
-        if (!f)
-            continue;
-        bool ok = std::fprintf(f, "%u %lu\n", msg, (unsigned long)wParam) > 0;
-        ok = std::fclose(f) == 0 && ok;
-        if (ok && std::rename(temporary.c_str(), path.c_str()) == 0)
-            pending.push_back(path);
+    ProgramMessage m;
+    m.kind = kBroadcast;
+    m.message = msg;
+    m.wParam = wParam;
+    m.number = nextNumber++;
+    std::vector<int> pending;
+    for (int fd : ConnectToPrograms()) {
+        if (SendRecord(fd, m) && !S().broadcastIsPosted)
+            pending.push_back(fd);
         else
-            unlink(temporary.c_str());
+            close(fd);
     }
-    if (S().broadcastIsPosted || pending.empty())
-        return;
     auto deadline = std::chrono::steady_clock::now() + DeliveryWait;
-    while (std::chrono::steady_clock::now() < deadline) {
-        pending.erase(std::remove_if(pending.begin(), pending.end(),
-                                     [](const std::string& p) { return !Exists(p); }),
-                      pending.end());
-        if (pending.empty())
-            return;
-        PollForeignBroadcasts();
-        std::this_thread::sleep_for(PollInterval);
+    while (!pending.empty() && std::chrono::steady_clock::now() < deadline) {
+        std::vector<pollfd> waits;
+        for (int fd : pending)
+            waits.push_back(pollfd{fd, POLLIN, 0});
+        poll(waits.data(), waits.size(), PollMilliseconds);
+        for (const pollfd& p : waits) {
+            if (!p.revents)
+                continue;
+            ProgramMessage answer;
+            int got;
+            bool done = false;
+            while ((got = ReceiveRecord(p.fd, &answer)) != 0) {
+                // Only its answer is looked for here; the connection ends
+                // with it, or with the program.
+                done =
+                    got < 0 || (got == 1 && answer.kind == kDelivered && answer.number == m.number);
+                if (done)
+                    break;
+            }
+            if (done) {
+                close(p.fd);
+                pending.erase(std::find(pending.begin(), pending.end(), p.fd));
+            }
+        }
+        PollForeignRequests();
     }
+    for (int fd : pending)
+        close(fd);
 }
 
-void PollForeignBroadcasts() {
-    std::string dir = LiveWindowsDir();
-    if (dir.empty())
-        return;
-    for (const std::string& path : OwnRequests(dir)) {
-        FILE* f = std::fopen(path.c_str(), "rb");
-        unsigned msg = 0;
-        unsigned long wParam = 0;
-        bool read = f && std::fscanf(f, "%u %lu", &msg, &wParam) == 2;
-        if (f)
-            std::fclose(f);
-        unlink(path.c_str());
-        if (!read)
-            continue;
-        Deliver(UINT(msg), WPARAM(wParam));
-        handled++;
+bool TakeForeignBroadcast(const ProgramMessage& m, long from) {
+    if (!MayCross(m.message)) {
+        char text[128];
+        std::snprintf(text, sizeof text,
+                      "dropped message %llu of process %ld: it may not cross between programs",
+                      static_cast<unsigned long long>(m.message), from);
+        SayOnce(Said::MayNotCross, text);
+        return false;
     }
+    std::vector<HWND> tops = S().topLevels;
+    for (HWND t : tops)
+        if (Window* w = Find(t); w && !w->destroying)
+            SendMessageW(t, UINT(m.message), WPARAM(m.wParam), 0);
+    handled++;
+    return true;
 }
 
 int ForeignBroadcastsHandled() {
@@ -138,7 +124,7 @@ int ForeignBroadcastsHandled() {
 }
 
 void TakeForeignBroadcasts() {
-    PollForeignBroadcasts();
+    PollForeignRequests();
 }
 
 } // namespace kv::win

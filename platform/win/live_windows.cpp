@@ -1,212 +1,214 @@
 // Top-level windows seen across the programs running on one device. Each
-// live top-level window has an entry DIR/live-windows/PID-HANDLE holding
-// its class, its title and its process's start time (UTF-8, one a line);
-// entries of processes that are gone (or whose pid now names another
-// process) are ignored and removed, and a process removes its own at exit. SetForegroundWindow on
-// another program's window leaves a request DIR/live-windows/front-PID naming the window, which
-// that program takes up the next time its message loop waits.
+// live top-level window listens on a socket whose name tells its process,
+// handle, class and title (device_sockets.h); FindWindowW finds another
+// program's windows by those names, and SetForegroundWindow on one sends
+// that window a front request, which its program takes up the next time
+// its message loop waits. Nothing is kept in the device folder.
 //
 // A program may claim a window class on its device (ClaimClassOnFind): its
-// FindWindowW for that class then also takes an exclusive lock on
-// DIR/live-windows/claim-CLASS, held until the process ends, so that finding
-// no window of the class and becoming its one holder are one step. Another
-// claimant finds the class held and sees the holder's window at once, even
-// before that window exists. Programs that claim nothing are not affected.
+// FindWindowW for that class then binds the class's claim name, which it
+// holds until it ends or dies, so that finding no window of the class and
+// becoming its one holder are one step. Another claimant finds the name
+// bound and sees the holder at once, even before the holder's window
+// exists. Programs that claim nothing are not affected.
+//
+// What comes in is heard only from processes of the same user (or root),
+// and only the records that may cross are acted on: a broadcast of a
+// message that may cross (foreign_broadcasts.cpp) and a front request
+// naming a window of ours. Everything else is dropped, said once on stderr.
 #include <cerrno>
+#include <chrono>
 #include <cstdio>
-#include <cstdlib>
 #include <cstring>
-#include <dirent.h>
-#include <fcntl.h>
-#include <signal.h>
 #include <string>
-#include <sys/file.h>
-#include <sys/stat.h>
+#include <sys/socket.h>
+#include <thread>
 #include <unistd.h>
 #include <vector>
 
+#include "platform/win/device_sockets.h"
 #include "platform/win/window_state.h"
 #include "win32/internal/device_mount.h"
-#include "win32/internal/utf8.h"
 #include "win32/internal/window_host.h"
 
 namespace kv::win {
 
 namespace {
 
+// At most this many connections are heard at a time (the oldest goes), and
+// this many packets taken from each whenever the loop waits, so that a
+// flood cannot hold the program.
+const size_t kConnectionsLimit = 32;
+const int kPacketsPerPoll = 64;
+// How long a claimant waits for a bound claim to start listening.
+const std::chrono::milliseconds kClaimSettle{200};
+
 struct ForeignWindow {
     long pid;
-    uintptr_t handle;
+    uintptr_t handle; // 0: the holder of a claim, which finds its window itself
+    std::string name;
 };
 std::unordered_map<HWND, ForeignWindow> foreign;
 uintptr_t nextForeign = 0x7F000000;
 
-std::string LiveDir() {
-    const std::string& device = kv::device::MountedDir();
-    return device.empty() ? std::string() : device + "/live-windows";
-}
+// A socket of ours: a window's (window set) or the claim's.
+struct Listener {
+    HWND window;
+    int fd;
+};
+std::vector<Listener> listeners;
 
-std::string EntryName(long pid, uintptr_t handle) {
-    char name[64];
-    std::snprintf(name, sizeof name, "%ld-%lx", pid, static_cast<unsigned long>(handle));
-    return name;
-}
+struct Connection {
+    int fd;
+    HWND window; // the window whose socket it came to; nullptr: the claim
+    long pid;    // the process at the other end
+    uint64_t id;
+    bool ended = false;
+};
+std::vector<Connection> connections;
+uint64_t nextConnection = 1;
 
-bool ReadFile(const std::string& path, std::string& out) {
-    FILE* f = std::fopen(path.c_str(), "rb");
-    if (!f)
-        return false;
-    char buffer[4096];
-    size_t n = std::fread(buffer, 1, sizeof buffer, f);
-    std::fclose(f);
-    out.assign(buffer, n);
-    return true;
-}
-
-// Writes beside path under a name of this process's own, created new (a
-// link left there is never written through), and renames it over path. The
-// entries need no sync: they describe running processes only.
-bool WriteFile(const std::string& path, const std::string& text) {
-    std::string temporary = path + ".tmp-" + std::to_string(long(getpid()));
-    int flags = O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC;
-    int fd = open(temporary.c_str(), flags, 0644);
-    if (fd < 0 && errno == EEXIST && unlink(temporary.c_str()) == 0)
-        fd = open(temporary.c_str(), flags, 0644); // a dead process's of the same pid
-    if (fd < 0)
-        return false;
-    bool ok = write(fd, text.data(), text.size()) == ssize_t(text.size());
-    ok = close(fd) == 0 && ok;
-    if (ok && std::rename(temporary.c_str(), path.c_str()) == 0)
-        return true;
-    unlink(temporary.c_str());
-    return false;
-}
-
-// The start time of a process (clock ticks after boot), "" when unknown.
-std::string StartTime(long pid) {
-    std::string stat;
-    if (!ReadFile("/proc/" + std::to_string(pid) + "/stat", stat))
-        return "";
-    // The command name may hold spaces: fields are counted after its ')'.
-    size_t close = stat.rfind(')');
-    if (close == std::string::npos)
-        return "";
-    size_t at = close + 1;
-    for (int field = 3; field <= 22 && at < stat.size(); ++field) {
-        size_t start = stat.find_first_not_of(' ', at);
-        if (start == std::string::npos)
-            return "";
-        size_t end = stat.find(' ', start);
-        if (field == 22)
-            return stat.substr(start, end == std::string::npos ? end : end - start);
-        at = end;
-    }
-    return "";
-}
-
-// Whether pid is alive and still the process that wrote the entry.
-bool ProcessAlive(long pid, const std::string& startTime) {
-    if (kill(pid_t(pid), 0) != 0 && errno != EPERM)
-        return false;
-    std::string now = StartTime(pid);
-    return startTime.empty() || now.empty() || now == startTime;
-}
-
-void RemoveOwnEntries() {
-    std::string dir = LiveDir();
-    DIR* d = dir.empty() ? nullptr : opendir(dir.c_str());
-    if (!d)
-        return;
-    std::string prefix = std::to_string(long(getpid())) + "-";
-    while (dirent* e = readdir(d))
-        if (std::string(e->d_name).rfind(prefix, 0) == 0)
-            unlink((dir + "/" + e->d_name).c_str());
-    closedir(d);
-}
+int frontRequestsTaken = 0;
 
 struct ClassClaim {
     std::u16string className; // empty: nothing claimed
-    int fd = -1;              // the held lock
+    int fd = -1;              // the bound claim name
     bool refused = false;     // another process holds it
 };
 ClassClaim claim;
 
-std::string ClaimPath(const std::string& dir) {
-    std::string name = kv::ToUtf8(claim.className.c_str());
-    for (char& c : name) {
-        if (c >= 'a' && c <= 'z')
-            c = char(c - 32);
-        else if (!((c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '_'))
-            c = '_';
-    }
-    return dir + "/claim-" + name;
-}
-
-// Takes the claim's lock: true when this process holds it; false with the
-// holder's pid (0 when unknown) when another one does, or when the lock
-// cannot be had at all (then reported, and the program goes on unclaimed).
-bool TakeClaim(long* holder) {
-    *holder = 0;
-    if (claim.fd >= 0)
-        return true;
-    std::string dir = LiveDir();
-    if (dir.empty())
-        return true;
-    mkdir(dir.c_str(), 0755);
-    std::string path = ClaimPath(dir);
-    int fd = open(path.c_str(), O_RDWR | O_CREAT | O_NOFOLLOW | O_CLOEXEC, 0644);
-    if (fd < 0) {
-        std::fprintf(stderr, "korvane-setup: cannot lock %s: %s\n", path.c_str(),
-                     std::strerror(errno));
-        return true;
-    }
-    if (flock(fd, LOCK_EX | LOCK_NB) != 0) {
-        int error = errno;
-        char text[32] = {};
-        ssize_t n = pread(fd, text, sizeof text - 1, 0);
-        close(fd);
-        if (error != EWOULDBLOCK) {
-            std::fprintf(stderr, "korvane-setup: cannot lock %s: %s\n", path.c_str(),
-                         std::strerror(error));
-            return true;
-        }
-        if (n > 0)
-            *holder = std::strtol(text, nullptr, 10);
-        return false;
-    }
-    std::string pid = std::to_string(long(getpid())) + "\n";
-    if (ftruncate(fd, 0) != 0 || pwrite(fd, pid.data(), pid.size(), 0) != ssize_t(pid.size()))
-        std::fprintf(stderr, "korvane-setup: cannot write %s: %s\n", path.c_str(),
-                     std::strerror(errno));
-    claim.fd = fd;
-    return true;
-}
-
-// The foreign handle of pid's window of handle (0: its window of the
-// claimed class, which it looks up itself).
-HWND ForeignHandle(long pid, uintptr_t handle) {
+HWND ForeignHandle(long pid, uintptr_t handle, const std::string& name) {
     for (auto& [h, f] : foreign)
-        if (f.pid == pid && f.handle == handle)
+        if (f.pid == pid && f.handle == handle && f.name == name)
             return h;
     HWND found = reinterpret_cast<HWND>(nextForeign);
     nextForeign += 4;
-    foreign[found] = ForeignWindow{pid, handle};
+    foreign[found] = ForeignWindow{pid, handle, name};
     return found;
 }
 
-bool SameClassUtf8(const std::string& a, const std::string& b) {
-    if (a.size() != b.size())
-        return false;
-    for (size_t i = 0; i < a.size(); ++i) {
-        char x = a[i], y = b[i];
-        if (x >= 'a' && x <= 'z')
-            x = char(x - 32);
-        if (y >= 'a' && y <= 'z')
-            y = char(y - 32);
-        if (x != y)
+void CloseConnection(size_t i) {
+    close(connections[i].fd);
+    connections.erase(connections.begin() + long(i));
+}
+
+// This process's live top-level window of the claimed class.
+HWND ClaimedWindow() {
+    for (HWND t : S().topLevels)
+        if (Window* w = Find(t);
+            w && !w->destroying && SameClassName(claim.className, w->cls->name.c_str()))
+            return t;
+    return nullptr;
+}
+
+// Takes the claim: true when this process holds it (or nothing can be
+// claimed here); false when another process of ours does, with its
+// foreign handle in *holder.
+bool TakeClaim(HWND* holder) {
+    *holder = nullptr;
+    if (claim.fd >= 0 || DevicePrefix().empty())
+        return true;
+    std::string name = ClaimName(ClassHash(claim.className));
+    std::string device = kv::device::MountedDir();
+    auto deadline = std::chrono::steady_clock::now() + kClaimSettle;
+    for (;;) {
+        int fd = ListenOn(name);
+        if (fd >= 0) {
+            claim.fd = fd;
+            listeners.push_back(Listener{nullptr, fd});
+            return true;
+        }
+        if (errno != EADDRINUSE) {
+            SayOnce(Said::ClaimUnverified, "cannot claim " + device + ": " + std::strerror(errno) +
+                                               "; going on without it");
+            return true;
+        }
+        long pid = 0;
+        unsigned stranger = 0;
+        int peer = ConnectToPeer(name, 0, &pid, &stranger);
+        if (peer >= 0) {
+            close(peer);
+            *holder = ForeignHandle(pid, 0, name);
             return false;
+        }
+        // Bound, not listening yet (or gone meanwhile): look again shortly.
+        if (errno == EPERM || std::chrono::steady_clock::now() > deadline) {
+            std::string who =
+                errno == EPERM ? "a process of another user (uid " + std::to_string(stranger) + ")"
+                               : "a process that does not answer";
+            SayOnce(Said::ClaimUnverified,
+                    "the claim of " + device + " is held by " + who + "; going on without it");
+            return true;
+        }
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
     }
-    return true;
+}
+
+// A window of another live program of ours on the device.
+HWND FindListed(LPCWSTR className, LPCWSTR title) {
+    uint64_t classHash = className ? ClassHash(className) : 0;
+    uint64_t titleHash = title ? TitleHash(title) : 0;
+    long self = long(getpid());
+    for (const ListedWindow& w : ListedWindows()) {
+        if (w.pid == self || (className && w.classHash != classHash) ||
+            (title && w.titleHash != titleHash))
+            continue;
+        int fd = ConnectToPeer(w.name, w.pid);
+        if (fd < 0)
+            continue;
+        close(fd);
+        return ForeignHandle(w.pid, w.handle, w.name);
+    }
+    return nullptr;
+}
+
+// A front request that came to the socket of window (nullptr: the claim).
+void TakeFront(HWND window, const ProgramMessage& m, long from) {
+    HWND target = window ? (m.message == reinterpret_cast<uintptr_t>(window) ? window : nullptr)
+                         : (m.message == 0 ? ClaimedWindow() : nullptr);
+    if (!target || !Find(target)) {
+        char text[128];
+        std::snprintf(text, sizeof text,
+                      "dropped a front request of process %ld for window %llx, which is not ours",
+                      from, static_cast<unsigned long long>(m.message));
+        SayOnce(Said::NotOurWindow, text);
+        return;
+    }
+    SetForegroundWindow(target);
+    frontRequestsTaken++;
+}
+
+// Tells the sender of a broadcast that it was delivered, on the connection
+// it came by while that is still open.
+void Answer(uint64_t connection, uint64_t number) {
+    for (const Connection& c : connections)
+        if (c.id == connection && !c.ended) {
+            ProgramMessage m;
+            m.kind = kDelivered;
+            m.number = number;
+            SendRecord(c.fd, m);
+        }
+}
+
+void TakeConnections() {
+    for (size_t l = 0; l < listeners.size(); ++l) {
+        for (int accepted = 0; accepted < kPacketsPerPoll; ++accepted) {
+            int fd = accept4(listeners[l].fd, nullptr, nullptr, SOCK_NONBLOCK | SOCK_CLOEXEC);
+            if (fd < 0)
+                break;
+            long pid = 0;
+            unsigned uid = 0;
+            if (!PeerAllowed(fd, &pid, &uid)) {
+                close(fd);
+                SayOnce(Said::Stranger, "refused a connection from process " + std::to_string(pid) +
+                                            " of another user (uid " + std::to_string(uid) + ")");
+                continue;
+            }
+            if (connections.size() >= kConnectionsLimit)
+                CloseConnection(0);
+            connections.push_back(Connection{fd, listeners[l].window, pid, nextConnection++});
+        }
+    }
 }
 
 } // namespace
@@ -214,33 +216,44 @@ bool SameClassUtf8(const std::string& a, const std::string& b) {
 [[noreturn]] void EndProgram(int code) {
     std::fflush(stdout);
     std::fflush(stderr);
-    RemoveOwnEntries();
     _exit(code);
 }
 
 void PublishWindow(HWND hwnd) {
-    std::string dir = LiveDir();
     Window* w = Find(hwnd);
-    if (dir.empty() || !w)
+    if (!w || DevicePrefix().empty())
         return;
-    mkdir(dir.c_str(), 0755);
-    static bool cleanupRegistered = false;
-    if (!cleanupRegistered) {
-        cleanupRegistered = true;
-        std::atexit(RemoveOwnEntries);
-        ForgetStaleBroadcasts();
+    std::string name = WindowName(long(getpid()), reinterpret_cast<uintptr_t>(hwnd),
+                                  ClassHash(w->cls->name), TitleHash(w->text));
+    // A window published again (its title changed) listens under its new name.
+    for (size_t i = 0; i < listeners.size();) {
+        if (listeners[i].window == hwnd) {
+            close(listeners[i].fd);
+            listeners.erase(listeners.begin() + long(i));
+        } else {
+            ++i;
+        }
     }
-    static const std::string ownStart = StartTime(long(getpid()));
-    std::string text = kv::ToUtf8(w->cls->name.c_str()) + "\n" +
-                       kv::ToUtf8(w->text.c_str()) + "\n" + ownStart + "\n";
-    WriteFile(dir + "/" + EntryName(long(getpid()), reinterpret_cast<uintptr_t>(hwnd)), text);
+    int fd = ListenOn(name);
+    if (fd >= 0)
+        listeners.push_back(Listener{hwnd, fd});
 }
 
 void UnpublishWindow(HWND hwnd) {
-    std::string dir = LiveDir();
-    if (dir.empty())
-        return;
-    unlink((dir + "/" + EntryName(long(getpid()), reinterpret_cast<uintptr_t>(hwnd))).c_str());
+    for (size_t i = 0; i < listeners.size();) {
+        if (listeners[i].window == hwnd && hwnd) {
+            close(listeners[i].fd);
+            listeners.erase(listeners.begin() + long(i));
+        } else {
+            ++i;
+        }
+    }
+    for (size_t i = 0; i < connections.size();) {
+        if (connections[i].window == hwnd && hwnd)
+            CloseConnection(i);
+        else
+            ++i;
+    }
 }
 
 void ClaimClassOnFind(LPCWSTR className) {
@@ -251,140 +264,97 @@ bool ClaimRefused() {
     return claim.refused;
 }
 
-namespace {
-
-// A published window of another live process (of onlyPid, unless 0).
-HWND FindPublished(const std::string& dir, LPCWSTR className, LPCWSTR title, long onlyPid) {
-    DIR* d = opendir(dir.c_str());
-    if (!d)
-        return nullptr;
-    std::string wantClass = className ? kv::ToUtf8(className) : std::string();
-    std::string wantTitle = title ? kv::ToUtf8(title) : std::string();
-    HWND found = nullptr;
-    long self = long(getpid());
-    while (dirent* e = readdir(d)) {
-        long pid = 0;
-        unsigned long handle = 0;
-        char rest = 0;
-        if (std::sscanf(e->d_name, "%ld-%lx%c", &pid, &handle, &rest) != 2 || pid == self ||
-            (onlyPid != 0 && pid != onlyPid))
-            continue;
-        std::string path = dir + "/" + e->d_name;
-        std::string text;
-        if (!ReadFile(path, text))
-            continue;
-        std::vector<std::string> lines;
-        for (size_t at = 0; at < text.size();) {
-            size_t end = text.find('\n', at);
-            if (end == std::string::npos)
-                end = text.size();
-            lines.push_back(text.substr(at, end - at));
-            at = end + 1;
-        }
-        if (lines.size() < 2)
-            continue;
-        if (!ProcessAlive(pid, lines.size() > 2 ? lines[2] : std::string())) {
-            unlink(path.c_str());
-            continue;
-        }
-        const std::string& cls = lines[0];
-        const std::string& ttl = lines[1];
-        if ((className && !SameClassUtf8(cls, wantClass)) || (title && ttl != wantTitle))
-            continue;
-        found = ForeignHandle(pid, uintptr_t(handle));
-        break;
-    }
-    closedir(d);
-    return found;
-}
-
-} // namespace
-
 HWND FindForeignWindow(LPCWSTR className, LPCWSTR title) {
-    std::string dir = LiveDir();
-    if (dir.empty())
-        return nullptr;
-    long holder = 0;
+    HWND holder = nullptr;
     if (className && !title && !claim.className.empty() &&
         SameClassName(claim.className, className) && !TakeClaim(&holder)) {
         claim.refused = true;
-        if (HWND shown = holder != 0 ? FindPublished(dir, className, nullptr, holder) : nullptr)
-            return shown;
-        return ForeignHandle(holder, 0);
+        return holder;
     }
-    return FindPublished(dir, className, title, 0);
+    return FindListed(className, title);
 }
 
 bool IsForeignWindow(HWND hwnd) {
     return foreign.count(hwnd) != 0;
 }
 
+long WindowProcessId(HWND hwnd) {
+    auto it = foreign.find(hwnd);
+    if (it != foreign.end())
+        return it->second.pid;
+    return Find(hwnd) ? long(getpid()) : 0;
+}
+
 bool BringForeignToFront(HWND hwnd) {
     auto it = foreign.find(hwnd);
-    std::string dir = LiveDir();
-    if (it == foreign.end() || dir.empty() || !ProcessAlive(it->second.pid, ""))
+    if (it == foreign.end())
         return false;
-    char text[32];
-    std::snprintf(text, sizeof text, "%lx\n", static_cast<unsigned long>(it->second.handle));
-    return WriteFile(dir + "/front-" + std::to_string(it->second.pid), text);
+    int fd = ConnectToPeer(it->second.name, it->second.pid);
+    if (fd < 0)
+        return false;
+    ProgramMessage m;
+    m.kind = kFront;
+    m.message = it->second.handle;
+    bool sent = SendRecord(fd, m);
+    close(fd);
+    return sent;
 }
 
 void PollForeignRequests() {
-    std::string dir = LiveDir();
-    if (dir.empty())
+    static bool polling = false;
+    if (polling || (listeners.empty() && connections.empty()))
         return;
-    std::string path = dir + "/front-" + std::to_string(long(getpid()));
-    std::string text;
-    if (!ReadFile(path, text))
-        return;
-    unlink(path.c_str());
-    unsigned long handle = 0;
-    if (std::sscanf(text.c_str(), "%lx", &handle) == 1) {
-        HWND hwnd = handle == 0 && !claim.className.empty()
-                        ? FindWindowW(claim.className.c_str(), nullptr)
-                        : reinterpret_cast<HWND>(uintptr_t(handle));
-        if (Find(hwnd))
-            SetForegroundWindow(hwnd);
-    }
-}
-
-std::string LiveWindowsDir() {
-    return LiveDir();
-}
-
-std::vector<long> OtherDeviceProcesses() {
-    std::vector<long> pids;
-    std::string dir = LiveDir();
-    DIR* d = dir.empty() ? nullptr : opendir(dir.c_str());
-    if (!d)
-        return pids;
-    long self = long(getpid());
-    while (dirent* e = readdir(d)) {
-        long pid = 0;
-        unsigned long handle = 0;
-        char rest = 0;
-        if (std::sscanf(e->d_name, "%ld-%lx%c", &pid, &handle, &rest) != 2 || pid == self)
-            continue;
-        bool known = false;
-        for (long p : pids)
-            known = known || p == pid;
-        if (known)
-            continue;
-        std::string text;
-        if (!ReadFile(dir + "/" + e->d_name, text))
-            continue;
-        size_t second = text.find('\n');
-        size_t third = second == std::string::npos ? second : text.find('\n', second + 1);
-        std::string start;
-        if (third != std::string::npos) {
-            size_t end = text.find('\n', third + 1);
-            start = text.substr(third + 1, end == std::string::npos ? end : end - third - 1);
+    polling = true;
+    TakeConnections();
+    // Read first, act after: acting may open and close windows (and so
+    // sockets), or wait in a loop of its own.
+    struct Received {
+        uint64_t connection;
+        HWND window;
+        long pid;
+        ProgramMessage m;
+    };
+    std::vector<Received> received;
+    for (Connection& c : connections) {
+        for (int n = 0; n < kPacketsPerPoll && !c.ended; ++n) {
+            ProgramMessage m;
+            int got = ReceiveRecord(c.fd, &m);
+            if (got == 0)
+                break;
+            c.ended = got < 0;
+            if (got == 2)
+                SayOnce(Said::NotARecord, "dropped a packet of process " + std::to_string(c.pid) +
+                                              " that is no message of this platform");
+            else if (got == 1)
+                received.push_back(Received{c.id, c.window, c.pid, m});
         }
-        if (ProcessAlive(pid, start))
-            pids.push_back(pid);
     }
-    closedir(d);
-    return pids;
+    for (const Received& r : received) {
+        switch (r.m.kind) {
+        case kBroadcast:
+            if (TakeForeignBroadcast(r.m, r.pid))
+                Answer(r.connection, r.m.number);
+            break;
+        case kFront: TakeFront(r.window, r.m, r.pid); break;
+        default: {
+            char text[96];
+            std::snprintf(text, sizeof text, "dropped a message of kind %u of process %ld",
+                          r.m.kind, r.pid);
+            SayOnce(Said::NotARecord, text);
+        }
+        }
+    }
+    for (size_t i = 0; i < connections.size();) {
+        if (connections[i].ended)
+            CloseConnection(i);
+        else
+            ++i;
+    }
+    polling = false;
+}
+
+int ForeignFrontRequestsTaken() {
+    return frontRequestsTaken;
 }
 
 } // namespace kv::win

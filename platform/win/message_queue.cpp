@@ -75,7 +75,6 @@ static bool NextMessage(MSG* out, HWND filter, UINT first, UINT last, bool remov
         if (!wait)
             return false;
         PollForeignRequests();
-        PollForeignBroadcasts();
         if (!s.posted.empty() || !s.input.empty())
             continue;
         uint32_t untilTimer = MsUntilNextTimer();

@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "win32/internal/host_loop.h"
+#include "win32/internal/program_messages.h"
 #include "win32/window.h"
 
 namespace kv::win {
@@ -184,22 +185,20 @@ void GiveDialogFocus(HWND control);
 HFONT CreateDialogFont(const std::u16string& face, int pointSize, int weight, bool italic);
 void MeasureBaseUnits(HFONT font, int* baseX, int* baseY);
 
-// Live windows seen by other processes on the same device.
+// Live windows seen by other programs on the same device (live_windows.cpp).
 void PublishWindow(HWND hwnd);
 void UnpublishWindow(HWND hwnd);
 HWND FindForeignWindow(LPCWSTR className, LPCWSTR title);
 bool IsForeignWindow(HWND hwnd);
 bool BringForeignToFront(HWND hwnd);
+// Takes up what other programs sent (front requests, broadcasts); done
+// whenever the message loop waits.
 void PollForeignRequests();
-// The live-windows folder of the device ("" without a device), and the other
-// live processes that have windows there.
-std::string LiveWindowsDir();
-std::vector<long> OtherDeviceProcesses();
-// Broadcasts between the programs of the device (foreign_broadcasts.cpp).
+// Broadcasts between the programs of the device (foreign_broadcasts.cpp):
+// sends one on, and takes one that came from process `from` (false when
+// it may not cross).
 void SendForeignBroadcast(UINT msg, WPARAM wParam);
-void PollForeignBroadcasts();
-// Drops requests left for an ended process that had this one's id.
-void ForgetStaleBroadcasts();
+bool TakeForeignBroadcast(const ProgramMessage& m, long from);
 
 // Case-insensitive comparison of class names (ASCII folding, as Windows
 // compares class names).

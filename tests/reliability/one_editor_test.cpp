@@ -1,6 +1,7 @@
-// One editor per device: editors started together on one device, exactly one
-// runs; the others say so on one line, end with 0 and bring it to the front;
-// a killed editor's claim blocks no one; other devices are never blocked.
+// One editor and one Today screen per device: editors started together on
+// one device, exactly one runs; the others say so on one line, end with 0
+// and bring it to the front (a second Today screen alike); a killed
+// editor's claim blocks no one; other devices are never blocked.
 #include <gtest/gtest.h>
 
 #include <sys/file.h>
@@ -110,17 +111,17 @@ TEST(OneEditor, ASecondEditorBringsTheRunningOneToTheFrontAndChangesNothing) {
     MakeHold(first.hold);
     int hold = OpenHoldEarly(first.hold);
     ASSERT_GE(hold, 0);
-    Spit(first.script, "dump " + first.hold + "\ntap 2\n");
+    std::string after = scratch / "after.json";
+    // The wait gives the first its turn after the hold, to take the request.
+    Spit(first.script, "dump " + first.hold + "\nwait 1\ndump " + after + "\ntap 2\n");
     first.pid = StartProgram({"--device", device, "--script", first.script}, first.err);
     ASSERT_TRUE(WaitUntilHeld(hold, 20s));
-    std::string front = device + "/live-windows/front-" + std::to_string(first.pid);
     std::string before = Slurp(device + "/root/Windows/Korvane.dat");
 
     std::string err = scratch / "err-second";
     EXPECT_EQ(WaitForExit(StartProgram({"--device", device, "--script", first.script}, err), 20s),
               0);
     EXPECT_EQ(Slurp(err), AlreadyOpenLine(device));
-    EXPECT_TRUE(std::filesystem::exists(front)) << "the first one is asked to come to the front";
     EXPECT_EQ(Slurp(device + "/root/Windows/Korvane.dat"), before);
 
     // Another device is not blocked by this one.
@@ -133,7 +134,9 @@ TEST(OneEditor, ASecondEditorBringsTheRunningOneToTheFrontAndChangesNothing) {
     EXPECT_TRUE(DrainHold(hold, first.pid, 20s));
     close(hold);
     EXPECT_EQ(WaitForExit(first.pid, 20s), 0);
-    EXPECT_FALSE(std::filesystem::exists(front)) << "the request was taken up";
+    EXPECT_NE(Slurp(after).find("\"frontRequests\":1,"), std::string::npos)
+        << "the first one was asked to come to the front, once";
+    EXPECT_FALSE(std::filesystem::exists(device + "/live-windows")) << "nothing kept there";
 }
 
 TEST(OneEditor, TheTodayScreenOnTheDeviceDoesNotBlockTheEditor) {
@@ -163,25 +166,54 @@ TEST(OneEditor, TheTodayScreenOnTheDeviceDoesNotBlockTheEditor) {
     EXPECT_EQ(code, 0) << Slurp(scratch / "err-today");
 }
 
+TEST(OneTodayScreen, ASecondOneBringsTheFirstToTheFrontAndSaysSo) {
+    ScratchFolder scratch;
+    std::string device = scratch / "device", after = scratch / "after.json";
+    std::string todayHold = scratch / "hold-today", todayScript = scratch / "steps-today";
+    MakeHold(todayHold);
+    // The wait gives the first its turn after the hold, to take the request.
+    Spit(todayScript, "dump " + todayHold + "\nwait 1\ndump " + after + "\n");
+    pid_t today = StartProgram({"--device", device, "--script", todayScript}, scratch / "err-today",
+                               nullptr, KORVANE_TODAY);
+    // Its dump is too small to fill a pipe: it is held opening the hold.
+    ASSERT_TRUE(WaitUntilListening(today, device, "claim/", 20s)) << Slurp(scratch / "err-today");
+
+    std::string err = scratch / "err-second";
+    EXPECT_EQ(WaitForExit(StartProgram({"--device", device, "--script", todayScript}, err, nullptr,
+                                       KORVANE_TODAY),
+                          20s),
+              0);
+    EXPECT_EQ(Slurp(err), "korvane-today: a Today screen is already open on " + device + "\n");
+
+    EXPECT_TRUE(ReleaseHold(todayHold, today, 20s));
+    int code = WaitForExit(today, 20s);
+    if (code == -1)
+        KillAndReap(today);
+    EXPECT_EQ(code, 0) << Slurp(scratch / "err-today");
+    EXPECT_NE(Slurp(after).find("\"frontRequests\":1,"), std::string::npos)
+        << "the first one was asked to come to the front, once";
+}
+
 TEST(OneEditor, TheClaimOfAKilledEditorOrAReusedPidBlocksNoOne) {
     ScratchFolder scratch;
     std::string device = scratch / "device";
     HeldEditor killed = StartHeld(scratch, device, "killed");
     std::string dump;
     // Let it get into the program, then kill it while it holds the claim.
-    std::string claimFile = device + "/live-windows/claim-KVSETUPWIN";
-    for (int i = 0; i < 5000 && Slurp(claimFile).empty(); ++i)
+    bool claimed = false;
+    for (int i = 0; i < 5000 && !(claimed = Listens(killed.pid, device, "claim/")); ++i)
         std::this_thread::sleep_for(2ms);
-    ASSERT_EQ(Slurp(claimFile), std::to_string(killed.pid) + "\n");
     KillAndReap(killed.pid);
+    ASSERT_TRUE(claimed);
 
     HeldEditor next = StartHeld(scratch, device, "next");
     EXPECT_TRUE(ReleaseHold(next.hold, next.pid, 20s));
     EXPECT_EQ(WaitForExit(next.pid, 20s), 0);
     EXPECT_EQ(Slurp(next.err), "");
 
-    // A claim file naming a live process (this test's) that holds no lock.
-    Spit(claimFile, std::to_string(getpid()) + "\n");
+    // A claim file of older programs naming a live process (this test's).
+    std::filesystem::create_directories(device + "/live-windows");
+    Spit(device + "/live-windows/claim-KVSETUPWIN", std::to_string(getpid()) + "\n");
     HeldEditor again = StartHeld(scratch, device, "again");
     EXPECT_TRUE(ReleaseHold(again.hold, again.pid, 20s));
     EXPECT_EQ(WaitForExit(again.pid, 20s), 0);

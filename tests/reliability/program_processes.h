@@ -10,19 +10,24 @@
 #include <fcntl.h>
 #include <poll.h>
 #include <signal.h>
+#include <sys/socket.h>
 #include <sys/stat.h>
+#include <sys/un.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
 #include <string>
 #include <thread>
 #include <vector>
+
+#include "win32/internal/program_messages.h"
 
 namespace kv::test {
 
@@ -177,6 +182,91 @@ inline bool WaitUntilHeld(int fd, std::chrono::milliseconds within) {
             return true;
     }
     return false;
+}
+
+// The abstract names of the listening Unix sockets that hold `part`, as
+// /proc/net/unix lists them (without the leading '@').
+inline std::vector<std::string> ListeningNames(const std::string& part) {
+    std::vector<std::string> names;
+    std::ifstream in("/proc/net/unix");
+    std::string line;
+    while (std::getline(in, line)) {
+        size_t at = line.find(" @");
+        unsigned long flags = 0;
+        if (at == std::string::npos || std::sscanf(line.c_str(), "%*s %*s %*s %lx", &flags) != 1 ||
+            !(flags & 0x10000)) // __SO_ACCEPTCON: a listener
+            continue;
+        std::string name = line.substr(at + 2);
+        if (name.find(part) != std::string::npos)
+            names.push_back(name);
+    }
+    return names;
+}
+
+// A connection to the abstract name (SOCK_SEQPACKET), -1 when none; *pid
+// (if given) the listener's process.
+inline int ConnectToName(const std::string& name, pid_t* pid = nullptr) {
+    int fd = socket(AF_UNIX, SOCK_SEQPACKET | SOCK_CLOEXEC, 0);
+    sockaddr_un address{};
+    address.sun_family = AF_UNIX;
+    if (fd < 0 || name.size() + 1 > sizeof address.sun_path)
+        return fd < 0 ? -1 : (close(fd), -1);
+    std::memcpy(address.sun_path + 1, name.data(), name.size());
+    socklen_t length = socklen_t(offsetof(sockaddr_un, sun_path) + 1 + name.size());
+    if (connect(fd, reinterpret_cast<sockaddr*>(&address), length) != 0) {
+        close(fd);
+        return -1;
+    }
+    ucred cred{};
+    socklen_t size = sizeof cred;
+    if (pid)
+        *pid = getsockopt(fd, SOL_SOCKET, SO_PEERCRED, &cred, &size) == 0 ? cred.pid : -1;
+    return fd;
+}
+
+// The start of the names of a device's sockets: "korvane/DEV-INO/" of the
+// device folder (program_messages.h), "" when it is not there.
+inline std::string DeviceSockets(const std::string& device) {
+    struct stat st;
+    if (stat(device.c_str(), &st) != 0)
+        return "";
+    char text[64];
+    std::snprintf(text, sizeof text, "korvane/%llx-%llx/", (unsigned long long)st.st_dev,
+                  (unsigned long long)st.st_ino);
+    return text;
+}
+
+// Whether process pid listens on a socket of the device whose name goes on
+// with part ("w/", "claim/"). Only the device's own sockets are connected
+// to: a held program takes no connections, and others' would fill its
+// backlog.
+inline bool Listens(pid_t pid, const std::string& device, const std::string& part) {
+    std::string prefix = DeviceSockets(device);
+    if (prefix.empty())
+        return false;
+    for (const std::string& name : ListeningNames(prefix + part)) {
+        if (name.rfind(prefix + part, 0) != 0 ||
+            (part == "w/" && name.rfind(prefix + part + std::to_string(pid) + "-", 0) != 0))
+            continue;
+        pid_t holder = -1;
+        int fd = ConnectToName(name, &holder);
+        if (fd >= 0)
+            close(fd);
+        if (holder == pid)
+            return true;
+    }
+    return false;
+}
+
+inline bool WaitUntilListening(pid_t pid, const std::string& device, const std::string& part,
+                               std::chrono::milliseconds within) {
+    auto deadline = std::chrono::steady_clock::now() + within;
+    while (!Listens(pid, device, part)) {
+        if (std::chrono::steady_clock::now() > deadline || kill(pid, 0) != 0)
+            return false;
+        std::this_thread::sleep_for(std::chrono::milliseconds(2));
+    }
+    return true;
 }
 
 } // namespace kv::test

@@ -24,6 +24,7 @@
 #include "win32.h"
 #include "win32/entry.h"
 #include "win32/internal/module.h"
+#include "win32/internal/window_host.h"
 
 namespace kv::test {
 HeadlessRun RunHeadlessWith(ProgramEntry entry, const std::string& script,
@@ -483,17 +484,9 @@ int Wait(pid_t pid) {
     return WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
 }
 
-// Whether a window of class cls is published on the device.
-bool Published(const std::string& device, const std::string& cls) {
-    std::error_code ec;
-    for (const auto& e : std::filesystem::directory_iterator(device + "/live-windows", ec)) {
-        std::ifstream in(e.path());
-        std::string first;
-        std::getline(in, first);
-        if (first == cls)
-            return true;
-    }
-    return false;
+// Whether another program shows a window of class cls on the mounted device.
+bool Published(LPCWSTR cls) {
+    return FindWindowW(cls, nullptr) != nullptr;
 }
 
 std::string Slurp(const std::string& path) {
@@ -627,20 +620,10 @@ TEST_F(TodayTest, AnEditorThatIsNotInstalledIsReported) {
     EXPECT_EQ(box["text"], "The settings program could not be started.");
 }
 
-// The pid of a live program with a window of class cls on the device, 0
-// when there is none.
-long PublishedPid(const std::string& device, const std::string& cls) {
-    std::error_code ec;
-    for (const auto& e : std::filesystem::directory_iterator(device + "/live-windows", ec)) {
-        std::ifstream in(e.path());
-        std::string first;
-        std::getline(in, first);
-        long pid = 0;
-        if (first == cls && std::sscanf(e.path().filename().c_str(), "%ld-", &pid) == 1 &&
-            kill(pid_t(pid), 0) == 0)
-            return pid;
-    }
-    return 0;
+// The pid of another program with a window of class cls on the mounted
+// device, 0 when there is none.
+long PublishedPid(LPCWSTR cls) {
+    return kv::win::WindowProcessId(FindWindowW(cls, nullptr));
 }
 
 TEST_F(TodayTest, ATapOnTheSettingsIconStartsTheEditorOnTheSameDevice) {
@@ -664,7 +647,7 @@ TEST_F(TodayTest, ATapOnTheSettingsIconStartsTheEditorOnTheSameDevice) {
     }
     EXPECT_EQ(Wait(today), 0);
     long editor = 0;
-    for (int i = 0; i < 1000 && !(editor = PublishedPid(device_.Dir(), "KvSetupWin")); i++)
+    for (int i = 0; i < 1000 && !(editor = PublishedPid(u"KvSetupWin")); i++)
         usleep(10000);
     ASSERT_NE(editor, 0) << "no editor window on the device";
     std::string cmdline = Slurp("/proc/" + std::to_string(editor) + "/cmdline");
@@ -725,9 +708,9 @@ TEST_F(TodayTest, AStoppedTodayScreenDelaysTheEditorsEndOnlyBoundedly) {
                                        << "dump " << work << "/after.json\n";
     std::ofstream(work + "/editor.txt") << "tap 2\n"; // Cancel still broadcasts
     pid_t today = Start("korvane-today", device_.Dir(), work + "/today.txt");
-    for (int i = 0; i < 1000 && !Published(device_.Dir(), "KvTodayWin"); i++)
+    for (int i = 0; i < 1000 && !Published(u"KvTodayWin"); i++)
         usleep(10000);
-    ASSERT_TRUE(Published(device_.Dir(), "KvTodayWin"));
+    ASSERT_TRUE(Published(u"KvTodayWin"));
     kill(today, SIGSTOP);
     auto start = std::chrono::steady_clock::now();
     pid_t editor = Start("korvane-setup", device_.Dir(), work + "/editor.txt");

@@ -76,12 +76,12 @@ std::string TempDir() {
     return mkdtemp(dir.data()) ? dir : std::string();
 }
 
-bool HasEntries(const std::string& dir) {
-    std::error_code ec;
-    for (auto& e : std::filesystem::directory_iterator(dir + "/live-windows", ec))
-        if (e.path().filename().string().find('-') != std::string::npos)
-            return true;
-    return false;
+// Whether another program on the device shows a window of the class titled "First".
+bool FirstIsUp(const std::string& dir) {
+    return InChild([&] {
+               StartDevice(dir);
+               return FindWindowW(kClass, u"First") ? 0 : 1;
+           }) == 0;
 }
 
 TEST(SingleInstance, ASecondProgramFindsTheFirstAndBringsItToTheFront) {
@@ -91,9 +91,10 @@ TEST(SingleInstance, ASecondProgramFindsTheFirstAndBringsItToTheFront) {
     pid_t first = fork();
     if (first == 0)
         FirstInstance(device);
-    for (int i = 0; i < 1000 && !HasEntries(device); ++i)
+    bool up = false;
+    for (int i = 0; i < 1000 && !(up = FirstIsUp(device)); ++i)
         std::this_thread::sleep_for(std::chrono::milliseconds(5));
-    ASSERT_TRUE(HasEntries(device));
+    ASSERT_TRUE(up);
 
     EXPECT_EQ(InChild([&] {
                   StartDevice(otherDevice);
@@ -125,11 +126,11 @@ TEST(SingleInstance, ASecondProgramFindsTheFirstAndBringsItToTheFront) {
     std::filesystem::remove_all(otherDevice, ec);
 }
 
-TEST(SingleInstance, AnEntryWhosePidNowNamesAnotherProcessIsIgnored) {
+TEST(SingleInstance, AnOldEntryFileNamingALiveProcessIsIgnoredAndLeftAlone) {
     std::string device = TempDir();
     ASSERT_FALSE(device.empty());
     std::filesystem::create_directories(device + "/live-windows");
-    // This test's own pid is alive, but it started at another time.
+    // This test's own pid is alive; the file is what older programs kept.
     std::string entry = device + "/live-windows/" + std::to_string(getpid()) + "-10010";
     FILE* f = std::fopen(entry.c_str(), "wb");
     ASSERT_NE(f, nullptr);
@@ -140,7 +141,7 @@ TEST(SingleInstance, AnEntryWhosePidNowNamesAnotherProcessIsIgnored) {
                   return FindWindowW(kClass, nullptr) ? 14 : 0;
               }),
               0);
-    EXPECT_FALSE(std::filesystem::exists(entry)) << "the stale entry is removed";
+    EXPECT_TRUE(std::filesystem::exists(entry)) << "nothing there is removed";
     std::error_code ec;
     std::filesystem::remove_all(device, ec);
 }
@@ -149,31 +150,29 @@ TEST(SingleInstance, AnEntryWhosePidNowNamesAnotherProcessIsIgnored) {
 
 namespace {
 
-TEST(SingleInstance, ALinkWhereAnEntryIsWrittenIsNotWrittenThrough) {
+TEST(SingleInstance, LinksWhereOldEntriesWereWrittenAreNotWrittenThrough) {
     std::string device = TempDir();
     ASSERT_FALSE(device.empty());
     std::string outside = device + "/outside";
     std::filesystem::create_directories(device + "/live-windows");
     { std::ofstream(outside) << "outside"; }
-    EXPECT_EQ(InChild([&] {
-                  // The names this process's first window's entry could be written under.
-                  std::string pid = std::to_string(getpid());
-                  std::string entryPath = device + "/live-windows/" + pid + "-10010";
-                  for (std::string temporary : {entryPath + ".tmp", entryPath + ".tmp-" + pid}) {
-                      if (symlink(outside.c_str(), temporary.c_str()) != 0)
-                          return 20;
-                  }
-                  StartDevice(device);
-                  HWND w = CreateWindowExW(0, kClass, u"First", WS_POPUP | WS_VISIBLE, 0, 0, 240,
-                                           320, nullptr, nullptr, nullptr, nullptr);
-                  if (reinterpret_cast<uintptr_t>(w) != 0x10010)
-                      return 21;
-                  std::ifstream entry(device + "/live-windows/" + pid + "-10010");
-                  std::string cls;
-                  std::getline(entry, cls);
-                  return cls == "KvTestSingle" ? 0 : 22;
-              }),
-              0);
+    EXPECT_EQ(
+        InChild([&] {
+            // The names this process's first window's entry was written under.
+            std::string pid = std::to_string(getpid());
+            std::string entryPath = device + "/live-windows/" + pid + "-10010";
+            for (std::string name : {entryPath, entryPath + ".tmp", entryPath + ".tmp-" + pid})
+                if (symlink(outside.c_str(), name.c_str()) != 0)
+                    return 20;
+            StartDevice(device);
+            HWND w = CreateWindowExW(0, kClass, u"First", WS_POPUP | WS_VISIBLE, 0, 0, 240, 320,
+                                     nullptr, nullptr, nullptr, nullptr);
+            if (!w)
+                return 21;
+            // Seen by another program all the same.
+            return InChild([&] { return FindWindowW(kClass, u"First") ? 0 : 22; });
+        }),
+        0);
     std::ifstream in(outside);
     std::string text;
     std::getline(in, text);

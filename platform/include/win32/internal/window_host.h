@@ -14,7 +14,8 @@ namespace kv::win {
 // fields its window procedure adds through WM_KV_DUMP and "children" (in
 // z-order, topmost first); "messageBox": the innermost open message box
 // {"handle", "caption", "text", "type"} or null; "broadcasts": every
-// broadcast so far [{"message", "wParam", "lParam"}]; "waitCursor";
+// broadcast so far [{"message", "wParam", "lParam"}]; "frontRequests": the
+// front requests of other programs taken up so far; "waitCursor";
 // "ctrlDown"}.
 std::string DumpWindowTree();
 // The innermost open message box, or nullptr.
@@ -27,17 +28,23 @@ void SetUnshownMessageBoxReporter(UnshownMessageBoxReporter report);
 // Whether the wait cursor (IDC_WAIT) is set.
 bool WaitCursorShown();
 // Ends the process at once with code, from anywhere inside the program
-// (stdio flushed, this process's live-window entries removed; no exit
-// handlers, no leak report of the windows still open).
+// (stdio flushed; no exit handlers, no leak report of the windows still
+// open). What it held on the device (its windows' names, its claim) the
+// kernel lets go with the process.
 [[noreturn]] void EndProgram(int code);
 // Broadcasts sent by other programs of the device and handled here so far,
 // and a take-up of those waiting now (done whenever the message loop waits).
 int ForeignBroadcastsHandled();
 void TakeForeignBroadcasts();
+// Front requests of other programs of the device taken up so far.
+int ForeignFrontRequestsTaken();
+// The process of a window: this one's for its own windows, another
+// program's for one FindWindowW found there; 0 for no window.
+long WindowProcessId(HWND hwnd);
 // Makes this process a claimant of className on the mounted device: its
 // FindWindowW for that class (no title) takes the class's lock on the device,
 // and finds no window only when the lock is then its own, which it keeps
-// until it ends (or dies). When another live process holds it, FindWindowW
+// until it ends (or dies). When another live program holds it, FindWindowW
 // returns that process's window of the class, even one not created yet
 // (SetForegroundWindow brings it to the front once it exists).
 void ClaimClassOnFind(LPCWSTR className);
