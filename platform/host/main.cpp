@@ -112,8 +112,8 @@ int StartProgram(const kv::host::Options& options) {
 int Ended(int result) {
     if (!kv::win::ClaimRefused())
         return result;
-    std::fprintf(stderr, "%s: %s is already open on %s\n", kv::host::ProgramName(),
-                 KV_CLAIM_HOLDER, kv::device::MountedDir().c_str());
+    std::fprintf(stderr, "%s: %s is already open on %s\n", kv::host::ProgramName(), KV_CLAIM_HOLDER,
+                 kv::device::MountedDir().c_str());
     return 0;
 }
 
