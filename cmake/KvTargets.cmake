@@ -1,8 +1,13 @@
-# kv_library(name folder deps...): a static library of every .cpp in folder
-# (not its subfolders), with the platform's public headers and the project
-# root on the include path. A folder without sources gives an empty library.
-function(kv_library name folder)
-  file(GLOB srcs CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/${folder}/*.cpp)
+# kv_library(name folders deps...): a static library of every .cpp in the
+# folders (a list, most often one; not their subfolders), with the platform's
+# public headers and the project root on the include path. Folders without
+# sources give an empty library.
+function(kv_library name folders)
+  set(srcs)
+  foreach(folder ${folders})
+    file(GLOB found CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/${folder}/*.cpp)
+    list(APPEND srcs ${found})
+  endforeach()
   if(NOT srcs)
     set(srcs ${CMAKE_SOURCE_DIR}/cmake/empty.cpp)
   endif()
@@ -11,20 +16,6 @@ function(kv_library name folder)
   if(ARGN)
     target_link_libraries(${name} PUBLIC ${ARGN})
   endif()
-endfunction()
-
-# kv_link_cycle(libs...): libraries that call each other; each links all.
-function(kv_link_cycle)
-  foreach(a ${ARGN})
-    foreach(b ${ARGN})
-      if(NOT a STREQUAL b)
-        target_link_libraries(${a} PUBLIC ${b})
-      endif()
-    endforeach()
-  endforeach()
-  foreach(a ${ARGN})
-    set_property(TARGET ${a} PROPERTY LINK_INTERFACE_MULTIPLICITY 4)
-  endforeach()
 endfunction()
 
 # kv_test(name LIBS libs...): one test program of every .cpp in the calling

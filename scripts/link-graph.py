@@ -15,7 +15,7 @@ import sys
 # The platform's libraries; every other kv_ library of the build is product
 # code (or a tool on top of it).
 PLATFORM = {
-    "kv_crt", "kv_device", "kv_image", "kv_res", "kv_win", "kv_gdi", "kv_controls",
+    "kv_crt", "kv_device", "kv_image", "kv_res", "kv_win_gdi", "kv_controls",
     "kv_shell", "kv_platform_drivers", "kv_headless", "kv_interactive", "kv_host_options",
 }
 # Libraries of tests and benchmarks sit on top of everything and are left out.
@@ -24,6 +24,13 @@ STRONG = set("TDBRGSVu")  # defined, not weak (W/V are weak; V counted weak belo
 
 
 def libraries(build):
+    # Only the libraries the build defines now: an archive a renamed target
+    # left behind is not read.
+    targets = None
+    listing = os.path.join(build, "CMakeFiles", "TargetDirectories.txt")
+    if os.path.exists(listing):
+        with open(listing) as f:
+            targets = {os.path.basename(line.strip())[:-4] for line in f if line.strip()}
     found = {}
     for root, dirs, files in os.walk(build):
         rel = os.path.relpath(root, build)
@@ -32,7 +39,9 @@ def libraries(build):
             continue
         for f in files:
             if f.startswith("libkv_") and f.endswith(".a"):
-                found[f[3:-2]] = os.path.join(root, f)
+                name = f[3:-2]
+                if targets is None or name in targets:
+                    found[name] = os.path.join(root, f)
     return found
 
 

@@ -21,7 +21,7 @@ test_packages=(
   clang-format clang llvm libclang-rt-dev
   libgtest-dev libgmock-dev libbenchmark-dev nlohmann-json3-dev
   icoutils hyperfine attr fontconfig time
-  python3 # scripts/screenshots.sh
+  python3 # scripts/screenshots.sh, scripts/link-graph.py (with nm of build-essential)
 )
 
 case "${1:-test}" in

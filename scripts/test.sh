@@ -12,6 +12,8 @@ cmake -S . -B build -G Ninja -DCMAKE_BUILD_TYPE=Debug -DKV_TESTS=ON -DKV_BENCH=O
   { cat build/configure.log >&2; exit 1; }
 echo "building with $jobs jobs" >&2
 NINJA_STATUS="building %p [%f/%t] " cmake --build build -j"$jobs"
+# The libraries stack: no cycle, and the platform takes nothing from the product.
+python3 scripts/link-graph.py build
 if [ "$(id -u)" -eq 0 ]; then
   # The device's files as their owner sees them when that is not root.
   bash scripts/test-as-user.sh build/tests/platform/device/test_platform_device

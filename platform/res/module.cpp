@@ -99,13 +99,38 @@ HINSTANCE RegisterModule(std::span<const unsigned char> bytes) {
     return handle;
 }
 
+namespace {
+std::vector<void (*)(HINSTANCE)>& UnregisterWatchers() {
+    static std::vector<void (*)(HINSTANCE)> watchers;
+    return watchers;
+}
+} // namespace
+
+void WhenModuleUnregistered(void (*forget)(HINSTANCE module)) {
+    UnregisterWatchers().push_back(forget);
+}
+
+HINSTANCE ModuleHandleOf(HINSTANCE instance) {
+    return reinterpret_cast<HINSTANCE>(const_cast<Module*>(ModuleOf(instance)));
+}
+
+std::span<const uint8_t> ResourceBytesOf(HRSRC resource) {
+    return resource ? reinterpret_cast<const ResourceEntry*>(resource)->data
+                    : std::span<const uint8_t>{};
+}
+
+LANGID ResourceLanguageOf(HRSRC resource) {
+    return resource ? reinterpret_cast<const ResourceEntry*>(resource)->language : LANGID(0);
+}
+
 void UnregisterModule(HINSTANCE instance) {
     auto& modules = Modules();
     for (auto it = modules.begin(); it != modules.end(); ++it) {
         if (reinterpret_cast<HINSTANCE>(it->get()) != instance)
             continue;
         ForgetMenusOf(it->get());
-        ForgetIconsOf(it->get());
+        for (auto forget : UnregisterWatchers())
+            forget(instance);
         if (programInstance == instance)
             programInstance = nullptr;
         modules.erase(it);

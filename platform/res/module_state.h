@@ -35,7 +35,6 @@ const ResourceEntry* FindEntry(const Module& module, LPCWSTR name, LPCWSTR type,
 std::span<const uint8_t> ResourceData(HINSTANCE instance, LPCWSTR name, LPCWSTR type);
 // Drop what was loaded from a module that goes away.
 void ForgetMenusOf(const Module* module);
-void ForgetIconsOf(const Module* module);
 // Whether a resource name (MAKEINTRESOURCE, "#123" or a string) names entry.
 bool NameMatches(const NameOrId& entry, LPCWSTR name);
 

@@ -1,6 +1,7 @@
 // Modules: a .res image registered as a module instance.
 #pragma once
 
+#include <cstdint>
 #include <span>
 #include <string>
 #include <vector>
@@ -17,6 +18,14 @@ HINSTANCE RegisterModule(std::span<const unsigned char> bytes);
 void UnregisterModule(HINSTANCE instance);
 HINSTANCE ProgramInstance();
 void SetProgramInstance(HINSTANCE instance);
+// The module an instance handle stands for (null: the program's), or null.
+HINSTANCE ModuleHandleOf(HINSTANCE instance);
+// Calls forget with each module as it is unregistered, so that what was
+// loaded from it (icons) goes with it.
+void WhenModuleUnregistered(void (*forget)(HINSTANCE module));
+// The bytes and the language of a resource FindResourceExW found.
+std::span<const uint8_t> ResourceBytesOf(HRSRC resource);
+LANGID ResourceLanguageOf(HRSRC resource);
 
 // A menu loaded by LoadMenuW (RT_MENU, the standard form).
 struct MenuItem {

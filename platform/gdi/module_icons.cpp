@@ -2,29 +2,27 @@
 // names its images (RT_ICON); the one nearest SM_CXICON is decoded. One icon
 // is kept per module, group and size; every call returns an icon of its own
 // that shares its pixels, which the caller may destroy as the device's
-// programs do.
+// programs do. The icons of a module go with it.
 #include <map>
 #include <tuple>
 
 #include "platform/image/decoders.h"
-#include "platform/res/module_state.h"
 #include "win32/gdi.h"
 #include "win32/internal/gdi_bridge.h"
+#include "win32/internal/module.h"
 #include "win32/resource.h"
 #include "win32/window.h"
 
 namespace {
 
-using IconKey = std::tuple<const kv::res::Module*, const void*, int>; // module, group, size
+using IconKey = std::tuple<HINSTANCE, HRSRC, int>; // module, group, size
 
 std::map<IconKey, HICON>& LoadedIcons() {
     static std::map<IconKey, HICON> icons;
     return icons;
 }
 
-} // namespace
-
-void kv::res::ForgetIconsOf(const Module* module) {
+void ForgetIconsOf(HINSTANCE module) {
     std::erase_if(LoadedIcons(), [&](const auto& loaded) {
         if (std::get<0>(loaded.first) != module)
             return false;
@@ -33,33 +31,34 @@ void kv::res::ForgetIconsOf(const Module* module) {
     });
 }
 
+} // namespace
+
 HICON LoadIconW(HINSTANCE instance, LPCWSTR name) {
-    const kv::res::Module* module = kv::res::ModuleOf(instance);
-    if (module == nullptr)
-        return nullptr;
-    const kv::res::ResourceEntry* group = kv::res::FindEntry(*module, name, RT_GROUP_ICON);
+    static const bool watching = (kv::res::WhenModuleUnregistered(ForgetIconsOf), true);
+    (void)watching;
+    HRSRC group = FindResourceW(instance, name, RT_GROUP_ICON);
     if (group == nullptr)
         return nullptr;
     int size = GetSystemMetrics(SM_CXICON);
     if (size <= 0)
         size = 32;
-    IconKey key{module, group, size};
+    IconKey key{kv::res::ModuleHandleOf(instance), group, size};
     auto cached = LoadedIcons().find(key);
     if (cached != LoadedIcons().end())
         return kv::gdi::ShareIcon(cached->second);
 
     std::optional<std::vector<kv::image::IconDirEntry>> entries =
-        kv::image::ParseIconGroup(group->data);
+        kv::image::ParseIconGroup(kv::res::ResourceBytesOf(group));
     if (!entries || entries->empty())
         return nullptr;
     int best = kv::image::BestIconEntry(*entries, size);
     if (best < 0 || best >= int(entries->size()))
         return nullptr;
-    const kv::res::ResourceEntry* image = kv::res::FindEntry(
-        *module, MAKEINTRESOURCEW((*entries)[size_t(best)].id), RT_ICON, group->language);
+    HRSRC image = FindResourceExW(instance, RT_ICON, MAKEINTRESOURCEW((*entries)[size_t(best)].id),
+                                  kv::res::ResourceLanguageOf(group));
     if (image == nullptr)
         return nullptr;
-    std::optional<kv::Pixmap> pixels = kv::image::DecodeIconImage(image->data);
+    std::optional<kv::Pixmap> pixels = kv::image::DecodeIconImage(kv::res::ResourceBytesOf(image));
     if (!pixels || pixels->width <= 0 || pixels->height <= 0)
         return nullptr;
     if (pixels->width != size || pixels->height != size)

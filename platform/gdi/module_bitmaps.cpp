@@ -1,14 +1,15 @@
 // LoadBitmapW: an RT_BITMAP resource is a DIB without the file header.
 #include "platform/image/decoders.h"
-#include "platform/res/module_state.h"
 #include "win32/internal/gdi_bridge.h"
+#include "win32/internal/module.h"
 #include "win32/resource.h"
 
 HBITMAP LoadBitmapW(HINSTANCE instance, LPCWSTR name) {
-    std::span<const uint8_t> bytes = kv::res::ResourceData(instance, name, RT_BITMAP);
-    if (bytes.empty())
+    HRSRC resource = FindResourceW(instance, name, RT_BITMAP);
+    if (resource == nullptr)
         return nullptr;
-    std::optional<kv::image::DecodedBitmap> decoded = kv::image::DecodeDib(bytes);
+    std::optional<kv::image::DecodedBitmap> decoded =
+        kv::image::DecodeDib(kv::res::ResourceBytesOf(resource));
     if (!decoded) {
         SetLastError(ERROR_RESOURCE_DATA_NOT_FOUND);
         return nullptr;
