@@ -5,6 +5,7 @@
 #include <cstring>
 #include <utility>
 
+#include "app/texts/control_texts.h"
 #include "app/texts/ui_text.h"
 #include "common/app_instance.h"
 #include "common/menu_bar.h"
@@ -20,10 +21,6 @@
 
 namespace {
 
-struct ControlText {
-    int control;
-    UiTextRow uiText;
-};
 const ControlText EditorTexts[] = {
     {IDC_ADD, UI_ADD},
     {IDC_EDIT, UI_EDIT},
@@ -313,8 +310,7 @@ void BuildGroupTabs(HWND editor) {
 }
 
 void ApplyEditorTexts(HWND editor) {
-    for (const ControlText& t : EditorTexts)
-        SetDlgItemTextW(editor, t.control, UiText(LauncherConfig.Language, t.uiText));
+    SetControlTexts(editor, LauncherConfig.Language, EditorTexts);
 }
 
 // The new records are made whole before they replace the old ones, so that

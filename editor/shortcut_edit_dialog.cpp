@@ -2,6 +2,7 @@
 
 #include <cerrno>
 
+#include "app/texts/control_texts.h"
 #include "app/texts/ui_text.h"
 #include "common/app_instance.h"
 #include "common/icon_choice.h"
@@ -18,10 +19,6 @@ int EditRow = -1;
 
 namespace {
 
-struct ControlText {
-    int control;
-    UiTextRow uiText;
-};
 const ControlText EditDialogTexts[] = {
     {IDC_NAME_LABEL, UI_NAME},
     {IDC_FILE_LABEL, UI_FILE_PATH},
@@ -43,8 +40,7 @@ void InitShortcutEdit(HWND dialog, int row) {
     SHInitDialog(&shidi);
 
     SetWindowTextW(dialog, UiText(LauncherConfig.Language, UI_FILE));
-    for (const ControlText& t : EditDialogTexts)
-        SetDlgItemTextW(dialog, t.control, UiText(LauncherConfig.Language, t.uiText));
+    SetControlTexts(dialog, LauncherConfig.Language, EditDialogTexts);
 
     EditRow = row;
     if (row < 0) {

@@ -1,5 +1,6 @@
 #include "pickers/icon_chooser.h"
 
+#include "app/texts/control_texts.h"
 #include "app/texts/ui_text.h"
 #include "common/icon_choice.h"
 #include "common/icon_number.h"
@@ -17,10 +18,6 @@ HINSTANCE IconChooserInstance = nullptr;
 const UINT LastIconNumber = 65535;
 const int SearchMisses = 1000;
 
-struct ControlText {
-    int control;
-    UiTextRow uiText;
-};
 const ControlText IconChooserTexts[] = {
     {IDCANCEL, UI_CANCEL},    {IDC_ICON_PATH_LABEL, UI_ICON_PATH},
     {IDC_ICON_NEXT, UI_NEXT}, {IDC_ICON_PREVIOUS, UI_PREVIOUS},
@@ -209,8 +206,7 @@ void InitIconChooser(HWND dialog) {
     shidi.dwFlags = SHIDIF_DONEBUTTON | SHIDIF_SIZEDLGFULLSCREEN | SHIDIF_SIPDOWN;
     SHInitDialog(&shidi);
     SetWindowTextW(dialog, u"Scan icon");
-    for (const ControlText& t : IconChooserTexts)
-        SetDlgItemTextW(dialog, t.control, UiText(LauncherConfig.Language, t.uiText));
+    SetControlTexts(dialog, LauncherConfig.Language, IconChooserTexts);
     SetDlgItemTextW(dialog, IDC_ICON_PATH, IconChoice.IconPath);
     SetDlgItemInt(dialog, IDC_ICON_NUMBER, (UINT)IconChoice.IconIndex, FALSE);
     ShownIndex = IconChoice.IconIndex;

@@ -5,7 +5,7 @@
 // descriptor; Pages (settings/pages.cpp) lists them all in tab order.
 #pragma once
 
-#include "app/texts/ui_text.h"
+#include "app/texts/control_texts.h"
 #include "config/launcher_config.h"
 #include "win32.h"
 
@@ -17,12 +17,6 @@
 enum PageKind {
     OPTIONS_PAGES = 0,
     SETTINGS_PAGES = 1,
-};
-
-// A control whose text is replaced by a UiText row at initialisation.
-struct PageText {
-    int control;
-    UiTextRow text;
 };
 
 // How a value is written into and read back from its control.
@@ -106,11 +100,11 @@ struct PageDescriptor {
     DWORD flags;   // SHInitDialog
     UiTextRow title;
     // Initialisation, in this order: textsFirst, values, ranges, texts, init.
-    PageTable<PageText> textsFirst = {};
+    PageTable<ControlText> textsFirst = {};
     // Loaded at creation and read back at closing, both in this order.
     PageTable<PageValue> values = {};
     PageTable<UpDownRange> ranges = {};
-    PageTable<PageText> texts = {};
+    PageTable<ControlText> texts = {};
     PageTable<ChooserButton> choosers = {};
     void (*init)(HWND page) = nullptr;
     // The page's own commands, asked before its choosers and the page

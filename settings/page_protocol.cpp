@@ -34,9 +34,8 @@ const PageDescriptor* DescriptorOf(HWND page) {
     return PageBeingCreated >= 0 ? &Pages[PageBeingCreated] : nullptr;
 }
 
-void SetPageTexts(HWND page, PageTable<PageText> texts) {
-    for (const PageText& text : texts)
-        SetDlgItemTextW(page, text.control, UiText(LauncherConfig.Language, text.text));
+void SetPageTexts(HWND page, PageTable<ControlText> texts) {
+    SetControlTexts(page, LauncherConfig.Language, texts.items, texts.count);
 }
 
 void SetUpDownRanges(HWND page, PageTable<UpDownRange> ranges) {

@@ -12,7 +12,7 @@ namespace {
 #define COUNT_OF(array) ((int)(sizeof(array) / sizeof((array)[0])))
 
 // ---- AboutPage ---------------------------------------------------------------
-const PageText AboutTexts[] = {{IDC_ABOUT_UNINSTALL, UI_UNINSTALL}};
+const ControlText AboutTexts[] = {{IDC_ABOUT_UNINSTALL, UI_UNINSTALL}};
 
 // The process's debug text, shown on the About page's hidden label; nothing
 // fills it.
@@ -52,7 +52,7 @@ const PageValue MainValues[] = {
     Check(IDC_GROUP_CHECK_8, &GroupSettings::groupcheck, 7),
 };
 static_assert(COUNT_OF(MainValues) == 2 * GROUP_COUNT, "a name and a check box per group");
-const PageText MainTexts[] = {{IDC_GROUPS_BOX, UI_GROUPS}};
+const ControlText MainTexts[] = {{IDC_GROUPS_BOX, UI_GROUPS}};
 
 // While the Main page exists, the launcher's minimum height counts the
 // groups its check boxes enable.
@@ -90,7 +90,7 @@ const PageValue SystemValues[] = {
 const UpDownRange SystemRanges[] = {
     {IDC_SYSTEM_HEIGHT_ARROWS, LOWER_TODAY_MINIMUM, LAUNCHER_HEIGHT_LIMIT},
 };
-const PageText SystemTexts[] = {
+const ControlText SystemTexts[] = {
     {IDC_SYSTEM_REVERSE_ARROWS, UI_REVERSE_ARROWS},
     {IDC_SYSTEM_HEIGHT_LABEL, UI_LAUNCHER_HEIGHT},
     {IDC_SYSTEM_MENU_BAR, UI_MENU_BAR_ENABLE},
@@ -114,7 +114,7 @@ const UpDownRange TabRanges[] = {
     {IDC_TAB_WIDTH_ARROWS, 1, 200},
     {IDC_TAB_MENU_BAR_MARGIN_ARROWS, 0, 320},
 };
-const PageText TabTexts[] = {
+const ControlText TabTexts[] = {
     {IDC_TAB_FIXED_WIDTH, UI_TAB_FIXED_WIDTH},
     {IDC_TAB_WIDTH_LABEL, UI_TAB_WIDTH},
     {IDC_TAB_BORDER, UI_TAB_BORDER},
@@ -125,7 +125,7 @@ const PageText TabTexts[] = {
 };
 
 // ---- SettingsIconPage --------------------------------------------------------
-const PageText SettingsIconTexts[] = {
+const ControlText SettingsIconTexts[] = {
     {IDC_SETTINGS_ICON_PATH_LABEL, UI_FILE_PATH},
     {IDC_SETTINGS_ICON_CMDLINE_LABEL, UI_COMMAND_LINE},
     {IDC_SETTINGS_ICON_LABEL, UI_SETTINGS_ICON_SHORTCUT},
@@ -140,7 +140,7 @@ const ChooserButton SettingsIconChoosers[] = {
 };
 
 // ---- HelpPage ----------------------------------------------------------------
-const PageText HelpTexts[] = {{IDC_HELP_LABEL, UI_HELP_AND_CREDIT}};
+const ControlText HelpTexts[] = {{IDC_HELP_LABEL, UI_HELP_AND_CREDIT}};
 
 void ShowHelpText(HWND page) {
     SetDlgItemTextW(page, IDC_HELP_TEXT, HelpText(LauncherConfig.Language));
@@ -159,7 +159,7 @@ const UpDownRange IconRanges[] = {
     {IDC_ICON_NAME_HEIGHT_ARROWS, 14, 42},
     {IDC_ICON_SIZE_ARROWS, 8, 72},
 };
-const PageText IconTexts[] = {
+const ControlText IconTexts[] = {
     {IDC_ICON_NAME_ENABLE, UI_ICON_NAME_ENABLE}, {IDC_ICON_NAME_WIDTH_LABEL, UI_ICON_NAME_WIDTH},
     {IDC_ICON_NAME_BOTTOM, UI_ICON_NAME_BOTTOM}, {IDC_ICON_NAME_HEIGHT_LABEL, UI_ICON_NAME_HEIGHT},
     {IDC_ICON_SIZE_LABEL, UI_ICON_SIZE},
@@ -199,7 +199,7 @@ const UpDownRange MarginsRanges[] = {
     {IDC_MARGIN_RIGHT_ARROWS, 0, HORIZONTAL_MARGIN_LIMIT},
     {IDC_MARGIN_BOTTOM_ARROWS, 0, VERTICAL_MARGIN_LIMIT},
 };
-const PageText MarginsTexts[] = {
+const ControlText MarginsTexts[] = {
     {IDC_ICON_MARGINS_BOX, UI_ICON_MARGINS},  {IDC_MARGIN_HORIZONTAL_LABEL, UI_HORIZONTAL},
     {IDC_MARGIN_VERTICAL_LABEL, UI_VERTICAL}, {IDC_WINDOW_MARGINS_BOX, UI_WINDOW_MARGINS},
     {IDC_MARGIN_LEFT_LABEL, UI_LEFT},         {IDC_MARGIN_RIGHT_LABEL, UI_RIGHT},
@@ -212,7 +212,7 @@ const PageValue SkinValues[] = {
     Check(IDC_SKIN_STRETCH, &GroupSettings::stretch_backbmp),
     Text(IDC_SKIN_SETTINGS_ICON, &GroupSettings::settingbmpfile),
 };
-const PageText SkinTexts[] = {
+const ControlText SkinTexts[] = {
     {IDC_SKIN_BACKGROUND_LABEL, UI_BACKGROUND_BITMAP},
     {IDC_SKIN_STRETCH, UI_STRETCH_BACKGROUND},
     {IDC_SKIN_SETTINGS_ICON_LABEL, UI_SETTINGS_ICON_BITMAP},
@@ -228,7 +228,7 @@ const PageValue Skin2Values[] = {
     Text(IDC_SKIN2_DOWN_ARROW, &GroupSettings::arrowbmpfile2),
     Text(IDC_SKIN2_UP_ARROW, &GroupSettings::arrowbmpfile3),
 };
-const PageText Skin2Texts[] = {
+const ControlText Skin2Texts[] = {
     {IDC_SKIN2_RIGHT_ARROW_LABEL, UI_ARROW_ICON_BITMAP},
     {IDC_SKIN2_DOWN_ARROW_LABEL, UI_ARROW_ICON_BITMAP},
     {IDC_SKIN2_UP_ARROW_LABEL, UI_ARROW_ICON_BITMAP},
@@ -240,10 +240,10 @@ const ChooserButton Skin2Choosers[] = {
 };
 
 // ---- ImportPage --------------------------------------------------------------
-const PageText ImportLabelTexts[] = {{IDC_IMPORT_PATH_LABEL, UI_IMPORT_PATH}};
+const ControlText ImportLabelTexts[] = {{IDC_IMPORT_PATH_LABEL, UI_IMPORT_PATH}};
 // Shown only: the Import button stores the path itself.
 const PageValue ImportValues[] = {Text(IDC_IMPORT_PATH, &GroupSettings::ImportPath)};
-const PageText ImportButtonTexts[] = {{IDC_IMPORT_START, UI_IMPORT}};
+const ControlText ImportButtonTexts[] = {{IDC_IMPORT_START, UI_IMPORT}};
 const ChooserButton ImportChoosers[] = {{IDC_IMPORT_CHOOSE_PATH, IDC_IMPORT_PATH, CHOOSE_FOLDER}};
 
 BOOL ImportCommand(HWND page, int command) {
