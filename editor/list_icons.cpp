@@ -4,6 +4,7 @@
 #include "common/shortcut_icon.h"
 #include "editor/editor_controls.h"
 #include "editor/list_cells.h"
+#include "win32/internal/file_caches.h"
 
 void RefreshShortcutIcons(HWND editor, HWND list) {
     HIMAGELIST images = (HIMAGELIST)SendMessageW(list, LVM_GETIMAGELIST, LVSIL_SMALL, 0);
@@ -27,6 +28,8 @@ void RefreshShortcutIcons(HWND editor, HWND list) {
         return;
     }
 
+    // One moment: each file is looked up once for all the rows.
+    kv::device::FileStatePass pass;
     int rows = RowCount(list);
     for (int i = 0; i < rows; i++) {
         WCHAR filePath[256], iconPath[256], iconNumber[256];

@@ -4,6 +4,7 @@
 #include "config/today_height.h"
 #include "resources/resource_ids.h"
 #include "today/launcher_item.h"
+#include "win32/internal/file_caches.h"
 
 #include "common/app_instance.h"
 
@@ -134,6 +135,8 @@ void PaintMenuBar(HDC dc, const LauncherLayout& layout) {
 
 void PaintIcons(HDC dc, const LauncherLayout& layout) {
     const GroupSettings& g = LauncherConfig.Groups[layout.group];
+    // The icons shown are looked up as of one moment: each file once.
+    kv::device::FileStatePass pass;
     for (const LauncherIcon& icon : layout.icons) {
         int image = LauncherIconImage(layout.group, icon.shortcut);
         if (image >= 0) {

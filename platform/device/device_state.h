@@ -7,6 +7,7 @@
 #include <optional>
 #include <string>
 
+#include "win32/internal/device_open.h"
 #include "win32/types.h"
 
 namespace kv::device {
@@ -79,5 +80,11 @@ bool MapPath(LPCWSTR devicePath, std::string* hostPath);
 std::optional<std::string> HostPathAndStat(LPCWSTR devicePath, struct stat* last);
 // Forgets the folders held open and their names, and the DOS bits kept.
 void ForgetKeptFolders();
+
+// LocateDevicePath's own walk (host_path.cpp); LocateDevicePath gives what
+// it found for a path again while a file-state pass lives
+// (file_state_pass.cpp), and ForgetPassPlaces drops that.
+std::optional<DevicePlace> LocateDevicePathNow(LPCWSTR devicePath, int* why);
+void ForgetPassPlaces();
 
 } // namespace kv::device

@@ -32,6 +32,7 @@
 
 #include "platform/device/device_state.h"
 #include "win32/internal/device_open.h"
+#include "win32/internal/file_caches.h"
 #include "win32/internal/file_errors.h"
 #include "win32/internal/file_identity.h"
 #include "win32/internal/host_open.h"
@@ -162,6 +163,7 @@ struct KeptFolder {
     int fd = -1;       // handle's
     std::string hostPath;
     struct stat seen {};
+    uint64_t trustedInPass = 0; // the file-state pass that found it trusted
     struct Child {
         std::string spelled; // its host name
         std::unique_ptr<KeptFolder> folder;
@@ -224,8 +226,15 @@ bool SameState(const struct stat& a, const struct stat& b) {
 
 // Looks the folder's state up into *now; true when its names still lead
 // where they led (unchanged and settled). A changed folder forgets what was
-// found in it.
+// found in it. Within a file-state pass, a folder found trusted is looked
+// up once.
 bool Trusted(KeptFolder* folder, struct stat* now) {
+    uint64_t pass = CurrentFileStatePass();
+    if (pass != 0 && folder->trustedInPass == pass) {
+        *now = folder->seen;
+        return true;
+    }
+    folder->trustedInPass = 0;
     if (fstat(folder->fd, now) != 0) {
         *now = {};
         folder->children.clear();
@@ -236,7 +245,10 @@ bool Trusted(KeptFolder* folder, struct stat* now) {
         folder->seen = *now;
         return false;
     }
-    return Settled(now->st_mtim) && Settled(now->st_ctim);
+    bool trusted = Settled(now->st_mtim) && Settled(now->st_ctim);
+    if (trusted)
+        folder->trustedInPass = pass;
+    return trusted;
 }
 
 // The mounted root, opened on first use (*opened then set); null when it
@@ -345,6 +357,7 @@ bool Settled(const timespec& time) {
 }
 
 void ForgetKeptFolders() {
+    ForgetPassPlaces();
     KeptNames().clear();
     Kept().root.reset();
     ForgetKnownDosBits();
@@ -365,7 +378,7 @@ std::optional<std::string> HostPathAndStat(LPCWSTR devicePath, struct stat* last
     return std::move(place->hostPath);
 }
 
-std::optional<DevicePlace> LocateDevicePath(LPCWSTR devicePath, int* why) {
+std::optional<DevicePlace> LocateDevicePathNow(LPCWSTR devicePath, int* why) {
     int ignored;
     if (why == nullptr)
         why = &ignored;
@@ -539,6 +552,7 @@ std::optional<FileIdentity> IdentifyFile(LPCWSTR devicePath) {
     FileIdentity id;
     id.hostPath = std::move(*host);
     id.folder = S_ISDIR(st.st_mode);
+    id.regular = S_ISREG(st.st_mode);
     id.size = id.folder ? 0 : uint64_t(st.st_size);
     id.modified = int64_t(st.st_mtim.tv_sec) * 1000000000 + st.st_mtim.tv_nsec;
     id.changed = int64_t(st.st_ctim.tv_sec) * 1000000000 + st.st_ctim.tv_nsec;

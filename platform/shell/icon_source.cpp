@@ -19,6 +19,7 @@
 #include "platform/image/decoders.h"
 #include "win32/crt.h"
 #include "win32/device.h"
+#include "win32/internal/file_caches.h"
 #include "win32/internal/file_identity.h"
 #include "win32/internal/host_open.h"
 #include "win32/internal/memory_reserve.h"
@@ -27,20 +28,25 @@
 namespace kv::shell {
 namespace {
 
-// Recently read files stay in memory (checked against size and write time),
-// so a list whose rows share many programs reads each of them once: the
-// most recently used first, found by host path, at most kKeptSources of
-// them and kKeptBytes of their bytes.
+// Recently read files stay in memory (checked against their identity), so
+// a list whose rows share many programs reads each of them once: the most
+// recently used first, found by host path, at most kKeptSources of them
+// and kKeptBytes of what they keep.
 constexpr size_t kKeptSources = 4096;
 constexpr size_t kKeptBytes = size_t(32) << 20;
 
 struct KeptSource {
     kv::device::FileIdentity file;
     std::shared_ptr<const IconSource> source;
-    // The file's time was settled when it was read: a change since then
-    // shows in its identity. Else it is read again until it is.
+    // The file's times were settled when it was read: a change since then
+    // shows in its identity. Else it is read again until they are.
     bool settled = false;
+    uint64_t readInPass = 0; // the file-state pass that read it
 };
+
+size_t KeptBytesOf(const std::shared_ptr<const IconSource>& source) {
+    return source ? source->KeptBytes() : 0;
+}
 
 struct Kept {
     std::list<KeptSource> recent; // the most recently used first
@@ -48,7 +54,7 @@ struct Kept {
     size_t bytes = 0;
 
     void Drop(std::list<KeptSource>::iterator it) {
-        bytes -= it->source ? it->source->bytes.size() : 0;
+        bytes -= KeptBytesOf(it->source);
         byHostPath.erase(it->file.hostPath);
         recent.erase(it);
     }
@@ -68,25 +74,126 @@ bool IsIcoFile(std::span<const uint8_t> bytes) {
     return bytes.size() >= 6 && bytes[0] == 0 && bytes[1] == 0 && bytes[2] == 1 && bytes[3] == 0;
 }
 
-std::optional<std::vector<kv::image::IconDirEntry>> GroupEntries(const IconSource& source,
-                                                                 size_t position) {
-    if (source.ico)
-        return position == 0 ? kv::image::ParseIcoFile(source.bytes) : std::nullopt;
-    std::optional<std::span<const uint8_t>> group =
-        source.pe->FindNth(kv::image::kRtGroupIcon, position);
-    if (!group)
-        return std::nullopt;
-    return kv::image::ParseIconGroup(*group);
+void SetIdentity(const struct stat& st, kv::device::FileIdentity* file) {
+    file->regular = S_ISREG(st.st_mode);
+    file->size = uint64_t(st.st_size);
+    file->modified = int64_t(st.st_mtim.tv_sec) * 1000000000 + st.st_mtim.tv_nsec;
+    file->changed = int64_t(st.st_ctim.tv_sec) * 1000000000 + st.st_ctim.tv_nsec;
+    file->inode = uint64_t(st.st_ino);
+    file->device = uint64_t(st.st_dev);
 }
 
-std::optional<std::span<const uint8_t>> ImageBytes(const IconSource& source,
-                                                   const kv::image::IconDirEntry& entry) {
-    if (source.ico)
-        return kv::image::ByteReader(source.bytes).Slice(entry.offset, entry.bytes);
-    return source.pe->Find(kv::image::kRtIcon, entry.id);
+// The bytes of a file just identified, of at most limit bytes, with *read
+// set to what the opened file is: opened relative to its held folder
+// without blocking, checked to be a regular file, and read as far as its
+// size (one call where the file system gives it whole).
+std::optional<FileBytes> ReadIdentifiedFile(const kv::device::FileIdentity& file, size_t limit,
+                                            kv::device::FileIdentity* read) {
+    *read = file;
+    if (!file.regular || file.size > limit)
+        return std::nullopt;
+    struct stat st;
+    int fd = kv::device::CheckRegularFile(
+        kv::device::OpenHostFile(file.hostPath, kv::device::kReadFlags), limit, &st);
+    if (fd < 0)
+        return std::nullopt;
+    SetIdentity(st, read);
+    FileBytes data(size_t(st.st_size));
+    size_t done = 0;
+    while (done < data.size()) {
+        ssize_t n = ::read(fd, data.data() + done, data.size() - done);
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n <= 0)
+            break;
+        done += size_t(n);
+    }
+    close(fd);
+    // A file that shrank meanwhile gives what it holds; one that grew is
+    // read again when its new size is met.
+    data.resize(done);
+    return data;
+}
+
+std::optional<std::vector<kv::image::IconDirEntry>> GroupEntries(const IconSource& source,
+                                                                 size_t position) {
+    if (position >= source.groups.size())
+        return std::nullopt;
+    return source.groups[position].entries;
 }
 
 } // namespace
+
+bool IconSource::Group::operator==(const Group& o) const {
+    auto sameEntry = [](const kv::image::IconDirEntry& a, const kv::image::IconDirEntry& b) {
+        return a.width == b.width && a.height == b.height && a.colorCount == b.colorCount &&
+               a.bitCount == b.bitCount && a.bytes == b.bytes && a.id == b.id &&
+               a.offset == b.offset;
+    };
+    if (name.named != o.name.named || name.id != o.name.id || name.name != o.name.name ||
+        entries.has_value() != o.entries.has_value())
+        return false;
+    return !entries || std::equal(entries->begin(), entries->end(), o.entries->begin(),
+                                  o.entries->end(), sameEntry);
+}
+
+std::optional<IconSource> IconSource::Of(std::span<const uint8_t> file) {
+    IconSource source;
+    std::optional<kv::image::PeResources> pe = kv::image::PeResources::Read(file);
+    if (pe) {
+        for (size_t i = 0;
+             const kv::image::PeResourceName& name : pe->List(kv::image::kRtGroupIcon)) {
+            std::optional<std::span<const uint8_t>> group =
+                pe->FindNth(kv::image::kRtGroupIcon, i++);
+            source.groups.push_back(
+                {name, group ? kv::image::ParseIconGroup(*group) : std::nullopt});
+        }
+    } else if (IsIcoFile(file)) {
+        source.ico = true;
+        source.groups.push_back({{}, kv::image::ParseIcoFile(file)});
+    } else {
+        return std::nullopt;
+    }
+    // The data of every image a group names, once each; in all no more than
+    // the file holds (pieces of a well-formed file do not overlap).
+    size_t copied = 0;
+    for (const Group& group : source.groups) {
+        if (!group.entries)
+            continue;
+        for (const kv::image::IconDirEntry& entry : *group.entries) {
+            uint32_t key = source.ico ? entry.offset : entry.id;
+            if (source.imageData.count(key))
+                continue;
+            std::optional<std::span<const uint8_t>> data =
+                source.ico ? kv::image::ByteReader(file).Slice(entry.offset, entry.bytes)
+                           : pe->Find(kv::image::kRtIcon, entry.id);
+            if (!data || data->size() > file.size() - copied)
+                continue;
+            copied += data->size();
+            source.imageData.emplace(key, std::vector<uint8_t>(data->begin(), data->end()));
+        }
+    }
+    return source;
+}
+
+size_t IconSource::KeptBytes() const {
+    size_t bytes = sizeof *this;
+    for (const Group& group : groups)
+        bytes += sizeof group +
+                 (group.entries ? group.entries->size() : 0) * sizeof(kv::image::IconDirEntry);
+    for (const auto& image : imageData)
+        bytes += image.second.size() + 64;
+    return bytes;
+}
+
+bool IconSource::SameIcons(const IconSource& other) const {
+    return ico == other.ico && groups == other.groups && imageData == other.imageData;
+}
+
+const std::vector<uint8_t>* IconSource::ImageData(const kv::image::IconDirEntry& entry) const {
+    auto found = imageData.find(ico ? entry.offset : entry.id);
+    return found == imageData.end() ? nullptr : &found->second;
+}
 
 bool Recent(const kv::device::FileIdentity& file) {
     timespec now{};
@@ -134,39 +241,8 @@ std::optional<std::vector<uint8_t>> ReadDeviceFile(LPCWSTR path, size_t limit) {
     return bytes;
 }
 
-std::optional<FileBytes> ReadHostFile(const std::string& hostPath, size_t limit,
-                                      kv::device::FileIdentity* file) {
-    struct stat st;
-    int fd = kv::device::CheckRegularFile(
-        kv::device::OpenHostFile(hostPath, kv::device::kReadFlags), limit, &st);
-    if (fd < 0)
-        return std::nullopt;
-    file->size = uint64_t(st.st_size);
-    file->modified = int64_t(st.st_mtim.tv_sec) * 1000000000 + st.st_mtim.tv_nsec;
-    file->changed = int64_t(st.st_ctim.tv_sec) * 1000000000 + st.st_ctim.tv_nsec;
-    file->inode = uint64_t(st.st_ino);
-    file->device = uint64_t(st.st_dev);
-    FileBytes data(size_t(st.st_size));
-    size_t done = 0;
-    while (done < data.size()) {
-        ssize_t n = read(fd, data.data() + done, data.size() - done);
-        if (n < 0 && errno == EINTR)
-            continue;
-        if (n <= 0)
-            break;
-        done += size_t(n);
-    }
-    // A file that shrank meanwhile gives what it holds; one that grew is
-    // read again when its new size is met.
-    data.resize(done);
-    close(fd);
-    return data;
-}
-
 size_t IconSource::GroupCount() const {
-    if (ico)
-        return 1;
-    return groupNames.size();
+    return groups.size();
 }
 
 std::optional<size_t> IconSource::GroupPosition(int64_t index) const {
@@ -174,8 +250,8 @@ std::optional<size_t> IconSource::GroupPosition(int64_t index) const {
         return size_t(index) < GroupCount() ? std::optional(size_t(index)) : std::nullopt;
     if (ico || -index > 0xFFFF)
         return std::nullopt;
-    for (size_t i = 0; i < groupNames.size(); ++i)
-        if (!groupNames[i].named && groupNames[i].id == -index)
+    for (size_t i = 0; i < groups.size(); ++i)
+        if (!groups[i].name.named && groups[i].name.id == -index)
             return i;
     return std::nullopt;
 }
@@ -209,7 +285,7 @@ std::optional<Pixmap> IconSource::DecodeGroupImage(size_t position, int width, i
             break;
         const kv::image::IconDirEntry entry = (*entries)[size_t(best)];
         entries->erase(entries->begin() + best);
-        std::optional<std::span<const uint8_t>> data = ImageBytes(*this, entry);
+        const std::vector<uint8_t>* data = ImageData(entry);
         if (!data)
             continue;
         if (lastDecoded && std::get<0>(*lastDecoded) == position &&
@@ -233,43 +309,39 @@ std::shared_ptr<const IconSource> OpenIconSource(LPCWSTR path) {
 
 std::shared_ptr<const IconSource> OpenIconSource(const kv::device::FileIdentity& file) {
     Kept& kept = KeptSources();
+    uint64_t pass = kv::device::CurrentFileStatePass();
     auto found = kept.byHostPath.find(file.hostPath);
-    const KeptSource* same = nullptr;
+    KeptSource* same = nullptr;
     if (found != kept.byHostPath.end() && found->second->file == file) {
         kept.recent.splice(kept.recent.begin(), kept.recent, found->second);
         same = &*found->second;
     }
-    if (same && same->settled)
+    if (same && (same->settled || (pass != 0 && same->readInPass == pass)))
         return same->source;
 
-    // Read through the host path just identified; kept under what the open
-    // file is (a file replaced meanwhile is kept as the new one).
-    kv::device::FileIdentity read = file;
+    // Read from the file just identified; kept under what was read (a file
+    // replaced meanwhile is kept as the new one). Only its icons are kept.
+    kv::device::FileIdentity read;
     bool settled = !Recent(file);
-    std::optional<FileBytes> bytes = ReadHostFile(file.hostPath, kMaxPictureFileBytes, &read);
     std::shared_ptr<IconSource> source;
-    if (bytes) {
-        source = std::make_shared<IconSource>();
-        source->bytes = std::move(*bytes);
-        source->pe = kv::image::PeResources::Read(source->bytes);
-        source->ico = !source->pe && IsIcoFile(source->bytes);
-        if (source->pe)
-            source->groupNames = source->pe->List(kv::image::kRtGroupIcon);
-        if (!source->pe && !source->ico)
-            source = nullptr;
+    {
+        std::optional<FileBytes> bytes = ReadIdentifiedFile(file, kMaxPictureFileBytes, &read);
+        std::optional<IconSource> icons = bytes ? IconSource::Of(*bytes) : std::nullopt;
+        if (icons)
+            source = std::make_shared<IconSource>(std::move(*icons));
     }
     // A file written within the clock's tick may have changed unseen: it is
-    // read every time, and what was kept serves only while the bytes agree.
-    if (same && read == same->file && same->source && source &&
-        same->source->bytes == source->bytes) {
-        found->second->settled = settled;
+    // read again, and what was kept serves only while its icons agree.
+    if (same && read == same->file && same->source && source && same->source->SameIcons(*source)) {
+        same->settled = settled;
+        same->readInPass = pass;
         return same->source;
     }
     if (found != kept.byHostPath.end())
         kept.Drop(found->second);
-    kept.recent.push_front({read, source, settled && read == file});
+    kept.recent.push_front({read, source, settled && read == file, pass});
     kept.byHostPath[read.hostPath] = kept.recent.begin();
-    kept.bytes += source ? source->bytes.size() : 0;
+    kept.bytes += KeptBytesOf(source);
     while (kept.recent.size() > 1 && (kept.recent.size() > kKeptSources || kept.bytes > kKeptBytes))
         kept.Drop(std::prev(kept.recent.end()));
     return source;

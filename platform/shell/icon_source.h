@@ -7,10 +7,13 @@
 #include <map>
 #include <memory>
 #include <optional>
+#include <span>
 #include <tuple>
+#include <unordered_map>
 #include <utility>
 #include <vector>
 
+#include "platform/image/decoders.h"
 #include "platform/image/pe_resources.h"
 #include "win32/device.h"
 #include "win32/internal/file_identity.h"
@@ -42,20 +45,33 @@ template <class T> struct FilledAllocator : std::allocator<T> {
 };
 using FileBytes = std::vector<uint8_t, FilledAllocator<uint8_t>>;
 
-// The bytes of a host file of at most limit bytes, with *file set to what
-// the opened file is; nullopt when it cannot be read or is larger.
-std::optional<FileBytes> ReadHostFile(const std::string& hostPath, size_t limit,
-                                      kv::device::FileIdentity* file);
-
+// The icon groups of a PE image or an .ico file and the image data they
+// refer to, copied out of the file: the rest of the file (code, data, other
+// resources) is not kept.
 struct IconSource {
-    FileBytes bytes;
-    std::optional<kv::image::PeResources> pe; // refers to bytes
     bool ico = false;
-    std::vector<kv::image::PeResourceName> groupNames; // of a PE image
+    struct Group {
+        kv::image::PeResourceName name; // of a PE image's group
+        // Its directory; nullopt when that does not parse.
+        std::optional<std::vector<kv::image::IconDirEntry>> entries;
+        bool operator==(const Group&) const;
+    };
+    std::vector<Group> groups;
+    // The images' data by RT_ICON id (a PE image) or offset in the file (an
+    // .ico file); an entry whose data the file lacks has none.
+    std::unordered_map<uint32_t, std::vector<uint8_t>> imageData;
     // Pictures decoded and scaled so far, by group position and size (null:
     // the group has none).
     using ImageKey = std::tuple<size_t, int, int>;
     mutable std::map<ImageKey, std::shared_ptr<const kv::gdi::IconPicture>> images;
+
+    // The icons of a file's bytes; nullopt when they are neither a PE image
+    // nor an .ico file.
+    static std::optional<IconSource> Of(std::span<const uint8_t> file);
+    // The bytes it keeps of its file.
+    size_t KeptBytes() const;
+    // Whether two sources hold the same icons.
+    bool SameIcons(const IconSource& other) const;
 
     size_t GroupCount() const;
     // Position of the group an extraction index names: n >= 0 the n-th
@@ -69,6 +85,7 @@ struct IconSource {
 
   private:
     std::optional<Pixmap> DecodeGroupImage(size_t position, int width, int height) const;
+    const std::vector<uint8_t>* ImageData(const kv::image::IconDirEntry& entry) const;
     // The image decoded last, by group position and the data it was decoded
     // from: a group's picture at two sizes often comes from one image.
     mutable std::optional<std::tuple<size_t, const uint8_t*, Pixmap>> lastDecoded;
@@ -77,14 +94,16 @@ struct IconSource {
 // The icon source of a device file, or null when it is neither a PE image
 // nor an .ico file. The last files read are kept, with the images decoded
 // from them, while the file stays the same (host path, device, inode, size,
-// modification and change time), so that a list of shortcuts to a hundred programs reads and
-// decodes each of them once, and a file replaced is read again.
+// modification and change time), so that a list of shortcuts to a hundred
+// programs reads and decodes each of them once, and a file replaced is read
+// again. Within a file-state pass a file is read at most once.
 std::shared_ptr<const IconSource> OpenIconSource(LPCWSTR path);
 // The same for a file already identified.
 std::shared_ptr<const IconSource> OpenIconSource(const kv::device::FileIdentity& file);
 // Whether a file was modified or changed so lately (within two seconds)
 // that a change within the file system's clock tick could leave its
-// identity as it was; such a file is read again rather than trusted.
+// identity as it was; such a file is read again rather than trusted (in
+// the next file-state pass, or at the next call outside one).
 inline constexpr int64_t kSettledNs = 2'000'000'000;
 bool Recent(const kv::device::FileIdentity& file);
 // Forgets the files kept by OpenIconSource.

@@ -29,6 +29,7 @@ struct OwnIcon {
     int index;                              // -1: the file has no icon
     std::weak_ptr<const IconSource> source; // what it was made from, while kept
     bool settled;                           // the file's time was settled when it was read
+    uint64_t pass;                          // the file-state pass that read it
 };
 
 struct SystemLists {
@@ -145,7 +146,9 @@ int OwnIconIndex(const kv::device::FileIdentity& file) {
         return -1;
     SystemLists& lists = Lists();
     auto known = lists.ownIcons.find(file);
-    if (known != lists.ownIcons.end() && known->second.settled)
+    uint64_t pass = kv::device::CurrentFileStatePass();
+    if (known != lists.ownIcons.end() &&
+        (known->second.settled || (pass != 0 && known->second.pass == pass)))
         return known->second.index;
     // A file read while recent is read again; its icon stands while the
     // bytes agree.
@@ -153,6 +156,7 @@ int OwnIconIndex(const kv::device::FileIdentity& file) {
     std::shared_ptr<const IconSource> source = OpenIconSource(file);
     if (known != lists.ownIcons.end() && source && known->second.source.lock() == source) {
         known->second.settled = settled;
+        known->second.pass = pass;
         return known->second.index;
     }
 
@@ -163,7 +167,7 @@ int OwnIconIndex(const kv::device::FileIdentity& file) {
         if (!small || !AddOwnIcon(lists, source, small, &index))
             index = -1;
     }
-    lists.ownIcons[file] = OwnIcon{index, source, settled};
+    lists.ownIcons[file] = OwnIcon{index, source, settled, pass};
     return index;
 }
 

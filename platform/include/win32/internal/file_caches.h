@@ -4,9 +4,13 @@
 // second pass over the same folder. Every entry is checked against its
 // file or folder (device, inode, size, modification and change time: the
 // change time moves with every change and no program can set it back)
-// before it is used, so a changed file is read again; dropping them all makes the next calls cold,
-// as in a fresh process (benchmarks and tests).
+// before it is used, so a changed file is read again; dropping them all
+// makes the next calls cold, as in a fresh process (benchmarks and tests).
+//
+// Within one pass (below) a file is checked once, at its first use.
 #pragma once
+
+#include <cstdint>
 
 namespace kv::shell {
 // Drops the icon files read, the icons decoded, the files' own icons in
@@ -22,4 +26,25 @@ void ForgetKeptFolders();
 // Drops the last folder search kept for a second pass (find.cpp), so that
 // the next search reads its folder.
 void ForgetLastListing();
+
+// A pass over the device's files that stands for one moment, such as a
+// refresh of a list's icons: while one lives, each device path is resolved
+// and what it names looked up once, at its first use, and every later call
+// of the pass for that path (a file search for it, SHGetFileInfo,
+// ExtractIconExW) reuses what was found; a file read in the pass is not
+// read again in it. Passes nest; when the outermost one ends, all it found
+// is forgotten and the next calls check every file again. A pass is for
+// reading: the program changes no device file and waits for no user while
+// one lives.
+class FileStatePass {
+  public:
+    FileStatePass();
+    ~FileStatePass();
+    FileStatePass(const FileStatePass&) = delete;
+    FileStatePass& operator=(const FileStatePass&) = delete;
+};
+// The number of the pass that lives now (each outermost pass has its own),
+// 0 while none does: what a cache notes of a file so as to serve the rest
+// of the pass from it.
+uint64_t CurrentFileStatePass();
 } // namespace kv::device

@@ -13,6 +13,7 @@ namespace kv::device {
 struct FileIdentity {
     std::string hostPath;
     bool folder = false;
+    bool regular = false; // a regular file (not a folder, FIFO, device or socket)
     uint64_t size = 0;
     int64_t modified = 0;
     int64_t changed = 0;

@@ -2,6 +2,8 @@
 // large and small icons, the count, programs by content and .ico files.
 #include "tests/platform/shell/icons/shell_icons_fixture.h"
 
+#include "platform/shell/icon_source.h"
+
 namespace kv::test {
 namespace {
 
@@ -97,6 +99,32 @@ TEST_F(ExtractIcon, FilesByContent) {
     HICON small = nullptr;
     EXPECT_EQ(ExtractIconExW(u"\\Windows\\pic.ico", -1, nullptr, &small, 1), 0u)
         << ".ico files have no ids";
+}
+
+// What is kept of a program is its icons: of a large file with little icon
+// data, the groups and their images, not the rest of its bytes; its icons
+// at both sizes come from them.
+TEST_F(ExtractIcon, KeptOfAProgramAreItsIconsNotTheFile) {
+    Bytes program =
+        PeFile({{7, {{SolidPixmap(16, 16, kRed), 24}, {SolidPixmap(32, 32, kBlue), 24}}, u""},
+                {8, {{SolidPixmap(16, 16, kGreen), 24}}, u""}});
+    size_t icons = program.size();
+    program.resize(icons + (8u << 20), 0x5A); // data after the image, as installers append
+    Put("\\Windows\\big.exe", program);
+    std::shared_ptr<const kv::shell::IconSource> source =
+        kv::shell::OpenIconSource(u"\\Windows\\big.exe");
+    ASSERT_NE(source, nullptr);
+    EXPECT_LT(source->KeptBytes(), icons);
+    EXPECT_EQ(source->GroupCount(), 2u);
+    HICON large = nullptr, small = nullptr;
+    ASSERT_EQ(ExtractIconExW(u"\\Windows\\big.exe", 0, &large, &small, 1), 1u);
+    EXPECT_EQ(Centre(small), kRed);
+    EXPECT_EQ(Centre(large), kBlue);
+    DestroyIcon(large);
+    DestroyIcon(small);
+    ASSERT_EQ(ExtractIconExW(u"\\Windows\\big.exe", -8, nullptr, &small, 1), 1u);
+    EXPECT_EQ(Centre(small), kGreen);
+    DestroyIcon(small);
 }
 
 // A file changed on the device is read again, not served from memory.

@@ -9,6 +9,7 @@
 
 #include "win32/commctrl.h"
 #include "win32/device.h"
+#include "win32/internal/file_caches.h"
 
 namespace kv::test {
 namespace {
@@ -238,6 +239,55 @@ TEST_F(FileInfo, ProgramRewrittenWithinTheTickShowsItsNewIconOnceSettled) {
         usleep(100000);
     EXPECT_EQ(extract(), kBlue) << "extracted";
     EXPECT_EQ(CentreOfImage(small, IndexOf(u"\\Windows\\p.exe")), kBlue) << "in the system list";
+}
+
+// Within a file-state pass each file is looked up and read once: a file
+// deleted, or rewritten within the clock's tick, after its first use in the
+// pass is seen as it was until the pass ends; the next calls look again.
+TEST_F(FileInfo, APassLooksEachFileUpOnceAndTheNextCallsLookAgain) {
+    HIMAGELIST small = SmallList();
+    const Bytes red = PeFile({{1, {{SolidPixmap(16, 16, kRed), 24}}, u""}});
+    const Bytes blue = PeFile({{1, {{SolidPixmap(16, 16, kBlue), 24}}, u""}});
+    auto extracted = [](const char16_t* path) {
+        HICON icon = nullptr;
+        ExtractIconExW(path, 0, nullptr, &icon, 1);
+        uint32_t centre = Centre(icon);
+        if (icon)
+            DestroyIcon(icon);
+        return centre;
+    };
+    auto exists = [](const char16_t* path) {
+        WIN32_FIND_DATAW found;
+        HANDLE search = FindFirstFileW(path, &found);
+        if (search != INVALID_HANDLE_VALUE)
+            FindClose(search);
+        return search != INVALID_HANDLE_VALUE;
+    };
+    Put("\\Windows\\gone.exe", red);
+    Put("\\Windows\\now.exe", red);
+    SetTime("\\Windows\\now.exe", 0, true); // recent: read again outside a pass
+    {
+        kv::device::FileStatePass pass;
+        int gone = -1;
+        {
+            kv::device::FileStatePass inner; // passes nest: its end ends nothing
+            gone = IndexOf(u"\\Windows\\gone.exe");
+            EXPECT_EQ(extracted(u"\\Windows\\now.exe"), kRed);
+        }
+        ASSERT_EQ(unlink(device_.Host("\\Windows\\gone.exe").c_str()), 0);
+        WriteHostFile(device_.Host("\\Windows\\now.exe"), blue);
+        SetTime("\\Windows\\now.exe", 0, true);
+        EXPECT_TRUE(exists(u"\\Windows\\gone.exe"));
+        EXPECT_EQ(IndexOf(u"\\Windows\\gone.exe"), gone);
+        EXPECT_EQ(CentreOfImage(small, gone), kRed);
+        EXPECT_EQ(extracted(u"\\Windows\\gone.exe"), kRed);
+        EXPECT_EQ(extracted(u"\\Windows\\now.exe"), kRed) << "read once in the pass";
+    }
+    EXPECT_FALSE(exists(u"\\Windows\\gone.exe"));
+    Ask(u"\\Windows\\gone.exe", SHGFI_SYSICONINDEX);
+    EXPECT_EQ(result_, 0u);
+    EXPECT_EQ(extracted(u"\\Windows\\gone.exe"), 0u);
+    EXPECT_EQ(extracted(u"\\Windows\\now.exe"), kBlue);
 }
 
 TEST_F(FileInfo, ShortcutsShowTheirTargetsIcon) {
