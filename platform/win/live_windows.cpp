@@ -74,6 +74,7 @@ struct ClassClaim {
     std::u16string className; // empty: nothing claimed
     int fd = -1;              // the bound claim name
     bool refused = false;     // another process holds it
+    bool frontAsked = false;  // before the claimed class's window existed
 };
 ClassClaim claim;
 
@@ -164,6 +165,10 @@ HWND FindListed(LPCWSTR className, LPCWSTR title) {
 
 // A front request that came to the socket of window (nullptr: the claim).
 void TakeFront(HWND window, const ProgramMessage& m, long from) {
+    if (!window && m.message == 0 && !ClaimedWindow()) {
+        claim.frontAsked = true; // the window comes to the front once it exists
+        return;
+    }
     HWND target = window ? (m.message == reinterpret_cast<uintptr_t>(window) ? window : nullptr)
                          : (m.message == 0 ? ClaimedWindow() : nullptr);
     if (!target || !Find(target)) {
@@ -305,6 +310,13 @@ void PollForeignRequests() {
     if (polling || (listeners.empty() && connections.empty()))
         return;
     polling = true;
+    if (claim.frontAsked) {
+        if (HWND claimed = ClaimedWindow()) {
+            claim.frontAsked = false;
+            SetForegroundWindow(claimed);
+            frontRequestsTaken++;
+        }
+    }
     TakeConnections();
     // Read first, act after: acting may open and close windows (and so
     // sockets), or wait in a loop of its own.

@@ -7,6 +7,7 @@
 // crashes, nothing from outside is obeyed, and nobody is locked out.
 #include <gtest/gtest.h>
 
+#include <grp.h>
 #include <sys/prctl.h>
 
 #include <linux/capability.h>
@@ -309,6 +310,133 @@ TEST(HostileDevice, FakeEntriesLockNoOneOutAndNothingIsWrittenThere) {
     EXPECT_NE(Slurp(scratch / "today.json").find("\"class\":\"KvTodayWin\""), std::string::npos)
         << "the Today screen ran";
     EXPECT_EQ(Snapshot(live), before) << "nothing written or removed there";
+}
+
+// A socket listening on an abstract name, -1 when it cannot be had.
+int ListenOnName(const std::string& name) {
+    int fd = socket(AF_UNIX, SOCK_SEQPACKET | SOCK_NONBLOCK | SOCK_CLOEXEC, 0);
+    sockaddr_un address{};
+    address.sun_family = AF_UNIX;
+    std::memcpy(address.sun_path + 1, name.data(), name.size());
+    socklen_t length = socklen_t(offsetof(sockaddr_un, sun_path) + 1 + name.size());
+    if (fd < 0 || bind(fd, reinterpret_cast<sockaddr*>(&address), length) != 0 ||
+        listen(fd, 16) != 0)
+        return -1;
+    return fd;
+}
+
+// The hash a class name's claim is named by (program_messages.h): FNV-1a of
+// its UTF-16LE units in ASCII upper case.
+std::string ClassHash(const std::string& upperName) {
+    uint64_t h = 0xcbf29ce484222325ULL;
+    for (char c : upperName)
+        for (int byte : {int(c), 0}) {
+            h ^= uint64_t(byte);
+            h *= 0x100000001b3ULL;
+        }
+    char text[20];
+    std::snprintf(text, sizeof text, "%016llx", (unsigned long long)h);
+    return text;
+}
+
+// As another user (nobody): holds the editor's claim and a window name of
+// its own on the device, sends the settings-changed broadcast to every
+// window of the Today screen, then counts the records that come to it
+// until stop is closed; the count is its exit value.
+[[noreturn]] void Stranger(const std::string& device, pid_t today, int ready, int stop) {
+    std::string prefix = DeviceSockets(device);
+    if (setgroups(0, nullptr) != 0 || setresgid(65534, 65534, 65534) != 0 ||
+        setresuid(65534, 65534, 65534) != 0)
+        _exit(90);
+    int listeners[] = {
+        ListenOnName(prefix + "claim/" + ClassHash("KVSETUPWIN")),
+        ListenOnName(prefix + "w/" + std::to_string(getpid()) + "-10010/" + std::string(16, '0') +
+                     "/" + std::string(16, '0')),
+    };
+    if (listeners[0] < 0 || listeners[1] < 0)
+        _exit(91);
+    for (const std::string& name : ListeningNames(prefix + "w/" + std::to_string(today) + "-")) {
+        int fd = ConnectToName(name);
+        ProgramMessage m;
+        m.kind = kBroadcast;
+        m.message = WM_WININICHANGE;
+        m.wParam = 0xF2;
+        if (fd >= 0 && send(fd, &m, sizeof m, MSG_NOSIGNAL) != ssize_t(sizeof m))
+            _exit(92);
+        if (fd >= 0)
+            close(fd);
+    }
+    if (write(ready, "r", 1) != 1)
+        _exit(93);
+    int records = 0;
+    std::vector<int> connections;
+    for (;;) {
+        pollfd p = {stop, POLLIN, 0};
+        if (poll(&p, 1, 5) == 1)
+            break;
+        for (int l : listeners)
+            for (int fd; (fd = accept4(l, nullptr, nullptr, SOCK_NONBLOCK)) >= 0;)
+                connections.push_back(fd);
+        for (int fd : connections) {
+            ProgramMessage m;
+            while (recv(fd, &m, sizeof m, MSG_DONTWAIT) == ssize_t(sizeof m))
+                ++records;
+        }
+    }
+    _exit(std::min(records, 100));
+}
+
+TEST(HostileDevice, AnotherUsersProcessIsNeitherHeardNorTold) {
+    if (geteuid() != 0)
+        GTEST_SKIP() << "another user's process needs root to be made";
+    TempDevice device;
+    MakeDevice(device);
+    ScratchFolder scratch;
+    std::string hold = scratch / "hold", first = scratch / "first.json",
+                second = scratch / "second.json";
+    MakeHold(hold);
+    Spit(scratch / "steps-today", "dump " + hold + "\nwait 1\ndump " + first +
+                                      "\nawait-broadcast 20\ndump " + second + "\n");
+    pid_t today = StartProgram({"--device", device.Dir(), "--script", scratch / "steps-today"},
+                               scratch / "err-today", nullptr, KORVANE_TODAY);
+    ASSERT_TRUE(WaitUntilListening(today, device.Dir(), "w/", 20s));
+
+    int ready[2], stop[2];
+    ASSERT_EQ(pipe(ready), 0);
+    ASSERT_EQ(pipe(stop), 0);
+    std::fflush(stdout);
+    pid_t stranger = fork();
+    if (stranger == 0) {
+        close(ready[0]);
+        close(stop[1]);
+        Stranger(device.Dir(), today, ready[1], stop[0]);
+    }
+    close(ready[1]);
+    close(stop[0]);
+    char c = 0;
+    pollfd p = {ready[0], POLLIN, 0};
+    EXPECT_TRUE(poll(&p, 1, 20000) == 1 && read(ready[0], &c, 1) == 1) << "the stranger is set";
+
+    // The Today screen takes the stranger's broadcast, and drops it.
+    EXPECT_TRUE(ReleaseHold(hold, today, 20s));
+    // The editor finds its claim held by the stranger, goes on, and tells the
+    // Today screen, not the stranger.
+    std::string err;
+    EXPECT_EQ(RunToEnd(scratch, device.Dir(), "tap 2\n", "editor", KORVANE_SETUP, &err), 0);
+    EXPECT_EQ(err, "korvane-setup: the claim of " + device.Dir() +
+                       " is held by a process of another user (uid 65534); going on without it\n");
+    int code = WaitForExit(today, 20s);
+    if (code == -1)
+        KillAndReap(today);
+    std::string todayErr = Slurp(scratch / "err-today");
+    EXPECT_EQ(code, 0) << todayErr;
+    EXPECT_NE(Slurp(first).find("\"reloads\":0"), std::string::npos) << "the stranger is not heard";
+    EXPECT_NE(Slurp(second).find("\"reloads\":1"), std::string::npos) << "the editor is";
+    EXPECT_NE(todayErr.find("of another user (uid 65534)"), std::string::npos) << todayErr;
+
+    close(stop[1]);
+    EXPECT_EQ(WaitForExit(stranger, 20s), 0) << "records the stranger was told";
+    close(ready[0]);
 }
 
 // Starts program so that the device folder's permissions hold for it even

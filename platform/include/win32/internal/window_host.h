@@ -42,11 +42,13 @@ int ForeignFrontRequestsTaken();
 // program's for one FindWindowW found there; 0 for no window.
 long WindowProcessId(HWND hwnd);
 // Makes this process a claimant of className on the mounted device: its
-// FindWindowW for that class (no title) takes the class's lock on the device,
-// and finds no window only when the lock is then its own, which it keeps
-// until it ends (or dies). When another live program holds it, FindWindowW
-// returns that process's window of the class, even one not created yet
-// (SetForegroundWindow brings it to the front once it exists).
+// FindWindowW for that class (no title) binds the class's claim name on the
+// device, and finds no window only when the name is then its own, which it
+// keeps until it ends (or dies). When another live program of this user (or
+// root) holds it, FindWindowW returns that program's window of the class,
+// even one not created yet (SetForegroundWindow brings it to the front once
+// it exists). A name held by another user's process is said on stderr, and
+// the program goes on without the claim.
 void ClaimClassOnFind(LPCWSTR className);
 // Whether a FindWindowW of this process found the claimed class held by
 // another process.
