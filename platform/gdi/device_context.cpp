@@ -222,3 +222,54 @@ int GetDeviceCaps(HDC dc, int index) {
     default: return 0;
     }
 }
+
+HBITMAP CreateCompatibleBitmap(HDC dc, int width, int height) {
+    GdiDc* d = LiveDc(dc);
+    if (!d || width <= 0 || height <= 0)
+        return nullptr;
+    return NewBitmap(width, height, DcDepth(d));
+}
+
+// Selection into a context: a bitmap into one memory context at a time.
+HGDIOBJ SelectObject(HDC dc, HGDIOBJ handle) {
+    GdiDc* d = LiveDc(dc);
+    GdiObject* object = LiveObject(handle);
+    if (!d || !object)
+        return nullptr;
+    GdiObject* previous = nullptr;
+    switch (object->kind) {
+    case ObjectKind::Bitmap: {
+        auto* bitmap = static_cast<GdiBitmap*>(object);
+        if (d->kind != DcKind::Memory)
+            return nullptr;
+        if (!bitmap->stock && bitmap->selections > 0 && bitmap != d->bitmap)
+            return nullptr; // a bitmap is selected into one context at a time
+        previous = d->bitmap;
+        DropDcCairo(d);
+        cairo_surface_destroy(d->target);
+        d->bitmap = bitmap;
+        d->target = cairo_surface_reference(bitmap->surface);
+        d->clip = RECT{0, 0, bitmap->width, bitmap->height};
+        break;
+    }
+    case ObjectKind::Brush:
+        previous = d->brush;
+        d->brush = static_cast<GdiBrush*>(object);
+        break;
+    case ObjectKind::Pen:
+        previous = d->pen;
+        d->pen = static_cast<GdiPen*>(object);
+        break;
+    case ObjectKind::Font:
+        previous = d->font;
+        d->font = static_cast<GdiFont*>(object);
+        break;
+    }
+    if (previous == object)
+        return previous;
+    Hold(object);
+    // The previous object may be freed here if it was deleted while selected;
+    // its address is still a fine answer, but it is no longer a live handle.
+    Release(previous);
+    return previous;
+}

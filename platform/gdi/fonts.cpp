@@ -120,6 +120,7 @@ GdiFont* NewFont(const LOGFONTW& lf, bool stock) {
     font->stock = stock;
     font->logFont = lf;
     font->logFont.lfFaceName[LF_FACESIZE - 1] = 0;
+    font->freeResources = FreeFontResources;
     Describe(font);
     RegisterObject(font);
     return font;
@@ -352,14 +353,6 @@ using namespace kv::gdi;
 
 HFONT CreateFontIndirectW(const LOGFONTW* font) {
     return font ? NewFont(*font, false) : nullptr;
-}
-
-BOOL GetTextMetricsW(HDC dc, TEXTMETRICW* out) {
-    GdiDc* d = LiveDc(dc);
-    if (!d || !out)
-        return FALSE;
-    *out = FontMetrics(DcFont(d));
-    return TRUE;
 }
 
 int EnumFontFamiliesW(HDC, LPCWSTR family, FONTENUMPROCW proc, LPARAM param) {

@@ -52,6 +52,9 @@ struct GdiFont : GdiObject {
     LOGFONTW logFont{};
     unsigned serial = 0; // never reused; keys the layout cache
     PangoFontDescription* description = nullptr;
+    // Frees what fonts.cpp made for the font (its description, cached
+    // layouts) when the object goes.
+    void (*freeResources)(GdiFont* font) = nullptr;
     cairo_antialias_t antialias = CAIRO_ANTIALIAS_GRAY;
     bool haveMetrics = false;
     TEXTMETRICW metrics{};
@@ -107,6 +110,9 @@ void FreeFontResources(GdiFont* font); // fonts.cpp
 // ---- device contexts (device_context.cpp) ------------------------------------------
 GdiDc* LiveDc(HDC dc);
 int LiveDcCount();
+// Objects in the handle table that are not stock, with those deleted while
+// selected (objects.cpp).
+int LiveTableCount();
 // The DC's Cairo context with the clip set and logical coordinates; call
 // EndDraw after drawing (marks the screen changed, keeps monochrome
 // bitmaps black and white within the touched rectangle).

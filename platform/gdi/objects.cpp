@@ -33,7 +33,8 @@ void Free(GdiObject* object) {
     case ObjectKind::Pen: delete static_cast<GdiPen*>(object); break;
     case ObjectKind::Font: {
         auto* font = static_cast<GdiFont*>(object);
-        FreeFontResources(font);
+        if (font->freeResources)
+            font->freeResources(font);
         delete font;
         break;
     }
@@ -174,8 +175,8 @@ HBRUSH CreateStockBrush(COLORREF color) {
     return MakeBrush(color, false, true);
 }
 
-int LiveObjectCount() {
-    int count = PendingCount() + LiveIconCount() + LiveDcCount();
+int LiveTableCount() {
+    int count = PendingCount();
     for (GdiObject* object : Live())
         count += object->stock ? 0 : 1;
     return count;
@@ -188,16 +189,6 @@ bool IsBitmap(HGDIOBJ object) {
 } // namespace kv::gdi
 
 using namespace kv::gdi;
-
-HGDIOBJ GetStockObject(int index) {
-    if (index >= WHITE_BRUSH && index <= NULL_BRUSH)
-        return StockBrush(index);
-    if (index >= WHITE_PEN && index <= NULL_PEN)
-        return StockPen(index);
-    if (index == SYSTEM_FONT || index == DEFAULT_GUI_FONT)
-        return StockFont();
-    return nullptr;
-}
 
 HBITMAP CreateBitmap(int width, int height, UINT planes, UINT bitsPerPixel, const void* bits) {
     if (planes != 1 || (bitsPerPixel != 1 && bitsPerPixel != 32) || width <= 0 || height <= 0)
@@ -229,13 +220,6 @@ HBITMAP CreateBitmap(int width, int height, UINT planes, UINT bitsPerPixel, cons
         cairo_surface_mark_dirty(bitmap->surface);
     }
     return bitmap;
-}
-
-HBITMAP CreateCompatibleBitmap(HDC dc, int width, int height) {
-    GdiDc* d = LiveDc(dc);
-    if (!d || width <= 0 || height <= 0)
-        return nullptr;
-    return NewBitmap(width, height, DcDepth(d));
 }
 
 HBRUSH CreateSolidBrush(COLORREF color) {
@@ -299,47 +283,4 @@ int GetObjectW(HGDIOBJ handle, int size, LPVOID out) {
     case ObjectKind::Pen: return 0;
     }
     return 0;
-}
-
-HGDIOBJ SelectObject(HDC dc, HGDIOBJ handle) {
-    GdiDc* d = LiveDc(dc);
-    GdiObject* object = LiveObject(handle);
-    if (!d || !object)
-        return nullptr;
-    GdiObject* previous = nullptr;
-    switch (object->kind) {
-    case ObjectKind::Bitmap: {
-        auto* bitmap = static_cast<GdiBitmap*>(object);
-        if (d->kind != DcKind::Memory)
-            return nullptr;
-        if (!bitmap->stock && bitmap->selections > 0 && bitmap != d->bitmap)
-            return nullptr; // a bitmap is selected into one context at a time
-        previous = d->bitmap;
-        DropDcCairo(d);
-        cairo_surface_destroy(d->target);
-        d->bitmap = bitmap;
-        d->target = cairo_surface_reference(bitmap->surface);
-        d->clip = RECT{0, 0, bitmap->width, bitmap->height};
-        break;
-    }
-    case ObjectKind::Brush:
-        previous = d->brush;
-        d->brush = static_cast<GdiBrush*>(object);
-        break;
-    case ObjectKind::Pen:
-        previous = d->pen;
-        d->pen = static_cast<GdiPen*>(object);
-        break;
-    case ObjectKind::Font:
-        previous = d->font;
-        d->font = static_cast<GdiFont*>(object);
-        break;
-    }
-    if (previous == object)
-        return previous;
-    Hold(object);
-    // The previous object may be freed here if it was deleted while selected;
-    // its address is still a fine answer, but it is no longer a live handle.
-    Release(previous);
-    return previous;
 }

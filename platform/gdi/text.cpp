@@ -179,3 +179,11 @@ int DrawTextW(HDC dc, LPCWSTR text, int count, RECT* rect, UINT format) {
     }
     return size.cy;
 }
+
+BOOL GetTextMetricsW(HDC dc, TEXTMETRICW* out) {
+    GdiDc* d = LiveDc(dc);
+    if (!d || !out)
+        return FALSE;
+    *out = FontMetrics(DcFont(d));
+    return TRUE;
+}

@@ -9,11 +9,6 @@ namespace kv::win {
 std::shared_ptr<ClassRecord> LookupClass(LPCWSTR name, HINSTANCE instance);
 void ReleaseFocusFrom(HWND hwnd);
 
-static const HWND kDesktop = reinterpret_cast<HWND>(uintptr_t(0x10000));
-HWND DesktopHandle() {
-    return kDesktop;
-}
-
 static void Place(Window& w, int x, int y, int width, int height) {
     State& s = S();
     bool child = w.parent != nullptr;

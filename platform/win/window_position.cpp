@@ -5,7 +5,6 @@
 #include "win32/internal/gdi_bridge.h"
 
 namespace kv::win {
-HWND DesktopHandle();
 void ReleaseFocusFrom(HWND hwnd);
 
 static bool Contains(const RECT& r, POINT p) {

@@ -135,6 +135,10 @@ State& S();
 Window* Find(HWND hwnd);
 // Registers the platform's own classes and calls the other parts' hooks, once.
 void EnsurePlatform();
+// The desktop window's handle: no record of its own, the screen's rectangle.
+inline HWND DesktopHandle() {
+    return reinterpret_cast<HWND>(uintptr_t(0x10000));
+}
 // The shell's callbacks (hooks.h), when it handed them in.
 void ShellActiveWindowChanged(HWND active);
 void ShellWindowDestroyed(HWND hwnd);

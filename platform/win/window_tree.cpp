@@ -4,9 +4,7 @@
 
 #include "platform/win/window_state.h"
 
-namespace kv::win {
-HWND DesktopHandle();
-}
+namespace kv::win {}
 
 using namespace kv::win;
 
