@@ -541,12 +541,13 @@ void AppendTree(Text* out, const RegKey& root) {
 
 } // namespace
 
-bool ParseRegText(const std::string& bytes, RegTree* tree, std::string* error) {
+bool ParseRegText(std::string bytes, RegTree* tree, std::string* error) {
     ResetTree(tree);
     Text text;
     bool narrowStrings = false;
     if (!DecodeFile(bytes, &text, &narrowStrings, error))
         return false;
+    std::string().swap(bytes);
     Reader r{text};
     Text line;
     bool header = false;

@@ -116,7 +116,7 @@ void ReadFile() {
         } else if (!kv::crt::RoomToGrow(bytes.size() * 4)) {
             why = std::strerror(ENOMEM);
             return;
-        } else if (!ParseRegText(bytes, &fresh, &why)) {
+        } else if (!ParseRegText(std::move(bytes), &fresh, &why)) {
             why = "it cannot be parsed: " + why;
             return;
         }

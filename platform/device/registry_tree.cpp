@@ -24,7 +24,6 @@ void NameIndex::Insert(uint64_t slot) {
     while (slots_[at] != 0)
         at = (at + 1) & mask;
     slots_[at] = slot;
-    ++used_;
 }
 
 void NameIndex::Grow(size_t names) {
@@ -34,7 +33,6 @@ void NameIndex::Grow(size_t names) {
     std::vector<uint64_t> old;
     old.swap(slots_);
     slots_.assign(size, 0);
-    used_ = 0;
     for (uint64_t slot : old) {
         if (slot != 0)
             Insert(slot);
@@ -45,7 +43,7 @@ void NameIndex::Removed(size_t position) {
     if (slots_.empty())
         return;
     std::vector<uint64_t> kept;
-    kept.reserve(used_);
+    kept.reserve(slots_.size() / 2);
     auto stored = static_cast<uint32_t>(position + 1);
     for (uint64_t slot : slots_) {
         auto at = static_cast<uint32_t>(slot);
@@ -54,7 +52,6 @@ void NameIndex::Removed(size_t position) {
         kept.push_back(at > stored ? slot - 1 : slot);
     }
     slots_.clear();
-    used_ = 0;
     if (kept.size() <= kScanned)
         return;
     Grow(kept.size());

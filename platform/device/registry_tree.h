@@ -48,8 +48,9 @@ class NameIndex {
     static constexpr size_t kScanned = 8; // lists up to this long have no table
     void Insert(uint64_t slot);
     void Grow(size_t names);
-    std::vector<uint64_t> slots_; // hash << 32 | (position + 1); 0 is free
-    size_t used_ = 0;
+    // hash << 32 | (position + 1), 0 free; empty, or one slot taken for
+    // each name of the list and at least as many free.
+    std::vector<uint64_t> slots_;
 };
 
 // A key: its name as first spelled, its subkeys and values in the order of
@@ -99,7 +100,8 @@ size_t DepthOf(const RegKey& key);
 // this program's earlier UTF-8 form, into tree, which is reset first. False
 // with a message naming the line on error, a file beyond the registry's
 // limits included.
-bool ParseRegText(const std::string& bytes, RegTree* tree, std::string* error);
+// The bytes are let go once decoded.
+bool ParseRegText(std::string bytes, RegTree* tree, std::string* error);
 // The bytes of tree as "Windows Registry Editor Version 5.00" in UTF-16LE,
 // which ParseRegText reads back into an equal tree: every key, empty or not,
 // and every value with its exact bytes and type.
@@ -141,14 +143,13 @@ template <class List> void NameIndex::Appended(const List& list) {
         Rebuild(list);
         return;
     }
-    if (2 * (used_ + 1) > slots_.size())
+    if (2 * list.size() > slots_.size())
         Grow(list.size());
     Insert(uint64_t{HashNoCase(NameOf(list.back()))} << 32 | list.size());
 }
 
 template <class List> void NameIndex::Rebuild(const List& list) {
     slots_.clear();
-    used_ = 0;
     if (list.size() <= kScanned)
         return;
     Grow(list.size());
