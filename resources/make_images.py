@@ -3,7 +3,7 @@
 
 Every picture is a small function from a pixel position to one of the 16
 standard colours, so the output is exact and reproducible:
-  program.ico   icon group 100, 32 x 32 and 16 x 16, 16 colours
+  program.ico   icon group 100, 32 x 32, 16 x 16 and 48 x 48, 16 colours
   shortcut.ico  icon group 102, 32 x 32 and 16 x 16, 16 colours
   up.bmp, down.bmp, right.bmp, gear.bmp, question.bmp  18 x 18 bitmaps
 
@@ -244,7 +244,7 @@ def write_bmp(path, pixels):
 def main():
     folder = os.path.join(os.path.dirname(os.path.abspath(__file__)), "images")
     os.makedirs(folder, exist_ok=True)
-    write_ico(os.path.join(folder, "program.ico"), [program_icon(32), program_icon(16)])
+    write_ico(os.path.join(folder, "program.ico"), [program_icon(32), program_icon(16), program_icon(48)])
     write_ico(os.path.join(folder, "shortcut.ico"), [shortcut_icon(32), shortcut_icon(16)])
     for name, picture in (
         ("up.bmp", up_arrow()),

@@ -13,7 +13,7 @@ cd "$(dirname "$0")/.."
 run_packages=(
   build-essential cmake ninja-build pkg-config
   binutils-mingw-w64-x86-64 # windres, the resource compiler
-  libsdl2-dev libcairo2-dev libpango1.0-dev libfontconfig-dev libpng-dev
+  libsdl2-dev libx11-dev libcairo2-dev libpango1.0-dev libfontconfig-dev libpng-dev
   fonts-wine fonts-ipafont-gothic
   dpkg-dev file # cpack -G DEB: dpkg-shlibdeps
 )
@@ -21,6 +21,7 @@ test_packages=(
   clang-format clang llvm libclang-rt-dev
   libgtest-dev libgmock-dev libbenchmark-dev nlohmann-json3-dev
   icoutils hyperfine attr fontconfig time
+  xvfb # the window's class and icon on a real X server
   python3 # scripts/screenshots.sh, scripts/link-graph.py (with nm of build-essential)
 )
 

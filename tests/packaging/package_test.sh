@@ -39,7 +39,7 @@ for program in korvane-setup korvane-dat korvane-today; do
   ! readelf -S "$usr/bin/$program" | grep -q '\.comment' || fail "$program keeps its .comment section"
   readelf -d "$usr/bin/$program" | grep -q 'BIND_NOW' || fail "$program is not linked with -z now"
 done
-for size in 16 32; do
+for size in 16 32 48; do
   icon=$usr/share/icons/hicolor/${size}x${size}/apps/korvane-setup.png
   [ "$(head -c 8 "$icon" | od -An -tx1 | tr -d ' ')" = 89504e470d0a1a0a ] || fail "$icon is no PNG"
   [ "$(od -An -tu1 -j 16 -N 8 "$icon" | tr -s ' ')" = " 0 0 0 $size 0 0 0 $size" ] ||
@@ -47,6 +47,7 @@ for size in 16 32; do
 done
 grep -qx 'Icon=korvane-setup' "$usr/share/applications/korvane-setup.desktop" || fail "desktop entry icon"
 grep -qx 'Exec=korvane-setup' "$usr/share/applications/korvane-setup.desktop" || fail "desktop entry program"
+grep -qx 'StartupWMClass=korvane-setup' "$usr/share/applications/korvane-setup.desktop" || fail "desktop entry window class"
 
 "$usr/bin/korvane-dat" defaults "$scratch/installed.dat" || fail "installed korvane-dat defaults"
 "$built_dat" defaults "$scratch/built.dat"

@@ -16,6 +16,7 @@
 
 #include "platform/host/interactive/interactive.h"
 #include "platform/host/interactive/sdl_keys.h"
+#include "platform/host/interactive/window_identity.h"
 #include "platform/host/options.h"
 #include "win32/internal/gdi_bridge.h"
 #include "win32/internal/hooks.h"
@@ -28,16 +29,22 @@ namespace kv::interactive {
 
 namespace {
 
-// The window's title from the program's name: "korvane-today" gives
-// "Korvane Today"; any other program is the editor's "Korvane Setup".
-std::string WindowTitle() {
+// The program's name: "korvane-today", or "korvane-setup" for the editor
+// and any program not named korvane-*.
+std::string ProgramName() {
     char path[PATH_MAX];
     ssize_t n = readlink("/proc/self/exe", path, sizeof path - 1);
     std::string name = n > 0 ? std::string(path, size_t(n)) : std::string();
     name = name.substr(name.rfind('/') + 1);
     if (name.rfind("korvane-", 0) != 0 || name.size() == 8)
-        return "Korvane Setup";
-    std::string title = "Korvane " + name.substr(8);
+        return "korvane-setup";
+    return name;
+}
+
+// The window's title from the program's name: "korvane-today" gives
+// "Korvane Today".
+std::string WindowTitle() {
+    std::string title = "Korvane " + ProgramName().substr(8);
     title[8] = char(std::toupper(static_cast<unsigned char>(title[8])));
     return title;
 }
@@ -330,6 +337,7 @@ int Run(const kv::host::Options& options, Entry entry, Prepare prepare) {
     fe.zoom = ChooseZoom(options.zoom, fe.width, fe.height, area);
     int w = fe.width * fe.zoom, h = fe.height * fe.zoom;
     SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "nearest");
+    SetWindowClass(ProgramName());
     // Placed inside the usable area (SDL's own centring uses the whole
     // display, panels included).
     fe.window = SDL_CreateWindow(WindowTitle().c_str(), area.x + std::max(0, (area.w - w) / 2),
@@ -351,6 +359,7 @@ int Run(const kv::host::Options& options, Entry entry, Prepare prepare) {
             return result;
         }
     }
+    SetWindowIcon(fe.window, kv::res::ProgramInstance()); // the resources are there now
     SDL_StartTextInput();
 
     kv::win::SetScreen(fe.width, fe.height, kv::host::ScreenDpi(options));

@@ -62,17 +62,23 @@ TEST(ProgramResources, StringsAndHighResolutionMarker) {
     EXPECT_EQ(Words(u"HI_RES_AWARE", u"CEUX"), std::vector<uint16_t>{1});
 }
 
-TEST(ProgramResources, IconGroupsHaveBothSizesIn16Colours) {
-    for (int group : {IDI_PROGRAM, IDI_SHORTCUT}) {
-        SCOPED_TRACE(group);
-        HRSRC found = FindResourceW(Program(), MAKEINTRESOURCEW(group), RT_GROUP_ICON);
+TEST(ProgramResources, IconGroupsHaveTheirSizesIn16Colours) {
+    struct Group {
+        int id;
+        std::vector<int> sizes; // in entry order
+    };
+    // The program's icon also at 48 pixels, for the host window and the desktop.
+    for (const Group& group : {Group{IDI_PROGRAM, {32, 16, 48}}, Group{IDI_SHORTCUT, {32, 16}}}) {
+        SCOPED_TRACE(group.id);
+        HRSRC found = FindResourceW(Program(), MAKEINTRESOURCEW(group.id), RT_GROUP_ICON);
         ASSERT_NE(found, nullptr);
         auto* p = static_cast<const uint8_t*>(LockResource(LoadResource(Program(), found)));
         std::span<const uint8_t> bytes(p, SizeofResource(Program(), found));
-        ASSERT_GE(bytes.size(), 6u + 2 * 14u);
-        ASSERT_EQ(bytes[4], 2); // two entries
+        size_t count = group.sizes.size();
+        ASSERT_GE(bytes.size(), 6u + count * 14u);
+        ASSERT_EQ(bytes[4], count);
         std::vector<int> sizes;
-        for (int i = 0; i < 2; ++i) {
+        for (size_t i = 0; i < count; ++i) {
             const uint8_t* e = p + 6 + 14 * i;
             sizes.push_back(e[0]);
             EXPECT_EQ(e[1], e[0]);
@@ -81,7 +87,7 @@ TEST(ProgramResources, IconGroupsHaveBothSizesIn16Colours) {
             uint16_t imageId = uint16_t(e[12] | e[13] << 8);
             EXPECT_NE(FindResourceW(Program(), MAKEINTRESOURCEW(imageId), RT_ICON), nullptr);
         }
-        EXPECT_EQ(sizes, (std::vector<int>{32, 16}));
+        EXPECT_EQ(sizes, group.sizes);
     }
 }
 
