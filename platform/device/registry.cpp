@@ -30,6 +30,8 @@
 #include "platform/device/registry_file.h"
 #include "platform/device/registry_tree.h"
 #include "win32/device.h"
+#include "win32/internal/device_open.h"
+#include "win32/internal/file_errors.h"
 #include "win32/internal/memory_reserve.h"
 #include "win32/internal/replace_file.h"
 
@@ -42,7 +44,7 @@ const char kFileName[] = "registry.reg";
 struct Registry {
     RegTree tree;
     std::string file;    // host path of the registry file; empty: the registry is in memory only
-    int folder = -1;     // the device folder, held open: the file's folder and the lock
+    HeldFolder folder;   // the device folder: where the file is read and replaced, the lock
     FileStamp read;      // of the file the tree was read from
     bool frozen = false; // that file could not be read: never written
     std::map<uintptr_t, std::shared_ptr<RegKey>> handles;
@@ -54,6 +56,11 @@ Registry& State() {
     if (!registry.tree.roots[0])
         ResetTree(&registry.tree);
     return registry;
+}
+
+int FolderFd() {
+    const HeldFolder& folder = State().folder;
+    return folder ? folder->fd : -1;
 }
 
 FILETIME Now() {
@@ -109,7 +116,7 @@ void ReadFile() {
     RegTree fresh;
     bool read = false;
     bool grown = kv::crt::Grown(0, [&] {
-        if (!ReadRegistryFile(r.folder, kFileName, &bytes, &stamp, &why))
+        if (!ReadRegistryFile(FolderFd(), kFileName, &bytes, &stamp, &why))
             return;
         if (stamp.error == ENOENT) {
             ResetTree(&fresh); // no file: an empty registry
@@ -124,7 +131,7 @@ void ReadFile() {
     });
     if (!grown) {
         read = false;
-        stamp = StampOf(r.folder, kFileName);
+        stamp = StampOf(FolderFd(), kFileName);
         why = std::strerror(ENOMEM);
     }
     r.read = stamp;
@@ -143,14 +150,14 @@ void ReadFile() {
 // Reads the file again when it is not the one the tree was read from.
 void Refresh() {
     Registry& r = State();
-    if (r.folder >= 0 && !SameStamp(StampOf(r.folder, kFileName), r.read))
+    if (r.folder && !SameStamp(StampOf(FolderFd(), kFileName), r.read))
         ReadFile();
 }
 
 // A change in the making: the lock held and the tree brought up to date.
 // error says why the change must not be made, when it must not.
 struct Change {
-    RegistryLock lock{State().folder};
+    RegistryLock lock{FolderFd()};
     LONG error = ERROR_SUCCESS;
     Change() {
         Refresh();
@@ -175,24 +182,31 @@ LONG Store() {
     if (r.file.empty())
         return ERROR_SUCCESS;
     std::string text = FormatRegText(r.tree);
-    int error = ReplaceFileContents(r.file, text.data(), text.size());
+    Replacement replacement;
+    int error = BeginReplacementAt(PathEnd{r.folder, kFileName}, r.file, &replacement);
+    if (error == 0)
+        error = WriteReplacement(&replacement, text.data(), text.size());
+    if (error == 0)
+        error = CommitReplacement(&replacement);
+    else
+        AbandonReplacement(&replacement);
     if (error == 0) {
-        r.read = StampOf(r.folder, kFileName);
+        r.read = StampOf(FolderFd(), kFileName);
         return ERROR_SUCCESS;
     }
     // A failure after the rename (the folder's sync) leaves the new text in place.
     std::string stored, why;
     FileStamp stamp;
-    if (ReadRegistryFile(r.folder, kFileName, &stored, &stamp, &why) && stored == text) {
+    if (ReadRegistryFile(FolderFd(), kFileName, &stored, &stamp, &why) && stored == text) {
         r.read = stamp;
         std::fprintf(stderr,
                      "korvane-setup: the registry %s is written, but its folder could not be "
                      "synced (%s)\n",
-                     r.file.c_str(), std::strerror(error));
+                     r.file.c_str(), FileErrorText(error));
         return ERROR_SUCCESS;
     }
     std::fprintf(stderr, "korvane-setup: cannot write the registry %s: %s\n", r.file.c_str(),
-                 std::strerror(error));
+                 FileErrorText(error));
     return static_cast<LONG>(ErrorFromErrno(error));
 }
 
@@ -354,12 +368,12 @@ void LoadRegistry(const std::string& file) {
     r.frozen = false;
     r.read = FileStamp();
     ResetTree(&r.tree);
-    if (r.folder >= 0)
-        close(r.folder);
     size_t slash = file.rfind('/');
     std::string folder = slash == std::string::npos ? "." : file.substr(0, slash + 1);
-    r.folder = open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-    if (r.folder < 0) {
+    // Not O_PATH: the lock is taken on it.
+    int fd = open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    r.folder = fd >= 0 ? std::make_shared<const FolderHandle>(fd) : nullptr;
+    if (!r.folder) {
         r.frozen = true;
         std::fprintf(stderr,
                      "korvane-setup: cannot open the device folder %s (%s); changes to the "

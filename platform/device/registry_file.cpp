@@ -13,6 +13,9 @@
 #include <cstring>
 #include <thread>
 
+#include "win32/internal/file_errors.h"
+#include "win32/internal/regular_file.h"
+
 namespace kv::device {
 
 namespace {
@@ -65,28 +68,15 @@ bool ReadRegistryFile(int folder, const char* name, std::string* bytes, FileStam
                       std::string* why) {
     bytes->clear();
     const size_t limit = static_cast<size_t>(kMaxRegistryFileBytes);
-    int fd = openat(folder, name, O_RDONLY | O_NONBLOCK | O_NOFOLLOW | O_NOCTTY | O_CLOEXEC);
-    if (fd < 0) {
-        int error = errno;
-        *stamp = StampOf(folder, name); // what stands there, a link itself
-        if (error == ENOENT)
-            return true;
-        *why = error == ELOOP ? "it is a symbolic link" : std::strerror(error);
-        errno = error;
-        return false;
-    }
-    struct stat st;
-    int error = 0;
-    if (fstat(fd, &st) != 0) {
-        error = errno;
-        *stamp = StampOf(folder, name);
-        *why = std::strerror(error);
-    } else if (*stamp = StampFrom(st); !S_ISREG(st.st_mode)) {
-        error = EINVAL;
-        *why = "not a regular file";
-    } else if (st.st_size > kMaxRegistryFileBytes) {
-        error = EFBIG;
-    } else {
+    struct stat st = {};
+    int fd = CheckRegularFile(openat(folder, name, kReadFlags | O_NOFOLLOW), limit, &st);
+    int error = fd < 0 ? errno : 0;
+    // The stamp of what stands there (a link itself), so that it is not read
+    // again until it changes.
+    *stamp = st.st_mode != 0 ? StampFrom(st) : StampOf(folder, name);
+    if (error == ENOENT)
+        return true;
+    if (fd >= 0) {
         // Read to the end, which may lie past the size if the file grows
         // meanwhile, but never past the limit.
         bytes->resize(static_cast<size_t>(st.st_size) + 1);
@@ -101,10 +91,7 @@ bool ReadRegistryFile(int folder, const char* name, std::string* bytes, FileStam
             if (n < 0 && errno == EINTR)
                 continue;
             if (n <= 0) {
-                if (n < 0) {
-                    error = errno;
-                    *why = std::strerror(error);
-                }
+                error = n < 0 ? errno : 0;
                 break;
             }
             done += static_cast<size_t>(n);
@@ -112,17 +99,17 @@ bool ReadRegistryFile(int folder, const char* name, std::string* bytes, FileStam
         bytes->resize(done);
         if (error == 0 && done > limit)
             error = EFBIG;
+        close(fd);
     }
-    close(fd);
-    if (error == EFBIG)
-        *why = "larger than the registry's limit of 1 GiB";
-    if (error != 0) {
-        bytes->clear();
-        bytes->shrink_to_fit();
-        errno = error;
-        return false;
-    }
-    return true;
+    if (error == 0)
+        return true;
+    *why = error == ELOOP   ? "it is a symbolic link"
+           : error == EFBIG ? "larger than the registry's limit of 1 GiB"
+                            : FileErrorText(error);
+    bytes->clear();
+    bytes->shrink_to_fit();
+    errno = error;
+    return false;
 }
 
 RegistryLock::RegistryLock(int folder) {
