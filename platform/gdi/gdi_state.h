@@ -186,7 +186,9 @@ GdiFont* DcFont(GdiDc* dc);
 // ---- icons (icons.cpp) ------------------------------------------------------------------
 GdiIcon* LiveIcon(HICON icon);
 int LiveIconCount();
-cairo_filter_t ScaleFilter(int fromWidth, int fromHeight, int toWidth, int toHeight);
+// The picture at width x height, scaled as every icon is (image::ScaleTo);
+// referenced, or made; nullptr without memory.
+cairo_surface_t* ScaledPicture(cairo_surface_t* surface, int width, int height);
 // Draws a premultiplied surface (whole) scaled into the destination rectangle.
 void PaintSurface(GdiDc* dc, cairo_surface_t* surface, int x, int y, int width, int height);
 // A new icon showing a premultiplied surface, which is never to change

@@ -2,11 +2,13 @@
 // opaque), copied from the caller's bitmaps, drawn with the mask as alpha;
 // or a premultiplied image shared with image lists, pictures and other
 // icons, its mask made from its alpha when asked for.
+#include <algorithm>
 #include <memory>
 #include <new>
 #include <unordered_set>
 
 #include "platform/gdi/gdi_state.h"
+#include "platform/image/decoders.h"
 #include "win32/internal/gdi_bridge.h"
 
 namespace kv::gdi {
@@ -112,25 +114,41 @@ int LiveIconCount() {
     return int(Icons().size());
 }
 
-cairo_filter_t ScaleFilter(int fromWidth, int fromHeight, int toWidth, int toHeight) {
-    // Enlarged pictures keep their hard pixels; reduced ones are averaged.
-    return toWidth >= fromWidth && toHeight >= fromHeight ? CAIRO_FILTER_NEAREST
-                                                          : CAIRO_FILTER_GOOD;
+cairo_surface_t* ScaledPicture(cairo_surface_t* surface, int width, int height) {
+    if (cairo_image_surface_get_width(surface) == width &&
+        cairo_image_surface_get_height(surface) == height)
+        return cairo_surface_reference(surface);
+    return SurfaceOfPixmap(kv::image::ScaleTo(PixmapOfSurface(surface), width, height));
 }
 
 void PaintSurface(GdiDc* dc, cairo_surface_t* surface, int x, int y, int width, int height) {
     int sw = cairo_image_surface_get_width(surface), sh = cairo_image_surface_get_height(surface);
     if (width <= 0 || height <= 0 || sw <= 0 || sh <= 0)
         return;
+    // Only the part that can show is scaled: the destination within the clip.
+    RECT shown{std::max(x, dc->clip.left - dc->originX), std::max(y, dc->clip.top - dc->originY),
+               std::min(x + width, dc->clip.right - dc->originX),
+               std::min(y + height, dc->clip.bottom - dc->originY)};
+    if (shown.right <= shown.left || shown.bottom <= shown.top)
+        return;
+    cairo_surface_t* picture = nullptr;
+    int at = x, top = y;
+    if (sw == width && sh == height) {
+        picture = cairo_surface_reference(surface);
+    } else {
+        picture = SurfaceOfPixmap(kv::image::ScalePart(PixmapOfSurface(surface), width, height,
+                                                       shown.left - x, shown.top - y,
+                                                       shown.right - x, shown.bottom - y));
+        at = shown.left, top = shown.top;
+    }
+    if (!picture)
+        return;
     cairo_t* cr = BeginDraw(dc);
-    cairo_rectangle(cr, x, y, width, height);
-    cairo_clip(cr);
-    cairo_translate(cr, x, y);
-    cairo_scale(cr, double(width) / sw, double(height) / sh);
-    cairo_set_source_surface(cr, surface, 0, 0);
-    cairo_pattern_set_filter(cairo_get_source(cr), ScaleFilter(sw, sh, width, height));
-    cairo_paint(cr);
+    cairo_set_source_surface(cr, picture, at, top);
+    cairo_rectangle(cr, shown.left, shown.top, shown.right - shown.left, shown.bottom - shown.top);
+    cairo_fill(cr);
     EndDraw(dc, RECT{x, y, x + width, y + height});
+    cairo_surface_destroy(picture);
 }
 
 // An icon whose colour image is color (taken over; nullptr when it could not

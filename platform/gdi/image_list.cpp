@@ -61,20 +61,21 @@ HIMAGELIST Live(HIMAGELIST list) {
 cairo_surface_t* ImageOfIcon(HIMAGELIST list, GdiIcon* icon) {
     if ((list->flags & ILC_MASK) && icon->width == list->width && icon->height == list->height)
         return cairo_surface_reference(icon->composed); // the usual case: taken as it is
+    cairo_surface_t* picture = ScaledPicture(icon->composed, list->width, list->height);
+    if (!picture || (list->flags & ILC_MASK))
+        return picture;
     cairo_surface_t* image = NewSurface(list->width, list->height);
-    if (!image)
+    if (!image) {
+        cairo_surface_destroy(picture);
         return nullptr;
-    cairo_t* cr = cairo_create(image);
-    if (!(list->flags & ILC_MASK)) {
-        cairo_set_source_rgb(cr, 0, 0, 0);
-        cairo_paint(cr);
     }
-    cairo_scale(cr, double(list->width) / icon->width, double(list->height) / icon->height);
-    cairo_set_source_surface(cr, icon->composed, 0, 0);
-    cairo_pattern_set_filter(cairo_get_source(cr),
-                             ScaleFilter(icon->width, icon->height, list->width, list->height));
+    cairo_t* cr = cairo_create(image);
+    cairo_set_source_rgb(cr, 0, 0, 0);
+    cairo_paint(cr);
+    cairo_set_source_surface(cr, picture, 0, 0);
     cairo_paint(cr);
     cairo_destroy(cr);
+    cairo_surface_destroy(picture);
     return image;
 }
 

@@ -42,7 +42,14 @@ std::optional<std::vector<IconDirEntry>> ParseIcoFile(std::span<const uint8_t> b
 // The best entry for a size: exact size first, then the most colours;
 // failing an exact size, the nearest larger (else smaller) with most colours.
 int BestIconEntry(const std::vector<IconDirEntry>& entries, int size);
-// Scales an image to size x size (when it is not that size already).
+// Scales an image to width x height (when it is not that size already):
+// each target pixel is the alpha-weighted average of the source pixels its
+// area covers; an image enlarged whole times repeats its pixels. The one
+// scaler of icons, wherever they are drawn or stored.
 Pixmap ScaleTo(const Pixmap& image, int width, int height);
+// The part [left, right) x [top, bottom) of the image scaled to width x
+// height, the same pixels ScaleTo gives there (clamped to the image).
+Pixmap ScalePart(const Pixmap& image, int width, int height, int left, int top, int right,
+                 int bottom);
 
 } // namespace kv::image

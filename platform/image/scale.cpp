@@ -28,41 +28,37 @@ std::vector<Span> Spans(int size, int n) {
 
 } // namespace
 
-Pixmap ScaleTo(const Pixmap& image, int width, int height) {
-    if (image.width == width && image.height == height)
-        return image;
+Pixmap ScalePart(const Pixmap& image, int width, int height, int left, int top, int right,
+                 int bottom) {
+    left = std::max(left, 0), top = std::max(top, 0);
+    right = std::min(right, width), bottom = std::min(bottom, height);
     Pixmap out;
-    if (width <= 0 || height <= 0)
+    if (width <= 0 || height <= 0 || right <= left || bottom <= top)
         return out;
-    out.width = width;
-    out.height = height;
-    out.pixels.assign(size_t(width) * size_t(height), 0);
+    out.width = right - left;
+    out.height = bottom - top;
+    out.pixels.assign(size_t(out.width) * size_t(out.height), 0);
     if (image.width <= 0 || image.height <= 0)
         return out;
     if (width % image.width == 0 && height % image.height == 0) {
         // Enlarged whole times: each pixel repeated (a transparent one as 0).
         int across = width / image.width, down = height / image.height;
-        for (int y = 0; y < height; ++y) {
-            uint32_t* row = &out.pixels[size_t(y) * size_t(width)];
-            if (y % down != 0) {
-                std::copy(row - width, row, row);
-                continue;
+        for (int y = top; y < bottom; ++y)
+            for (int x = left; x < right; ++x) {
+                uint32_t p = image.at(x / across, y / down);
+                out.at(x - left, y - top) = (p >> 24) ? p : 0u;
             }
-            for (int x = 0; x < image.width; ++x) {
-                uint32_t p = image.at(x, y / down);
-                std::fill_n(row + x * across, across, (p >> 24) ? p : 0u);
-            }
-        }
         return out;
     }
     std::vector<Span> columns = Spans(image.width, width), rows = Spans(image.height, height);
-    for (int y = 0; y < height; ++y) {
+    for (int y = top; y < bottom; ++y) {
         auto [y0, y1] = rows[size_t(y)];
-        for (int x = 0; x < width; ++x) {
+        for (int x = left; x < right; ++x) {
             auto [x0, x1] = columns[size_t(x)];
+            uint32_t& target = out.at(x - left, y - top);
             if (x1 - x0 == 1 && y1 - y0 == 1) { // one source pixel: itself, or nothing
                 uint32_t p = image.at(x0, y0);
-                out.at(x, y) = (p >> 24) ? p : 0;
+                target = (p >> 24) ? p : 0;
                 continue;
             }
             uint64_t a = 0, r = 0, g = 0, b = 0;
@@ -80,10 +76,16 @@ Pixmap ScaleTo(const Pixmap& image, int width, int height) {
                 continue;
             uint32_t outA = uint32_t((a + n / 2) / n);
             auto channel = [a](uint64_t sum) { return uint32_t((sum + a / 2) / a); };
-            out.at(x, y) = (outA << 24) | (channel(r) << 16) | (channel(g) << 8) | channel(b);
+            target = (outA << 24) | (channel(r) << 16) | (channel(g) << 8) | channel(b);
         }
     }
     return out;
+}
+
+Pixmap ScaleTo(const Pixmap& image, int width, int height) {
+    if (image.width == width && image.height == height)
+        return image;
+    return ScalePart(image, width, height, 0, 0, width, height);
 }
 
 } // namespace kv::image

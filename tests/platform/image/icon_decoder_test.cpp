@@ -2,6 +2,8 @@
 // the image for a size, and scaling.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include "platform/image/decoders.h"
 #include "tests/support/image_fixtures.h"
 
@@ -237,6 +239,33 @@ TEST(IconScaling, AveragesAreasAndRepeatsPixels) {
     EXPECT_EQ(same.pixels, art.pixels);
     Pixmap odd = kv::image::ScaleTo(kv::test::SolidPixmap(3, 5, 0xFF123456), 16, 16);
     EXPECT_EQ(odd.pixels, std::vector<uint32_t>(256, 0xFF123456u));
+}
+
+TEST(IconScaling, APartIsThosePixelsOfTheWhole) {
+    // A picture drawn far larger than the clip scales only what shows.
+    Pixmap art = kv::test::SolidPixmap(5, 3, 0xFF102030);
+    art.at(1, 1) = 0x80FF0000;
+    art.at(4, 2) = 0;
+    struct Case {
+        int width, height, left, top, right, bottom;
+    };
+    const Case cases[] = {
+        {16, 16, 3, 2, 11, 9},
+        {10, 6, 0, 0, 10, 6},
+        {3, 2, 1, 0, 3, 2},
+        {7, 11, 6, 10, 9, 14},
+    };
+    for (const Case& c : cases) {
+        Pixmap whole = kv::image::ScaleTo(art, c.width, c.height);
+        Pixmap part =
+            kv::image::ScalePart(art, c.width, c.height, c.left, c.top, c.right, c.bottom);
+        int right = std::min(c.right, c.width), bottom = std::min(c.bottom, c.height);
+        ASSERT_EQ(part.width, right - c.left);
+        ASSERT_EQ(part.height, bottom - c.top);
+        for (int y = c.top; y < bottom; ++y)
+            for (int x = c.left; x < right; ++x)
+                EXPECT_EQ(part.at(x - c.left, y - c.top), whole.at(x, y)) << x << "," << y;
+    }
 }
 
 } // namespace
