@@ -1,23 +1,28 @@
 // Rebuilds the icons of a group of 1,000 shortcuts whose icons come from 100
 // programs (RefreshShortcutIcons), and switches between two such groups
 // (store the list, fill it from the other group, icons included), cold
-// (every file cache of ours dropped before each run) and warm; in turn with
-// the cold runs `wrestool -x -t 14` writes the icon groups of the same 100
-// programs to /dev/null. Prints the medians and the ratios.
+// (every file cache of ours dropped before each run) and warm. In turn with
+// the cold runs, a plain peer in the same process does the same work with no
+// code of ours (icon_strip_peer.h), and the floor does the least the work
+// needs: stat and read each program once. Prints the medians and ratios,
+// and the system calls of one cold run of each (strace).
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <string>
 #include <vector>
 
+#include "bench/editor/icon_strip_peer.h"
 #include "bench/support/growth.h"
 #include "bench/support/interleaved.h"
 #include "bench/support/run_quiet.h"
 #include "bench/support/scratch_dir.h"
+#include "bench/support/syscall_count.h"
 #include "bench/support/tool_programs.h"
 #include "common/app_instance.h"
 #include "config/launcher_config.h"
@@ -127,34 +132,76 @@ HWND GrowthEditor(int rows) {
     return window;
 }
 
-// The file-system calls alone that the rows' icon calls need at the least:
-// per row a file search (icon number 0, then SHGetFileInfo of the same
-// program) or an extraction, each a look-up of the held root's state and
-// one of the program's name in its held folder, and each program's file
-// read once. The floor of the refresh, whatever the icon code costs.
-void FileCallsAlone() {
-    std::string root = DeviceDir() + "/root";
-    int rootFd = open(root.c_str(), O_PATH | O_DIRECTORY | O_CLOEXEC);
-    int folderFd = open((root + "/Programs").c_str(), O_PATH | O_DIRECTORY | O_CLOEXEC);
-    struct stat st;
-    char bytes[8192];
-    for (int i = 0; i < kShortcuts; ++i) {
-        std::string name = kv::bench::ToolProgramName(i % kPrograms);
-        for (int lookUp = 0; lookUp < (i % 2 ? 1 : 2); ++lookUp) {
-            fstat(rootFd, &st);
-            fstatat(folderFd, name.c_str(), &st, AT_SYMLINK_NOFOLLOW);
+std::vector<std::string> ProgramPaths() {
+    std::vector<std::string> paths;
+    for (int i = 0; i < kPrograms; ++i)
+        paths.push_back(DeviceDir() + "/root/Programs/" + kv::bench::ToolProgramName(i));
+    return paths;
+}
+
+// The least work of the refresh: each program's file opened, its size
+// looked up and read whole, once.
+void Floor() {
+    static std::vector<std::string> paths = ProgramPaths();
+    static std::vector<uint8_t> bytes;
+    for (const std::string& path : paths) {
+        int fd = open(path.c_str(), O_RDONLY | O_CLOEXEC);
+        struct stat st;
+        if (fd < 0 || fstat(fd, &st) != 0)
+            std::exit(1);
+        bytes.resize(size_t(st.st_size));
+        if (read(fd, bytes.data(), bytes.size()) != ssize_t(bytes.size()))
+            std::exit(1);
+        close(fd);
+    }
+    kv::bench::Keep(bytes.data());
+}
+
+// The peer's rows: row i shows program i % 100, group 101 for the odd rows
+// (their icon number), the first group (100) for the even ones (the
+// program's own icon).
+struct PeerList {
+    int size = GetSystemMetrics(SM_CXSMICON);
+    std::vector<std::string> paths = ProgramPaths();
+    std::vector<peer::Row> rows;
+    cairo_surface_t* strip = nullptr;
+    // The list's own records for a switch: five texts a row.
+    std::vector<std::vector<std::u16string>> shown, stored;
+    PeerList() {
+        for (int i = 0; i < kShortcuts; ++i)
+            rows.push_back({i % kPrograms, i % 2 ? 101u : 100u});
+        strip = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, size, size * kShortcuts);
+        for (int i = 0; i < kShortcuts; ++i) {
+            const ShortcutItem& item = LauncherConfig.Items[0][i];
+            stored.push_back({std::u16string(item.Name), std::u16string(item.FilePath),
+                              std::u16string(item.CommandLine), std::u16string(item.IconPath),
+                              std::u16string(u"101")});
         }
-        if (i < kPrograms) {
-            int fd = open((root + "/Programs/" + name).c_str(), O_RDONLY | O_CLOEXEC);
-            fstat(fd, &st);
-            kv::bench::Keep(bytes);
-            while (read(fd, bytes, sizeof bytes) > 0) {
-            }
-            close(fd);
+        shown = stored;
+    }
+    void Refresh() {
+        peer::FillStrip(paths, rows, size, strip);
+        uint32_t centre = reinterpret_cast<uint32_t*>(
+            cairo_image_surface_get_data(strip))[size * (size / 2) + size / 2];
+        if (centre == 0) {
+            std::fprintf(stderr, "the peer made no icons\n");
+            std::exit(1);
         }
     }
-    close(folderFd);
-    close(rootFd);
+    // Store the shown rows' texts, fill the rows from the other group's.
+    void Switch() {
+        std::swap(shown, stored);
+        std::vector<std::vector<std::u16string>> list;
+        for (const auto& row : shown)
+            list.push_back(row);
+        shown = std::move(list);
+        Refresh();
+    }
+};
+
+PeerList& ThePeer() {
+    static PeerList list;
+    return list;
 }
 
 void SwitchGroup() {
@@ -166,29 +213,45 @@ void SwitchGroup() {
 
 } // namespace
 
-int main() {
+int main(int argc, char** argv) {
     TheEditor();
-    // The peer: the icon groups of the same 100 programs, written to
-    // /dev/null (wrestool does not decode them; we do, and make 1,000 rows).
-    std::vector<std::string> wrestool = {"wrestool", "-x", "-t", "14"};
-    for (int i = 0; i < kPrograms; ++i)
-        wrestool.push_back(DeviceDir() + "/root/Programs/" + kv::bench::ToolProgramName(i));
-    kv::bench::Side peer{"wrestool -x -t 14 > /dev/null", [&] {
-                             if (!kv::bench::RunQuiet(wrestool)) {
-                                 std::fprintf(stderr, "wrestool failed\n");
-                                 std::exit(1);
-                             }
-                         }};
+    ThePeer();
     auto forget = [] { kv::shell::ForgetCachedFiles(); };
+    kv::bench::Side ours{"RefreshShortcutIcons", Refresh, forget};
+    kv::bench::Side peer{"plain same-work peer", [] { ThePeer().Refresh(); }};
+    kv::bench::Side floor{"stat and read each program once", Floor};
+    if (argc == 3 && std::strcmp(argv[1], "--count-syscalls") == 0) {
+        const kv::bench::Side* side = std::strcmp(argv[2], "ours") == 0   ? &ours
+                                      : std::strcmp(argv[2], "peer") == 0 ? &peer
+                                                                          : &floor;
+        side->run(); // code and file pages in, as before a timed run
+        if (side->prepare)
+            side->prepare();
+        kv::bench::MarkSyscalls(kv::bench::kSyscallsBegin);
+        side->run();
+        kv::bench::MarkSyscalls(kv::bench::kSyscallsEnd);
+        return 0;
+    }
+
     std::string rows =
         std::to_string(kShortcuts) + " shortcuts from " + std::to_string(kPrograms) + " programs";
-    kv::bench::Compare("icon refresh of " + rows + ", cold",
-                       {"RefreshShortcutIcons", Refresh, forget}, peer, {}, 1.0);
+    kv::bench::Compare("icon refresh of " + rows + ", cold", ours, peer, {}, 1.2);
     kv::bench::Compare("group switch between two groups of " + rows + ", cold",
-                       {"store + fill", SwitchGroup, forget}, peer, {}, 1.0);
-    kv::bench::Compare("the file calls alone that the refresh needs (its floor)",
-                       {"look-ups and reads", FileCallsAlone}, peer);
-    const char* noPeer = "wrestool keeps nothing between runs";
+                       {"store + fill", SwitchGroup, forget},
+                       {"same-work peer + the rows' texts", [] { ThePeer().Switch(); }}, {}, 1.3);
+    kv::bench::Compare("icon refresh, cold, against its floor", ours, floor);
+    kv::bench::Compare("the peer against the floor", peer, floor);
+    long oursCalls = kv::bench::CountSyscalls(argv[0], "ours");
+    long peerCalls = kv::bench::CountSyscalls(argv[0], "peer");
+    long floorCalls = kv::bench::CountSyscalls(argv[0], "floor");
+    if (oursCalls < 0 || peerCalls < 0 || floorCalls <= 0)
+        std::printf(
+            "system calls of one cold refresh: not counted (strace is missing or failed)\n");
+    else
+        std::printf("system calls of one cold refresh: ours %ld, peer %ld, floor %ld; ours / floor "
+                    "%.2f (goal <= 1.30)\n",
+                    oursCalls, peerCalls, floorCalls, double(oursCalls) / double(floorCalls));
+    const char* noPeer = "the peer keeps nothing between runs";
     kv::bench::Alone("icon refresh, our caches kept", {"RefreshShortcutIcons", Refresh}, noPeer);
     kv::bench::Alone("group switch, our caches kept", {"store + fill", SwitchGroup}, noPeer);
 

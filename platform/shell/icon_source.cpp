@@ -141,16 +141,20 @@ std::optional<IconSource> IconSource::Of(std::span<const uint8_t> file) {
     IconSource source;
     std::optional<kv::image::PeResources> pe = kv::image::PeResources::Read(file);
     if (pe) {
-        for (size_t i = 0;
-             const kv::image::PeResourceName& name : pe->List(kv::image::kRtGroupIcon)) {
-            std::optional<std::span<const uint8_t>> group =
-                pe->FindNth(kv::image::kRtGroupIcon, i++);
-            source.groups.push_back(
-                {name, group ? kv::image::ParseIconGroup(*group) : std::nullopt});
+        std::vector<kv::image::PeResourceName> names = pe->List(kv::image::kRtGroupIcon);
+        for (size_t i = 0; i < names.size(); ++i) {
+            Group group;
+            group.name = std::move(names[i]);
+            if (std::optional<std::span<const uint8_t>> directory =
+                    pe->FindNth(kv::image::kRtGroupIcon, i))
+                group.entries = kv::image::ParseIconGroup(*directory);
+            source.groups.push_back(std::move(group));
         }
     } else if (IsIcoFile(file)) {
         source.ico = true;
-        source.groups.push_back({{}, kv::image::ParseIcoFile(file)});
+        Group group;
+        group.entries = kv::image::ParseIcoFile(file);
+        source.groups.push_back(std::move(group));
     } else {
         return std::nullopt;
     }
