@@ -1,11 +1,24 @@
 // Passes over the device's files (file_caches.h): the places of device paths
 // found in the pass that lives now, by the path as it was asked for.
+//
+// A file's first look-up in a pass opens it: its folder is found (once a
+// pass), the file opened there by its name as spelled, without following a
+// link or blocking, and its state taken from the open descriptor, which the
+// pass keeps for the file's read (TakePassDescriptor). Names that are not
+// so found (spelled in other case, links, missing, not regular files) are
+// looked up by the device's own walk.
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <deque>
 #include <unordered_map>
 
 #include "platform/device/device_state.h"
 #include "win32/internal/device_open.h"
 #include "win32/internal/file_caches.h"
 #include "win32/internal/memory_reserve.h"
+#include "win32/internal/regular_file.h"
+#include "win32/internal/utf8.h"
 
 namespace kv::device {
 
@@ -19,7 +32,26 @@ struct Pass {
         int why = 0; // why there is none
     };
     std::unordered_map<std::u16string, Found> places;
+    // Folders held for the pass, by device path (null: none to hold).
+    std::unordered_map<std::u16string, HeldFolder> folders;
+    // Files opened by their first look-up and not read yet, the oldest first.
+    struct Open {
+        std::string hostPath;
+        int fd;
+        struct stat st;
+    };
+    std::deque<Open> open;
+
+    void Clear() {
+        places.clear();
+        folders.clear();
+        for (const Open& o : open)
+            close(o.fd);
+        open.clear();
+    }
 };
+// Files left open for their read at one time, at most.
+constexpr size_t kOpenAtMost = 32;
 
 Pass& ThePass() {
     static Pass pass;
@@ -37,7 +69,7 @@ FileStatePass::FileStatePass() {
 FileStatePass::~FileStatePass() {
     Pass& pass = ThePass();
     if (--pass.depth == 0)
-        pass.places.clear();
+        pass.Clear();
 }
 
 uint64_t CurrentFileStatePass() {
@@ -46,8 +78,92 @@ uint64_t CurrentFileStatePass() {
 }
 
 void ForgetPassPlaces() {
-    ThePass().places.clear();
+    ThePass().Clear();
 }
+
+int TakePassDescriptor(const std::string& hostPath, struct stat* st) {
+    Pass& pass = ThePass();
+    for (auto it = pass.open.begin(); it != pass.open.end(); ++it)
+        if (it->hostPath == hostPath) {
+            int fd = it->fd;
+            *st = it->st;
+            pass.open.erase(it);
+            return fd;
+        }
+    return -1;
+}
+
+namespace {
+
+// The folder a device path names, held for the pass; null when it is none
+// or is reached through a link.
+HeldFolder PassFolder(const std::u16string& folderPath, DevicePlace* folder) {
+    Pass& pass = ThePass();
+    std::optional<DevicePlace> place = LocateDevicePath(folderPath.c_str());
+    if (!place || !S_ISDIR(place->st.st_mode) || place->link)
+        return nullptr;
+    *folder = *place;
+    auto known = pass.folders.find(folderPath);
+    if (known != pass.folders.end())
+        return known->second;
+    HeldFolder held;
+    if (place->relative.empty()) {
+        held = DeviceRoot().folder;
+    } else if (place->folder) {
+        int fd = openat(place->folder->fd, place->name.c_str(),
+                        O_PATH | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
+        struct stat st;
+        if (fd >= 0 && (fstat(fd, &st) != 0 || st.st_ino != place->st.st_ino ||
+                        st.st_dev != place->st.st_dev)) {
+            close(fd);
+            fd = -1;
+        }
+        if (fd >= 0)
+            held = std::make_shared<const FolderHandle>(fd);
+    }
+    kv::crt::Grown(2 * folderPath.size() + 64, [&] { pass.folders.emplace(folderPath, held); });
+    return held;
+}
+
+// A regular file opened by its name as spelled in its folder, its place set
+// from the descriptor; false when the device's walk must find it.
+bool OpenedInPass(const std::u16string& path, DevicePlace* place) {
+    size_t cut = path.find_last_of(u"\\/");
+    if (cut == std::u16string::npos || path.size() >= MAX_PATH)
+        return false;
+    std::u16string name = path.substr(cut + 1);
+    if (name.empty() || name == u"." || name == u".." || !IsDeviceName(name))
+        return false;
+    DevicePlace folder;
+    HeldFolder held = PassFolder(path.substr(0, cut + 1), &folder);
+    if (!held)
+        return false;
+    std::string spelled = ToUtf8(name);
+    int fd = openat(held->fd, spelled.c_str(), kReadFlags | O_NOFOLLOW);
+    if (fd < 0)
+        return false;
+    if (fstat(fd, &place->st) != 0 || !S_ISREG(place->st.st_mode)) {
+        close(fd);
+        return false;
+    }
+    place->hostPath = folder.hostPath + "/" + spelled;
+    place->folder = held;
+    place->name = spelled;
+    place->relative = folder.relative.empty() ? spelled : folder.relative + "/" + spelled;
+    place->link = false;
+    Pass& pass = ThePass();
+    if (pass.open.size() >= kOpenAtMost) {
+        close(pass.open.front().fd);
+        pass.open.pop_front();
+    }
+    if (!kv::crt::Grown(place->hostPath.size() + 64, [&] {
+            pass.open.push_back({place->hostPath, fd, place->st});
+        }))
+        close(fd);
+    return true;
+}
+
+} // namespace
 
 std::optional<DevicePlace> LocateDevicePath(LPCWSTR devicePath, int* why) {
     Pass& pass = ThePass();
@@ -61,7 +177,11 @@ std::optional<DevicePlace> LocateDevicePath(LPCWSTR devicePath, int* why) {
         return known->second.place;
     }
     Pass::Found found;
-    found.place = LocateDevicePathNow(devicePath, &found.why);
+    DevicePlace opened;
+    if (OpenedInPass(key, &opened))
+        found.place = std::move(opened);
+    else
+        found.place = LocateDevicePathNow(devicePath, &found.why);
     if (why)
         *why = found.why;
     // Without memory to note it, the next call looks again.

@@ -85,20 +85,27 @@ void SetIdentity(const struct stat& st, kv::device::FileIdentity* file) {
 
 // The bytes of a file just identified, of at most limit bytes, with *read
 // set to what the opened file is: opened relative to its held folder
-// without blocking, checked to be a regular file, and read as far as its
-// size (one call where the file system gives it whole).
+// without blocking (or by the pass that identified it) and checked to be a
+// regular file, then read as far as its size (one call where the file
+// system gives it whole).
 std::optional<FileBytes> ReadIdentifiedFile(const kv::device::FileIdentity& file, size_t limit,
                                             kv::device::FileIdentity* read) {
     *read = file;
     if (!file.regular || file.size > limit)
         return std::nullopt;
+    // Opened and checked already when the pass looked it up.
     struct stat st;
-    int fd = kv::device::CheckRegularFile(
-        kv::device::OpenHostFile(file.hostPath, kv::device::kReadFlags), limit, &st);
-    if (fd < 0)
-        return std::nullopt;
-    SetIdentity(st, read);
-    FileBytes data(size_t(st.st_size));
+    int fd = kv::device::TakePassDescriptor(file.hostPath, &st);
+    if (fd >= 0) {
+        SetIdentity(st, read);
+    } else {
+        fd = kv::device::CheckRegularFile(
+            kv::device::OpenHostFile(file.hostPath, kv::device::kReadFlags), limit, &st);
+        if (fd < 0)
+            return std::nullopt;
+        SetIdentity(st, read);
+    }
+    FileBytes data(size_t(read->size));
     size_t done = 0;
     while (done < data.size()) {
         ssize_t n = ::read(fd, data.data() + done, data.size() - done);

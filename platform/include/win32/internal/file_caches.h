@@ -10,7 +10,10 @@
 // Within one pass (below) a file is checked once, at its first use.
 #pragma once
 
+#include <sys/stat.h>
+
 #include <cstdint>
+#include <string>
 
 namespace kv::shell {
 // Drops the icon files read, the icons decoded, the files' own icons in
@@ -47,4 +50,8 @@ class FileStatePass {
 // 0 while none does: what a cache notes of a file so as to serve the rest
 // of the pass from it.
 uint64_t CurrentFileStatePass();
+// The descriptor of hostPath, a regular file that the pass opened when it
+// first looked it up (checked, not read from; *st its state then), handed
+// over to be read and closed by the caller; -1 when the pass holds none.
+int TakePassDescriptor(const std::string& hostPath, struct stat* st);
 } // namespace kv::device

@@ -3,6 +3,12 @@
 #include "tests/platform/shell/icons/shell_icons_fixture.h"
 
 #include "platform/shell/icon_source.h"
+#include "win32/internal/file_caches.h"
+
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <optional>
 
 namespace kv::test {
 namespace {
@@ -125,6 +131,41 @@ TEST_F(ExtractIcon, KeptOfAProgramAreItsIconsNotTheFile) {
     ASSERT_EQ(ExtractIconExW(u"\\Windows\\big.exe", -8, nullptr, &small, 1), 1u);
     EXPECT_EQ(Centre(small), kGreen);
     DestroyIcon(small);
+}
+
+// In a file-state pass a file is opened by its first look-up; what that
+// open cannot take (a name in other case, a link, a FIFO, a folder, a name
+// that is missing) is found as outside a pass, and the same for the second
+// call of the pass.
+TEST_F(ExtractIcon, APassFindsWhatItsOpenCannotTakeAsOutsideOne) {
+    Put("\\Windows\\red.exe", PeFile({{1, {{SolidPixmap(16, 16, kRed), 24}}, u""}}));
+    ASSERT_EQ(symlink("red.exe", device_.Host("\\Windows\\link.exe").c_str()), 0);
+    ASSERT_EQ(mkfifo(device_.Host("\\Windows\\fifo.exe").c_str(), 0644), 0);
+    device_.MakeFolder("\\Windows\\folder.exe");
+    struct Case {
+        const char16_t* path;
+        uint32_t centre; // 0: no icon
+    };
+    const Case cases[] = {{u"\\Windows\\red.exe", kRed},  {u"\\WINDOWS\\RED.EXE", kRed},
+                          {u"\\Windows\\link.exe", kRed}, {u"\\Windows\\fifo.exe", 0},
+                          {u"\\Windows\\folder.exe", 0},  {u"\\Windows\\none.exe", 0},
+                          {u"\\Windows\\red.exe\\x", 0},  {u"\\red.exe", 0}};
+    for (int inPass = 0; inPass < 2; ++inPass) {
+        std::optional<kv::device::FileStatePass> pass;
+        if (inPass)
+            pass.emplace();
+        for (const Case& c : cases)
+            for (int call = 0; call < 2; ++call) {
+                SCOPED_TRACE(U8(c.path) + (inPass ? " in a pass" : "") + " call " +
+                             std::to_string(call));
+                HICON small = nullptr;
+                UINT got = ExtractIconExW(c.path, 0, nullptr, &small, 1);
+                EXPECT_EQ(got, c.centre ? 1u : 0u);
+                EXPECT_EQ(small ? Centre(small) : 0u, c.centre);
+                if (small)
+                    DestroyIcon(small);
+            }
+    }
 }
 
 // A file changed on the device is read again, not served from memory.
