@@ -156,6 +156,10 @@ COLORREF ColorOfPixel(uint32_t pixel);
 bool IsLight(COLORREF c);
 COLORREF MonoColor(COLORREF c);
 void SetSourceColor(cairo_t* cr, COLORREF c);
+// A colour as a context of its depth draws it (monochrome: black or white).
+COLORREF DrawColor(GdiDc* dc, COLORREF c); // shapes.cpp
+// Fills r with a colour, an opaque fill of the context's target.
+void FillSolid(GdiDc* dc, const RECT& r, COLORREF color); // shapes.cpp
 // Forces the pixels of a monochrome surface within r to opaque black or white.
 void QuantizeMono(cairo_surface_t* surface, RECT r);
 // Intersection of r with a surface's bounds.

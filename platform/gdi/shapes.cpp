@@ -6,23 +6,9 @@
 #include "platform/gdi/gdi_state.h"
 
 namespace kv::gdi {
-namespace {
-
-// A brush handle, or a system colour index + 1 as window classes give it.
-GdiBrush* BrushOf(HBRUSH handle) {
-    auto value = reinterpret_cast<uintptr_t>(handle);
-    if (value > 0 && value <= 32)
-        handle = GetSysColorBrush(int(value) - 1);
-    return LiveBrush(handle);
-}
 
 COLORREF DrawColor(GdiDc* dc, COLORREF c) {
     return DcDepth(dc) == 1 ? MonoColor(c) : c;
-}
-
-RECT Normalized(int left, int top, int right, int bottom) {
-    return RECT{std::min(left, right), std::min(top, bottom), std::max(left, right),
-                std::max(top, bottom)};
 }
 
 void FillSolid(GdiDc* dc, const RECT& r, COLORREF color) {
@@ -34,6 +20,21 @@ void FillSolid(GdiDc* dc, const RECT& r, COLORREF color) {
     cairo_fill(cr);
     EndDraw(dc, r);
     NoteOpaqueFill(dc, r);
+}
+
+namespace {
+
+// A brush handle, or a system colour index + 1 as window classes give it.
+GdiBrush* BrushOf(HBRUSH handle) {
+    auto value = reinterpret_cast<uintptr_t>(handle);
+    if (value > 0 && value <= 32)
+        handle = GetSysColorBrush(int(value) - 1);
+    return LiveBrush(handle);
+}
+
+RECT Normalized(int left, int top, int right, int bottom) {
+    return RECT{std::min(left, right), std::min(top, bottom), std::max(left, right),
+                std::max(top, bottom)};
 }
 
 void ApplyPen(cairo_t* cr, GdiDc* dc, const GdiPen* pen) {

@@ -17,21 +17,6 @@ int Length(LPCWSTR text, int count) {
     return int(std::char_traits<char16_t>::length(text));
 }
 
-COLORREF DrawColor(GdiDc* dc, COLORREF c) {
-    return DcDepth(dc) == 1 ? MonoColor(c) : c;
-}
-
-void Fill(GdiDc* dc, const RECT& r, COLORREF color) {
-    if (r.right <= r.left || r.bottom <= r.top)
-        return;
-    cairo_t* cr = BeginDraw(dc);
-    SetSourceColor(cr, DrawColor(dc, color));
-    cairo_rectangle(cr, r.left, r.top, r.right - r.left, r.bottom - r.top);
-    cairo_fill(cr);
-    EndDraw(dc, r);
-    NoteOpaqueFill(dc, r);
-}
-
 // Draws a layout with its top-left at x, y, optionally clipped to clip.
 void Show(GdiDc* dc, PangoLayout* layout, int x, int y, const RECT* clip, const RECT& touched) {
     cairo_t* cr = BeginDraw(dc);
@@ -94,13 +79,13 @@ BOOL ExtTextOutW(HDC dc, int x, int y, UINT options, const RECT* rect, LPCWSTR t
     }
     RECT box{x, y, x + width, y + height};
     if ((options & ETO_OPAQUE) && rect)
-        Fill(d, *rect, d->bkColor);
+        FillSolid(d, *rect, d->bkColor);
     else if ((d->bkMode == OPAQUE || (options & ETO_OPAQUE)) && n) {
         // Without a rectangle, ETO_OPAQUE fills behind the text itself.
         RECT back = box;
         if (clip)
             IntersectRect(&back, &back, clip);
-        Fill(d, back, d->bkColor);
+        FillSolid(d, back, d->bkColor);
     }
     if (!n)
         return TRUE;
@@ -170,7 +155,7 @@ int DrawTextW(HDC dc, LPCWSTR text, int count, RECT* rect, UINT format) {
         RECT back = box;
         if (clip)
             IntersectRect(&back, &back, clip);
-        Fill(d, back, d->bkColor);
+        FillSolid(d, back, d->bkColor);
     }
     if (n) {
         RECT touched = box;
