@@ -122,7 +122,6 @@ constexpr COLORREF kPressedTextColor = RGB(255, 255, 255);
 // (or pressed) black with white labels.
 constexpr COLORREF kKeyColor = RGB(214, 211, 206);
 constexpr COLORREF kKeyEdgeColor = RGB(99, 97, 99);
-constexpr COLORREF kKeyboardColor = RGB(156, 154, 156);
 constexpr COLORREF kKeyLitColor = RGB(0, 0, 0);
 constexpr COLORREF kKeyLitTextColor = RGB(255, 255, 255);
 

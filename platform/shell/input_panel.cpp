@@ -56,14 +56,13 @@ bool Lit(const SoftKey& key) {
     }
 }
 
+// A key on the panel's edge colour, left of and below a single line of
+// it: one line between neighbours, above each row and at the panel's left.
 void PaintKey(HDC dc, const SoftKey& key, RECT r, bool pressed, int scale) {
-    r.right -= scale; // the panel's grey shows between the keys
-    r.bottom -= scale;
+    r.left += scale;
+    r.top += scale;
     bool lit = pressed || Lit(key);
     paint::FillSolid(dc, r, lit ? kKeyLitColor : kKeyColor);
-    HBRUSH edge = CreateSolidBrush(kKeyEdgeColor);
-    FrameRect(dc, &r, edge);
-    DeleteObject(edge);
     WCHAR single[2] = {SoftKeyCharacter(key, panel.shift, panel.caps), 0};
     const WCHAR* label = key.label ? key.label : single;
     COLORREF ink = lit ? kKeyLitTextColor : kMenuTextColor;
@@ -80,7 +79,7 @@ void Paint(HWND hwnd) {
     ChromeMetrics m = CurrentMetrics();
     int width = 0, height = 0;
     PanelSize(hwnd, &width, &height);
-    paint::FillSolid(dc, RECT{0, 0, width, height}, kKeyboardColor);
+    paint::FillSolid(dc, RECT{0, 0, width, height}, kKeyEdgeColor);
     for (int row = 0; row < kSoftKeyboardRows; ++row) {
         int count = 0;
         const SoftKey* keys = SoftKeyRow(row, &count, panel.layout);

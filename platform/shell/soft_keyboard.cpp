@@ -36,19 +36,22 @@ constexpr SoftKey Switch(SoftLayout layout, int units, const WCHAR* label) {
 
 constexpr SoftKey kNumbers = Switch(SoftLayout::Symbols, 3, u"123");
 constexpr SoftKey kBackspace = Key(VK_BACK, 3, u"\u2190");
-constexpr SoftKey kTab = Key(VK_TAB, 4, u"Tab");
-constexpr SoftKey kCaps = Mode(SoftKeyKind::CapsLock, 6, u"CAP");
+constexpr SoftKey kTab = Key(VK_TAB, 6, u"Tab");
+constexpr SoftKey kCaps = Mode(SoftKeyKind::CapsLock, 8, u"CAP");
 constexpr SoftKey kShift = Mode(SoftKeyKind::Shift, 6, u"Shift");
 constexpr SoftKey kEnter = Key(VK_RETURN, 4, u"\u21B5");
 
-// The number row and the bottom row are the same in every layout.
+// The number row and the bottom row are the same in every layout; the
+// backquote and the backslash sit beside the space bar, as on the device.
 const SoftKey kNumberRow[] = {
     kNumbers,         Char(u'1', u'!'), Char(u'2', u'@'), Char(u'3', u'#'), Char(u'4', u'$'),
     Char(u'5', u'%'), Char(u'6', u'^'), Char(u'7', u'&'), Char(u'8', u'*'), Char(u'9', u'('),
     Char(u'0', u')'), Char(u'-', u'_'), Char(u'=', u'+'), kBackspace};
 const SoftKey kBottomRow[] = {Mode(SoftKeyKind::Control, 4, u"Ctl"),
                               Switch(SoftLayout::International, 4, u"\u00E1\u00FC"),
-                              Space(14),
+                              Char(u'`', u'~'),
+                              Char(u'\\', u'|'),
+                              Space(10),
                               Key(VK_LEFT, 2, u"\u25C4"),
                               Key(VK_RIGHT, 2, u"\u25BA"),
                               Key(VK_UP, 2, u"\u25B2"),
@@ -66,8 +69,7 @@ const SoftKey kLetters1[] = {kTab,
                              Letter(u'o', u'O'),
                              Letter(u'p', u'P'),
                              Char(u'[', u'{'),
-                             Char(u']', u'}'),
-                             Char(u'\\', u'|')};
+                             Char(u']', u'}')};
 const SoftKey kLetters2[] = {kCaps,
                              Letter(u'a', u'A'),
                              Letter(u's', u'S'),
@@ -79,8 +81,7 @@ const SoftKey kLetters2[] = {kCaps,
                              Letter(u'k', u'K'),
                              Letter(u'l', u'L'),
                              Char(u';', u':'),
-                             Char(u'\'', u'"'),
-                             Char(u'`', u'~')};
+                             Char(u'\'', u'"')};
 const SoftKey kLetters3[] = {kShift,
                              Letter(u'z', u'Z'),
                              Letter(u'x', u'X'),
@@ -96,7 +97,7 @@ const SoftKey kLetters3[] = {kShift,
 
 const SoftKey kSymbols1[] = {kTab,         Symbol(u'!'), Symbol(u'@'), Symbol(u'#'), Symbol(u'$'),
                              Symbol(u'%'), Symbol(u'^'), Symbol(u'&'), Symbol(u'*'), Symbol(u'('),
-                             Symbol(u')'), Symbol(u'_'), Symbol(u'+'), Symbol(u'|')};
+                             Symbol(u')'), Symbol(u'_'), Symbol(u'+')};
 const SoftKey kSymbols2[] = {kCaps,
                              Symbol(u'{'),
                              Symbol(u'}'),
@@ -105,7 +106,6 @@ const SoftKey kSymbols2[] = {kCaps,
                              Symbol(u'<'),
                              Symbol(u'>'),
                              Symbol(u'?'),
-                             Symbol(u'~'),
                              Symbol(u'\u20AC'),
                              Symbol(u'\u00A3'),
                              Symbol(u'\u00A5'),
@@ -135,9 +135,9 @@ const SoftKey kInternational1[] = {kTab,
                                    Accented(u'\u00E8'),
                                    Accented(u'\u00E9'),
                                    Accented(u'\u00EA'),
-                                   Accented(u'\u00EB'),
-                                   Accented(u'\u00EC')};
+                                   Accented(u'\u00EB')};
 const SoftKey kInternational2[] = {kCaps,
+                                   Accented(u'\u00EC'),
                                    Accented(u'\u00ED'),
                                    Accented(u'\u00EE'),
                                    Accented(u'\u00EF'),
@@ -147,18 +147,16 @@ const SoftKey kInternational2[] = {kCaps,
                                    Accented(u'\u00F4'),
                                    Accented(u'\u00F6'),
                                    Accented(u'\u00F5'),
-                                   Accented(u'\u00F8'),
-                                   Accented(u'\u00F9'),
-                                   Accented(u'\u00FA')};
+                                   Accented(u'\u00F8')};
 const SoftKey kInternational3[] = {kShift,
+                                   Accented(u'\u00F9'),
+                                   Accented(u'\u00FA'),
                                    Accented(u'\u00FB'),
                                    Accented(u'\u00FC'),
                                    Accented(u'\u00FD'),
                                    Accented(u'\u00FF'),
                                    Accented(u'\u00DF'),
                                    Accented(u'\u0153'),
-                                   Symbol(u'\u00A1'),
-                                   Symbol(u'\u00BF'),
                                    Symbol(u'\u00AB'),
                                    Symbol(u'\u00BB'),
                                    kEnter};

@@ -186,18 +186,31 @@ TEST_F(ShellUiTest, CtlHoldsCtrlForTheNextKey) {
     EXPECT_EQ(Recorded().chars, u"x");
 }
 
-// The device's greys: key faces on the darker panel, a key that is on
+// The device's greys: key faces with a single dark line between neighbours
+// and above each row (one pixel at the screen's scale), a key that is on
 // (CAP locked) black.
 TEST_F(ShellUiTest, KeysAreDrawnInTheDevicesGrey) {
     for (const ScreenKind& s : {kSmallScreen, kLargeScreen}) {
         UseScreen(s);
         HWND target = Recorder(u"Typing");
         SHSipPreference(target, SIP_UP);
-        RECT caps = KindKey(SoftKeyKind::CapsLock), q = CharacterKey(u'q');
+        RECT caps = KindKey(SoftKeyKind::CapsLock), q = CharacterKey(u'q'), w = CharacterKey(u'w');
         Pump();
         const Pixmap& screen = kv::gdi::ComposeScreen();
-        EXPECT_EQ(screen.at(int(q.left) + 3, int(q.top) + 3), Argb(kv::shell::kKeyColor));
-        EXPECT_EQ(screen.at(int(q.right) - 1, int(q.bottom) - 1), Argb(kv::shell::kKeyboardColor));
+        int line = kv::shell::CurrentMetrics().scale;
+        // Clear of the lines of the row above (its keys are staggered).
+        int middleX = int(q.left) + int(q.right - q.left) / 4, middleY = int(q.top + q.bottom) / 2;
+        uint32_t face = Argb(kv::shell::kKeyColor), edge = Argb(kv::shell::kKeyEdgeColor);
+        EXPECT_EQ(screen.at(int(q.left) + 3, int(q.top) + 3), face);
+        EXPECT_EQ(screen.at(int(w.left) - 1, middleY), face) << "q reaches w's line";
+        EXPECT_EQ(screen.at(int(q.right) - 1, int(q.bottom) - 1), face);
+        for (int i = 0; i < line; ++i) {
+            EXPECT_EQ(screen.at(int(w.left) + i, middleY), edge);
+            EXPECT_EQ(screen.at(middleX, int(q.top) + i), edge);
+        }
+        EXPECT_EQ(screen.at(int(w.left) + line, middleY), face);
+        EXPECT_EQ(screen.at(middleX, int(q.top) + line), face);
+        EXPECT_EQ(screen.at(middleX, int(q.top) - 1), face) << "the key above reaches q's line";
         EXPECT_EQ(screen.at(int(caps.left) + 3, int(caps.top) + 3), Argb(kv::shell::kKeyColor));
         TapCentre(caps);
         Pump();

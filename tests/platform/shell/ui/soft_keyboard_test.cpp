@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <set>
+#include <string>
 
 #include "platform/shell/soft_keyboard.h"
 
@@ -65,6 +66,29 @@ TEST(SoftKeyboard, HasLettersDigitsSpaceAndTheEditingKeys) {
     EXPECT_TRUE(keys.count(VK_BACK));
     EXPECT_TRUE(keys.count(VK_RETURN));
     EXPECT_TRUE(shift);
+}
+
+// The letters' rows as the device lays them out: the backquote and the
+// backslash beside the space bar, not at the ends of the rows above.
+TEST(SoftKeyboard, TheLettersRowsAreTheDevices) {
+    const std::u16string rows[kSoftKeyboardRows] = {
+        u"123 1 2 3 4 5 6 7 8 9 0 - = \u2190",
+        u"Tab q w e r t y u i o p [ ]",
+        u"CAP a s d f g h j k l ; '",
+        u"Shift z x c v b n m , . / \u21B5",
+        u"Ctl \u00E1\u00FC ` \\  \u25C4 \u25BA \u25B2 \u25BC",
+    };
+    for (int row = 0; row < kSoftKeyboardRows; ++row) {
+        int count = 0;
+        const SoftKey* k = SoftKeyRow(row, &count);
+        std::u16string labels;
+        for (int i = 0; i < count; ++i) {
+            if (i)
+                labels += u' ';
+            labels += k[i].label ? std::u16string(k[i].label) : std::u16string(1, k[i].normal);
+        }
+        EXPECT_EQ(labels, rows[row]) << "row " << row;
+    }
 }
 
 // The symbol and international layouts put their keys where the letters'
