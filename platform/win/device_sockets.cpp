@@ -12,6 +12,7 @@
 #include <sys/stat.h>
 #include <sys/un.h>
 #include <unistd.h>
+#include <unordered_set>
 
 #include "win32/internal/device_mount.h"
 
@@ -143,14 +144,13 @@ std::string ClaimName(uint64_t classHash) {
     return DevicePrefix() + "claim/" + Hex(classHash, 16);
 }
 
-std::vector<ListedWindow> ListedWindows() {
+std::vector<ListedWindow> ParseListing(const std::string& listing, const std::string& prefix) {
     std::vector<ListedWindow> found;
-    std::string prefix = DevicePrefix();
-    std::string listing;
-    if (prefix.empty() || !ReadListing(listing))
-        return found;
+    std::unordered_set<std::string> seen;
     // "Num: RefCount Protocol Flags Type St Inode Path": listeners
-    // (__SO_ACCEPTCON) of SOCK_SEQPACKET with an abstract path ("@...").
+    // (__SO_ACCEPTCON) of SOCK_SEQPACKET with an abstract path ("@..."). A
+    // name may hold any byte, a line break too, so a line may be forged:
+    // what it names is only a candidate, which a connection then checks.
     std::string want = " @" + prefix + "w/";
     for (size_t at = 0; at < listing.size() && found.size() < kWindowsLimit;) {
         size_t end = listing.find('\n', at);
@@ -160,7 +160,7 @@ std::vector<ListedWindow> ListedWindows() {
         at = end + 1;
         size_t path = line.find(want);
         unsigned long flags = 0, type = 0;
-        if (path == std::string::npos ||
+        if (prefix.empty() || path == std::string::npos ||
             std::sscanf(line.c_str(), "%*s %*s %*s %lx %lx", &flags, &type) != 2 ||
             !(flags & 0x10000) || type != SOCK_SEQPACKET)
             continue;
@@ -168,13 +168,18 @@ std::vector<ListedWindow> ListedWindows() {
         w.name = line.substr(path + 2);
         if (!ParseWindow(line.substr(path + want.size()), &w))
             continue;
-        bool known = false;
-        for (const ListedWindow& k : found)
-            known = known || k.name == w.name;
-        if (!known)
+        if (seen.insert(w.name).second)
             found.push_back(w);
     }
     return found;
+}
+
+std::vector<ListedWindow> ListedWindows() {
+    std::string prefix = DevicePrefix();
+    std::string listing;
+    if (prefix.empty() || !ReadListing(listing))
+        return {};
+    return ParseListing(listing, prefix);
 }
 
 int ListenOn(const std::string& name) {

@@ -31,6 +31,9 @@ struct ListedWindow {
 };
 // Every window listening on the device (this process's own included).
 std::vector<ListedWindow> ListedWindows();
+// The windows of the device whose names start with prefix in a listing of
+// /proc/net/unix, each once, at most 4,096.
+std::vector<ListedWindow> ParseListing(const std::string& listing, const std::string& prefix);
 
 // A non-blocking socket listening on name; -1 with errno (EADDRINUSE: a
 // live process holds it).
