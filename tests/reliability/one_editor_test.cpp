@@ -7,6 +7,7 @@
 #include <sys/file.h>
 
 #include <filesystem>
+#include <random>
 #include <set>
 
 #include "tests/reliability/program_processes.h"
@@ -218,6 +219,59 @@ TEST(OneEditor, TheClaimOfAKilledEditorOrAReusedPidBlocksNoOne) {
     EXPECT_TRUE(ReleaseHold(again.hold, again.pid, 20s));
     EXPECT_EQ(WaitForExit(again.pid, 20s), 0);
     EXPECT_EQ(Slurp(again.err), "");
+}
+
+TEST(OneEditor, ProgramsKilledAtRandomLeaveTheDeviceFreeAndClean) {
+    const int kRounds = 30, kEach = 3;
+    ScratchFolder scratch;
+    std::string device = scratch / "device";
+    std::string never = scratch / "never"; // a hold nobody releases
+    MakeHold(never);
+    Spit(scratch / "steps-held", "dump " + never + "\n");
+    std::mt19937 random(12345);
+    int kills = 0, heldWhenKilled = 0;
+    for (int round = 0; round < kRounds; ++round) {
+        SCOPED_TRACE("round " + std::to_string(round));
+        std::vector<pid_t> programs;
+        for (int i = 0; i < 2 * kEach; ++i)
+            programs.push_back(StartProgram(
+                {"--device", device, "--script", scratch / "steps-held"}, scratch / "err-held",
+                nullptr, i < kEach ? KORVANE_SETUP : KORVANE_TODAY));
+        // Each is killed at a random moment of its start, or once it runs.
+        std::shuffle(programs.begin(), programs.end(), random);
+        for (pid_t pid : programs) {
+            std::this_thread::sleep_for(std::chrono::microseconds(random() % 20000));
+            heldWhenKilled += Listens(pid, device, "claim/");
+            KillAndReap(pid);
+            ++kills;
+        }
+        // The device is free at once: an editor and a Today screen run.
+        struct Fresh {
+            const char* program;
+            const char* after; // what ends it
+        };
+        for (Fresh fresh : {Fresh{KORVANE_SETUP, "tap 2\n"}, Fresh{KORVANE_TODAY, ""}}) {
+            const char* program = fresh.program;
+            std::string dump = scratch / "dump.json";
+            std::filesystem::remove(dump);
+            Spit(scratch / "steps", "dump " + dump + "\n" + fresh.after);
+            pid_t pid = StartProgram({"--device", device, "--script", scratch / "steps"},
+                                     scratch / "err", nullptr, program);
+            int code = WaitForExit(pid, 20s);
+            if (code == -1)
+                KillAndReap(pid);
+            EXPECT_EQ(code, 0) << program << ": " << Slurp(scratch / "err");
+            EXPECT_EQ(Slurp(scratch / "err"), "") << program;
+            EXPECT_NE(Slurp(dump).find("\"windows\""), std::string::npos) << program << " ran";
+        }
+    }
+    for (const auto& e : std::filesystem::directory_iterator(device)) {
+        std::string name = e.path().filename().string();
+        EXPECT_TRUE(name == "root" || name == "registry.reg") << name << ": nothing else in DIR";
+    }
+    EXPECT_EQ(ListeningNames(DeviceSockets(device)).size(), 0u) << "nothing left listening";
+    std::printf("%d programs killed, %d of them while holding a claim\n", kills, heldWhenKilled);
+    EXPECT_GT(heldWhenKilled, 0) << "no kill came while a program held the device";
 }
 
 } // namespace
