@@ -25,6 +25,7 @@ namespace {
 
 const std::chrono::milliseconds DeliveryWait{2000};
 const int PollMilliseconds = 5;
+const int PacketsPerPoll = 64;
 
 // The messages that cross between programs: the settings-changed broadcast.
 const UINT CrossingMessages[] = {WM_WININICHANGE};
@@ -80,16 +81,16 @@ void SendForeignBroadcast(UINT msg, WPARAM wParam) {
         for (const pollfd& p : waits) {
             if (!p.revents)
                 continue;
-            ProgramMessage answer;
-            int got;
+            // Only its answer is looked for here, among a bounded number of
+            // packets; the connection ends with it, or with the program.
             bool done = false;
-            while ((got = ReceiveRecord(p.fd, &answer)) != 0) {
-                // Only its answer is looked for here; the connection ends
-                // with it, or with the program.
+            for (int n = 0; n < PacketsPerPoll && !done; ++n) {
+                ProgramMessage answer;
+                int got = ReceiveRecord(p.fd, &answer);
+                if (got == 0)
+                    break;
                 done =
                     got < 0 || (got == 1 && answer.kind == kDelivered && answer.number == m.number);
-                if (done)
-                    break;
             }
             if (done) {
                 close(p.fd);
