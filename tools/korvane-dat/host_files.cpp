@@ -3,18 +3,22 @@
 #include "tools/korvane-dat/host_files.h"
 
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <cerrno>
+#include <climits>
+#include <cstdlib>
 #include <cstring>
 
 #include "config/settings_file.h"
+#include "win32/internal/regular_file.h"
 #include "win32/internal/replace_file.h"
 
 namespace {
 
 void Complain(const char* what, const std::string& path, int error) {
     std::fprintf(stderr, "korvane-dat: cannot %s %s: %s\n", what, path.c_str(),
-                 std::strerror(error));
+                 kv::device::FileErrorText(error));
 }
 
 ssize_t WriteToReplacement(void* cookie, const char* data, size_t size) {
@@ -26,25 +30,28 @@ ssize_t WriteToReplacement(void* cookie, const char* data, size_t size) {
     return static_cast<ssize_t>(size);
 }
 
+// OUT as the user named it: a link there is the user's own, followed to the
+// file it names (whose permissions the output keeps).
+std::string FollowedOutput(const std::string& path) {
+    struct stat st;
+    char resolved[PATH_MAX];
+    if (lstat(path.c_str(), &st) == 0 && S_ISLNK(st.st_mode) &&
+        realpath(path.c_str(), resolved) != nullptr)
+        return resolved;
+    return path;
+}
+
 } // namespace
 
 FILE* OpenInput(const std::string& path) {
-    FILE* input = std::fopen(path.c_str(), "rb");
+    // The user's own file: a link followed, but never a FIFO or a device.
+    int fd = kv::device::OpenRegularFile(path, true, kv::device::kAnySize, nullptr);
+    FILE* input = fd < 0 ? nullptr : fdopen(fd, "rb");
     if (input == nullptr) {
-        Complain("read", path, errno);
-        return nullptr;
-    }
-    struct stat st;
-    if (fstat(fileno(input), &st) != 0) {
         int error = errno;
-        std::fclose(input);
+        if (fd >= 0)
+            close(fd);
         Complain("read", path, error);
-        return nullptr;
-    }
-    if (!S_ISREG(st.st_mode)) {
-        std::fclose(input);
-        std::fprintf(stderr, "korvane-dat: cannot read %s: not a regular file\n", path.c_str());
-        return nullptr;
     }
     return input;
 }
@@ -58,7 +65,7 @@ bool InputFailed(FILE* input, const std::string& path) {
 
 int WriteSettingsOutput(const std::string& path) {
     kv::device::Replacement file;
-    int error = kv::device::BeginReplacement(path, &file);
+    int error = kv::device::BeginReplacement(FollowedOutput(path), &file);
     if (error != 0) {
         Complain("write", path, error);
         return OUTPUT_FAILED;
