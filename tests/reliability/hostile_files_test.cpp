@@ -234,36 +234,58 @@ TEST_F(HostileFiles, AProgramSwappedForALinkOutIsNeverOpened) {
     ASSERT_EQ(symlink((outside + "/calc.exe").c_str(), Host("\\Windows\\swap").c_str()), 0);
     SaveShortcuts("\\Windows\\calc.exe", 12);
 
-    // Every round cuts and pastes all rows, which refreshes their icons.
-    const int kRounds = 150, kShots = 15;
+    // Every round goes to the second group and back, which refreshes the
+    // first group's icons; the tabs' places come from a first run.
     std::string rows = scratch_ / "rows.json";
-    std::string steps = "dump " + rows + "\n";
+    ASSERT_EQ(Run(KORVANE_SETUP, "dump " + rows + "\ntap 2\n"), 0);
+    json tabs = VisibleWindow(json::parse(Slurp(rows), nullptr, false), "SysTabControl32", 1049);
+    ASSERT_FALSE(tabs.is_null());
+    auto tapTab = [&](int tab) {
+        const json& r = tabs["tabs"][tab]["rect"];
+        return "tap-at " + std::to_string((r[0].get<int>() + r[2].get<int>()) / 2) + " " +
+               std::to_string((r[1].get<int>() + r[3].get<int>()) / 2) + "\n";
+    };
+    const int kRounds = 150, kShots = 15;
+    std::string steps;
     for (int i = 0; i < kRounds; ++i) {
-        steps += "tap 1036\ntap 1009\ntap 1011\n";
+        steps += tapTab(1) + tapTab(0);
         if (i % (kRounds / kShots) == 0)
             steps += "shot " + (scratch_ / ("shot-" + std::to_string(i) + ".png")) + "\n";
     }
-    steps += "tap 2\n";
+    // Then, once the swapping has stopped, one more round.
+    std::string hold = scratch_ / "hold", last = scratch_ / "last.png";
+    MakeHold(hold);
+    steps += "dump " + hold + "\n" + tapTab(1) + tapTab(0) + "shot " + last + "\ntap 2\n";
     OpenCounter opens(outside);
     Swapper swapper(Host("\\Windows\\calc.exe"), Host("\\Windows\\swap"));
-    std::string err;
-    int code = Run(KORVANE_SETUP, steps, &err);
+    Spit(scratch_ / "steps", steps);
+    pid_t editor =
+        StartProgram({"--device", device_.Dir(), "--script", scratch_ / "steps"}, scratch_ / "err");
+    int fd = OpenHoldEarly(hold);
+    bool held = fd >= 0 && WaitUntilHeld(fd, 30s);
     swapper.Stop();
-    EXPECT_EQ(code, 0) << err;
+    if (std::filesystem::is_symlink(Host("\\Windows\\calc.exe"))) {
+        ASSERT_EQ(renameat2(AT_FDCWD, Host("\\Windows\\calc.exe").c_str(), AT_FDCWD,
+                            Host("\\Windows\\swap").c_str(), RENAME_EXCHANGE),
+                  0);
+    }
+    EXPECT_TRUE(held && DrainHold(fd, editor, 30s));
+    if (fd >= 0)
+        close(fd);
+    EXPECT_EQ(Finish(editor), 0) << Slurp(scratch_ / "err");
     EXPECT_EQ(opens.Count(), 0) << "files outside the device were opened";
     // The rows' icons: a band at the list's left, below its header.
     json list = VisibleWindow(json::parse(Slurp(rows), nullptr, false), "SysListView32", 1000);
     ASSERT_FALSE(list.is_null());
     const json& r = list["rect"];
     int band[4] = {r[0].get<int>(), r[1].get<int>() + 37, r[0].get<int>() + 48, r[3].get<int>()};
-    int insideShown = 0, outsideShown = 0;
-    for (int i = 0; i < kRounds; i += kRounds / kShots) {
-        std::string shot = scratch_ / ("shot-" + std::to_string(i) + ".png");
-        insideShown += PixelsLike(shot, band, kInside) > 20;
-        outsideShown += PixelsLike(shot, band, kOutside) > 20;
-    }
+    int outsideShown = 0;
+    for (int i = 0; i < kRounds; i += kRounds / kShots)
+        outsideShown +=
+            PixelsLike(scratch_ / ("shot-" + std::to_string(i) + ".png"), band, kOutside) > 20;
     EXPECT_EQ(outsideShown, 0) << "of " << kShots << " shots";
-    EXPECT_GT(insideShown, 0) << "the device's own program shows between the swaps";
+    EXPECT_GT(PixelsLike(last, band, kInside), 20) << "the program shows once the swapping stops";
+    EXPECT_EQ(PixelsLike(last, band, kOutside), 0);
     Bytes program = Program(kOutside);
     EXPECT_EQ(Slurp(outside + "/calc.exe"), std::string(program.begin(), program.end()));
 }
