@@ -24,16 +24,34 @@ namespace {
 const char* const kExtraFontFolders[] = {"/usr/share/wine/fonts"};
 const char kDefaultFace[] = "Tahoma";
 
+// A font map on the platform's fonts; subpixel (ClearType) leaves out the
+// faces' embedded bitmaps (Tahoma's, below 17 pixels), so that its outlines
+// are smoothed at every size, while the other renderings keep them, crisp.
+void WithoutEmbeddedBitmaps(FcPattern* pattern, gpointer) {
+    FcPatternDel(pattern, FC_EMBEDDED_BITMAP);
+    FcPatternAddBool(pattern, FC_EMBEDDED_BITMAP, FcFalse);
+}
+
+PangoFontMap* NewFontMap(bool subpixel) {
+    PangoFontMap* m = pango_cairo_font_map_new_for_font_type(CAIRO_FONT_TYPE_FT);
+    FcConfig* config = FcInitLoadConfigAndFonts();
+    for (const char* folder : kExtraFontFolders)
+        FcConfigAppFontAddDir(config, reinterpret_cast<const FcChar8*>(folder));
+    pango_fc_font_map_set_config(PANGO_FC_FONT_MAP(m), config);
+    FcConfigDestroy(config); // the font map holds its own reference
+    if (subpixel)
+        pango_fc_font_map_set_default_substitute(PANGO_FC_FONT_MAP(m), WithoutEmbeddedBitmaps,
+                                                 nullptr, nullptr);
+    return m;
+}
+
 PangoFontMap* FontMap() {
-    static PangoFontMap* map = [] {
-        PangoFontMap* m = pango_cairo_font_map_new_for_font_type(CAIRO_FONT_TYPE_FT);
-        FcConfig* config = FcInitLoadConfigAndFonts();
-        for (const char* folder : kExtraFontFolders)
-            FcConfigAppFontAddDir(config, reinterpret_cast<const FcChar8*>(folder));
-        pango_fc_font_map_set_config(PANGO_FC_FONT_MAP(m), config);
-        FcConfigDestroy(config); // the font map holds its own reference
-        return m;
-    }();
+    static PangoFontMap* map = NewFontMap(false);
+    return map;
+}
+
+PangoFontMap* SubpixelFontMap() {
+    static PangoFontMap* map = NewFontMap(true);
     return map;
 }
 
@@ -45,7 +63,8 @@ PangoContext* ContextFor(cairo_antialias_t antialias) {
                              : antialias == CAIRO_ANTIALIAS_SUBPIXEL ? subpixel
                                                                      : smooth;
     if (!context) {
-        context = pango_font_map_create_context(FontMap());
+        context = pango_font_map_create_context(
+            antialias == CAIRO_ANTIALIAS_SUBPIXEL ? SubpixelFontMap() : FontMap());
         cairo_font_options_t* options = cairo_font_options_create();
         cairo_font_options_set_antialias(options, antialias);
         if (antialias == CAIRO_ANTIALIAS_SUBPIXEL)

@@ -227,6 +227,46 @@ TEST(GdiFonts, LogicalHeightsGiveCharacterOrCellHeight) {
     SelectObject(c.dc, GetStockObject(SYSTEM_FONT));
 }
 
+// ClearType smooths with coloured fringes at every size, the small ones
+// whose Tahoma has bitmaps included; without it those stay crisp, black on
+// white only.
+TEST(GdiFonts, ClearTypeIsSubpixelAtEverySizeAndSmallPlainTextStaysCrisp) {
+    for (int pixels : {11, 13, 16, 22, 32}) {
+        SCOPED_TRACE(pixels);
+        struct Counts {
+            int coloured = 0, grey = 0;
+        };
+        auto draw = [&](BYTE quality) {
+            LOGFONTW lf{};
+            lf.lfHeight = -pixels;
+            lf.lfQuality = quality;
+            std::u16string(u"Tahoma").copy(lf.lfFaceName, 6);
+            HFONT font = CreateFontIndirectW(&lf);
+            Canvas c(200, 60);
+            SelectObject(c.dc, font);
+            SetBkMode(c.dc, TRANSPARENT);
+            ExtTextOutW(c.dc, 2, 2, 0, nullptr, u"Today Mail", 10, nullptr);
+            Counts n;
+            for (int y = 0; y < 60; ++y)
+                for (int x = 0; x < 200; ++x) {
+                    COLORREF p = c.at(x, y);
+                    int r = GetRValue(p), g = GetGValue(p), b = GetBValue(p);
+                    n.coloured += r != g || g != b;
+                    n.grey += r == g && g == b && r != 0 && r != 255;
+                }
+            SelectObject(c.dc, GetStockObject(SYSTEM_FONT));
+            DeleteObject(font);
+            return n;
+        };
+        EXPECT_GT(draw(CLEARTYPE_QUALITY).coloured, 20);
+        Counts plain = draw(ANTIALIASED_QUALITY);
+        EXPECT_EQ(plain.coloured, 0);
+        if (pixels <= 16) {
+            EXPECT_EQ(plain.grey, 0) << "the face's bitmap, crisp";
+        }
+    }
+}
+
 TEST(GdiFonts, TahomaResolvesToTheRealTahomaFace) {
     Font font(-12);
     auto faces = kv::gdi::ResolvedFaces(font.handle, u"Tahoma", 6);
