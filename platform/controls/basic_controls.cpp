@@ -1,24 +1,12 @@
-// Registration of the basic controls and the helpers they share.
+// Helpers the basic controls share.
 #include "platform/controls/basic_controls.h"
 
 #include "win32/crt.h"
 
 namespace kv::controls {
 
-namespace {
-
-int ScreenDpiNow() {
-    HDC dc = GetDC(nullptr);
-    int dpi = dc ? GetDeviceCaps(dc, LOGPIXELSY) : 0;
-    if (dc)
-        ReleaseDC(nullptr, dc);
-    return dpi > 0 ? dpi : 96;
-}
-
-} // namespace
-
 int Px(int length96) {
-    return length96 * ScreenDpiNow() / 96;
+    return Scaled(length96, ScreenDpi());
 }
 
 void BeginControlPaint(ControlPaint& p, HWND hwnd, HFONT font, UINT ctlColorMessage) {

@@ -5,27 +5,21 @@
 
 #include <string>
 
+#include "platform/controls/control.h"
 #include "win32/commctrl.h"
 #include "win32/controls.h"
 #include "win32/gdi.h"
 #include "win32/window.h"
-
-#define WC_UPDOWNW u"msctls_updown32"
 
 namespace kv::controls {
 
 LRESULT CALLBACK ButtonProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam);
 LRESULT CALLBACK StaticProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam);
 LRESULT CALLBACK EditProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam);
-LRESULT CALLBACK UpDownProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam);
-
-// The record of a control, kept in the first extra bytes of its window.
-template <class Record> Record* RecordOf(HWND hwnd) {
-    return reinterpret_cast<Record*>(GetWindowLongPtrW(hwnd, 0));
-}
-template <class Record> void SetRecord(HWND hwnd, Record* record) {
-    SetWindowLongPtrW(hwnd, 0, reinterpret_cast<LONG_PTR>(record));
-}
+LRESULT CALLBACK ComboBoxProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam);
+LRESULT CALLBACK ComboListProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam);
+// Class of a combo box's drop-down list.
+#define KV_COMBOLISTW u"ComboLBox"
 
 // Lengths given at 96 dpi, on this screen.
 int Px(int length96);

@@ -12,7 +12,7 @@ namespace {
 
 enum class ButtonKind { Push, DefaultPush, CheckBox, Radio, GroupBox };
 
-struct Button {
+struct Button : ControlRecord {
     HFONT font = nullptr;
     UINT check = BST_UNCHECKED;
     bool pushed = false;   // drawn pressed
@@ -273,22 +273,16 @@ UINT DialogCode(DWORD style) {
 
 } // namespace
 
-LRESULT CALLBACK ButtonProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
-    Button* b = RecordOf<Button>(hwnd);
-    if (!b) {
-        if (msg != WM_CREATE)
-            return DefWindowProcW(hwnd, msg, wParam, lParam);
-        b = new Button;
-        SetRecord(hwnd, b);
-        return 0;
-    }
+namespace {
+
+LRESULT ButtonMessage(Button& record, UINT msg, WPARAM wParam, LPARAM lParam) {
+    HWND hwnd = record.hwnd;
+    Button* b = &record;
     DWORD style = StyleOf(hwnd);
     ButtonKind kind = KindOf(style);
     switch (msg) {
-    case WM_NCDESTROY:
-        SetRecord<Button>(hwnd, nullptr);
-        delete b;
-        return DefWindowProcW(hwnd, msg, wParam, lParam);
+    case WM_CREATE: return 0;
+    case WM_NCDESTROY: return DefWindowProcW(hwnd, msg, wParam, lParam);
     case WM_SETFONT:
         b->font = reinterpret_cast<HFONT>(wParam);
         if (LOWORD(lParam))
@@ -403,8 +397,14 @@ LRESULT CALLBACK ButtonProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
         fields->add("checked", std::to_string(b->check));
         return 1;
     }
-    default: return DefWindowProcW(hwnd, msg, wParam, lParam);
+    default: return NotHandled(hwnd, msg, wParam, lParam);
     }
+}
+
+} // namespace
+
+LRESULT CALLBACK ButtonProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
+    return DispatchToRecord<Button>(hwnd, msg, wParam, lParam, ButtonMessage);
 }
 
 } // namespace kv::controls

@@ -13,8 +13,6 @@ namespace {
 #define KV_VK_F4 0x73
 const int kEditId = 1001;
 
-ControlTable<ComboBox> combos;
-
 int ButtonWidth() {
     int width = GetSystemMetrics(SM_CXVSCROLL);
     return width > 0 ? width : Scaled(13, ScreenDpi());
@@ -178,7 +176,7 @@ void StepSelection(ComboBox& cb, int delta) {
         return;
     }
     SetComboSelection(cb, next);
-    CommandParent(cb.hwnd, CBN_SELCHANGE);
+    NotifyCommand(cb.hwnd, CBN_SELCHANGE);
 }
 
 void KeyDown(ComboBox& cb, WPARAM vk) {
@@ -225,7 +223,7 @@ bool IsListKey(const ComboBox& cb, WPARAM vk) {
 
 // The edit field of CBS_DROPDOWN hands the list keys to its combo.
 LRESULT CALLBACK ComboEditProc(HWND edit, UINT msg, WPARAM wParam, LPARAM lParam) {
-    ComboBox* cb = combos.Find(GetParent(edit));
+    ComboBox* cb = FindCombo(GetParent(edit));
     if (!cb || !cb->editProc) {
         return DefWindowProcW(edit, msg, wParam, lParam);
     }
@@ -334,13 +332,13 @@ void Create(ComboBox& cb, const CREATESTRUCTW* cs) {
 // Notices of the edit field, told to the parent as the combo's own.
 void EditCommand(ComboBox& cb, UINT code) {
     switch (code) {
-    case EN_CHANGE: CommandParent(cb.hwnd, CBN_EDITCHANGE); break;
-    case EN_UPDATE: CommandParent(cb.hwnd, CBN_EDITUPDATE); break;
-    case EN_SETFOCUS: CommandParent(cb.hwnd, CBN_SETFOCUS); break;
+    case EN_CHANGE: NotifyCommand(cb.hwnd, CBN_EDITCHANGE); break;
+    case EN_UPDATE: NotifyCommand(cb.hwnd, CBN_EDITUPDATE); break;
+    case EN_SETFOCUS: NotifyCommand(cb.hwnd, CBN_SETFOCUS); break;
     case EN_KILLFOCUS:
         CloseDropDown(cb, false, -1);
         if (!cb.destroyed) {
-            CommandParent(cb.hwnd, CBN_KILLFOCUS);
+            NotifyCommand(cb.hwnd, CBN_KILLFOCUS);
         }
         break;
     default: break;
@@ -399,7 +397,7 @@ LRESULT HandleMessage(ComboBox& cb, UINT msg, WPARAM wParam, LPARAM lParam) {
             return 0;
         }
         InvalidateRect(cb.hwnd, nullptr, FALSE);
-        CommandParent(cb.hwnd, CBN_SETFOCUS);
+        NotifyCommand(cb.hwnd, CBN_SETFOCUS);
         return 0;
     case WM_KILLFOCUS:
         if (cb.edit) {
@@ -408,7 +406,7 @@ LRESULT HandleMessage(ComboBox& cb, UINT msg, WPARAM wParam, LPARAM lParam) {
         InvalidateRect(cb.hwnd, nullptr, FALSE);
         CloseDropDown(cb, false, -1);
         if (!cb.destroyed) {
-            CommandParent(cb.hwnd, CBN_KILLFOCUS);
+            NotifyCommand(cb.hwnd, CBN_KILLFOCUS);
         }
         return 0;
     case WM_COMMAND:
@@ -517,7 +515,7 @@ LRESULT HandleMessage(ComboBox& cb, UINT msg, WPARAM wParam, LPARAM lParam) {
         return cb.edit ? SendMessageW(cb.edit, EM_SETSEL, static_cast<WPARAM>(GET_X_LPARAM(lParam)),
                                       GET_Y_LPARAM(lParam))
                        : CB_ERR;
-    default: return DefWindowProcW(cb.hwnd, msg, wParam, lParam);
+    default: return NotHandled(cb.hwnd, msg, wParam, lParam);
     }
 }
 
@@ -545,25 +543,11 @@ void SetComboSelection(ComboBox& cb, int index) {
 }
 
 ComboBox* FindCombo(HWND combo) {
-    return combos.Find(combo);
+    return combo && HasClass(combo, WC_COMBOBOXW) ? RecordOf<ComboBox>(combo) : nullptr;
 }
 
 LRESULT CALLBACK ComboBoxProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
-    ComboBox* cb = combos.Find(hwnd);
-    if (!cb) {
-        if (msg == WM_NCDESTROY) {
-            return DefWindowProcW(hwnd, msg, wParam, lParam);
-        }
-        cb = new ComboBox;
-        cb->hwnd = hwnd;
-        combos.Add(hwnd, cb);
-    }
-    ControlCall<ComboBox> call(cb);
-    if (msg == WM_NCDESTROY) {
-        combos.Retire(hwnd);
-        return DefWindowProcW(hwnd, msg, wParam, lParam);
-    }
-    return HandleMessage(*cb, msg, wParam, lParam);
+    return DispatchToRecord<ComboBox>(hwnd, msg, wParam, lParam, HandleMessage);
 }
 
 } // namespace kv::controls

@@ -1,10 +1,11 @@
-// The combo box's record, shared by the combo (combo_box.cpp) and its
-// drop-down list window (combo_box_list.cpp).
+// The combo box, a basic control (win32/controls.h): its record, shared by
+// the combo (combo_box.cpp) and its drop-down list window (combo_box_list.cpp).
 #pragma once
 
 #include <string>
 #include <vector>
 
+#include "platform/controls/basic_controls.h"
 #include "platform/controls/common_controls.h"
 #include "platform/controls/listview_scrollbar.h"
 
@@ -15,8 +16,7 @@ struct ComboItem {
     LPARAM data = 0;
 };
 
-struct ComboBox {
-    HWND hwnd = nullptr;
+struct ComboBox : ControlRecord {
     HWND edit = nullptr;        // CBS_DROPDOWN: the edit field
     WNDPROC editProc = nullptr; // the field's own procedure, under ours
     std::u16string text;        // the edit text when there is no edit window
@@ -36,8 +36,6 @@ struct ComboBox {
     bool popupPressed = false;
     bool popupScrolling = false;
     ScrollDrag drag;
-    int depth = 0;
-    bool destroyed = false;
 };
 
 DWORD ComboStyle(const ComboBox& cb);

@@ -175,7 +175,7 @@ LRESULT HandleMessage(ComboBox& cb, HWND hwnd, UINT msg, WPARAM wParam, LPARAM l
             CloseDropDown(cb, false, -1);
         }
         return 0;
-    default: return DefWindowProcW(hwnd, msg, wParam, lParam);
+    default: return NotHandled(hwnd, msg, wParam, lParam);
     }
 }
 
@@ -222,7 +222,7 @@ void OpenDropDown(ComboBox& cb) {
     if (cb.popup) {
         return;
     }
-    CommandParent(cb.hwnd, CBN_DROPDOWN);
+    NotifyCommand(cb.hwnd, CBN_DROPDOWN);
     if (cb.destroyed || cb.popup) {
         return;
     }
@@ -280,12 +280,12 @@ void CloseDropDown(ComboBox& cb, bool commit, int index) {
         if (cb.edit) {
             SendMessageW(cb.edit, EM_SETSEL, 0, -1); // the choice selected, as typed over
         }
-        CommandParent(cb.hwnd, CBN_SELCHANGE);
+        NotifyCommand(cb.hwnd, CBN_SELCHANGE);
         if (cb.destroyed) {
             return;
         }
     }
-    CommandParent(cb.hwnd, CBN_CLOSEUP);
+    NotifyCommand(cb.hwnd, CBN_CLOSEUP);
 }
 
 LRESULT CALLBACK ComboListProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {

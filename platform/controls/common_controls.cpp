@@ -1,12 +1,10 @@
-// Registration of the common controls and the helpers they share.
+// Helpers the common controls and the combo box share.
 #include "platform/controls/common_controls.h"
 
 #include "win32/crt.h"
 #include "win32/internal/hooks.h"
 
 namespace kv::controls {
-
-namespace {} // namespace
 
 int ScreenDpi() {
     HDC dc = GetDC(nullptr);
@@ -26,14 +24,6 @@ LRESULT NotifyParent(HWND from, UINT code, NMHDR* hdr) {
         return 0;
     }
     return SendMessageW(parent, WM_NOTIFY, hdr->idFrom, reinterpret_cast<LPARAM>(hdr));
-}
-
-void CommandParent(HWND from, UINT code) {
-    HWND parent = GetParent(from);
-    if (parent) {
-        SendMessageW(parent, WM_COMMAND, MAKEWPARAM(GetDlgCtrlID(from), code),
-                     reinterpret_cast<LPARAM>(from));
-    }
 }
 
 HFONT ControlFont(HFONT set) {

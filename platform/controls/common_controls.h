@@ -4,6 +4,7 @@
 #include <string>
 #include <unordered_map>
 
+#include "platform/controls/control.h"
 #include "win32/commctrl.h"
 #include "win32/controls.h"
 #include "win32/gdi.h"
@@ -11,77 +12,14 @@
 
 namespace kv::controls {
 
-// Window procedures of the classes RegisterCommonControls registers.
+// Window procedures of the common controls (commctrl.h).
 LRESULT CALLBACK ListViewProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam);
 LRESULT CALLBACK HeaderProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam);
 LRESULT CALLBACK TabControlProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam);
-LRESULT CALLBACK ComboBoxProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam);
-LRESULT CALLBACK ComboListProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam);
-// Class of a combo box's drop-down list.
-#define KV_COMBOLISTW u"ComboLBox"
-
-// The records of one control class by window. A record outlives its window
-// while a message of it is still being handled (a notification may destroy
-// the control): WM_NCDESTROY marks it, the last ControlCall frees it.
-template <class Record> struct ControlTable {
-    std::unordered_map<HWND, Record*> records;
-    // The record found last, for runs of messages to one control.
-    mutable HWND lastHwnd = nullptr;
-    mutable Record* lastRecord = nullptr;
-    Record* Find(HWND hwnd) const {
-        if (hwnd == lastHwnd && hwnd != nullptr) {
-            return lastRecord;
-        }
-        auto it = records.find(hwnd);
-        if (it == records.end()) {
-            return nullptr;
-        }
-        lastHwnd = hwnd;
-        lastRecord = it->second;
-        return lastRecord;
-    }
-    void Add(HWND hwnd, Record* record) {
-        records[hwnd] = record;
-        lastHwnd = hwnd;
-        lastRecord = record;
-    }
-    void Retire(HWND hwnd) {
-        if (hwnd == lastHwnd) {
-            lastHwnd = nullptr;
-            lastRecord = nullptr;
-        }
-        auto it = records.find(hwnd);
-        if (it != records.end()) {
-            it->second->destroyed = true;
-            records.erase(it);
-        }
-    }
-};
-
-// Holds a record for the length of one message.
-template <class Record> struct ControlCall {
-    Record* record;
-    explicit ControlCall(Record* r) : record(r) { ++record->depth; }
-    ~ControlCall() {
-        if (--record->depth == 0 && record->destroyed) {
-            delete record;
-        }
-    }
-    ControlCall(const ControlCall&) = delete;
-    ControlCall& operator=(const ControlCall&) = delete;
-};
-
-// Dots per inch of the screen (96 when nothing tells otherwise).
-int ScreenDpi();
-// A length given for 96 dpi, at dpi.
-inline int Scaled(int px96, int dpi) {
-    return px96 * dpi / 96;
-}
+LRESULT CALLBACK UpDownProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam);
 
 // Fills hdr's sender fields and sends WM_NOTIFY to the parent of from.
 LRESULT NotifyParent(HWND from, UINT code, NMHDR* hdr);
-// Sends WM_COMMAND (id of from, code) to the parent of from.
-void CommandParent(HWND from, UINT code);
 
 // The font a control draws with: the one set by WM_SETFONT, else the GUI font.
 HFONT ControlFont(HFONT set);

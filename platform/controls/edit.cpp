@@ -24,7 +24,7 @@ struct Line {
     size_t length = 0; // without the line break
 };
 
-struct Edit {
+struct Edit : ControlRecord {
     HFONT font = nullptr;
     std::u16string text;
     size_t anchor = 0; // selection: anchor .. caret
@@ -615,23 +615,18 @@ LRESULT Dump(HWND hwnd, const Edit& e, kv::DumpFields* fields) {
 
 } // namespace
 
-LRESULT CALLBACK EditProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
-    Edit* e = RecordOf<Edit>(hwnd);
-    if (!e) {
-        if (msg != WM_CREATE)
-            return DefWindowProcW(hwnd, msg, wParam, lParam);
-        e = new Edit;
-        SetRecord(hwnd, e);
-        auto* cs = reinterpret_cast<const CREATESTRUCTW*>(lParam);
-        if (cs && cs->lpszName && !IS_INTRESOURCE(cs->lpszName) && cs->lpszName[0] != 0xFFFF)
+namespace {
+
+LRESULT EditMessage(Edit& record, UINT msg, WPARAM wParam, LPARAM lParam) {
+    HWND hwnd = record.hwnd;
+    Edit* e = &record;
+    switch (msg) {
+    case WM_CREATE:
+        if (auto* cs = reinterpret_cast<const CREATESTRUCTW*>(lParam);
+            cs && cs->lpszName && !IS_INTRESOURCE(cs->lpszName) && cs->lpszName[0] != 0xFFFF)
             e->text = cs->lpszName;
         return 0;
-    }
-    switch (msg) {
-    case WM_NCDESTROY:
-        SetRecord<Edit>(hwnd, nullptr);
-        delete e;
-        return DefWindowProcW(hwnd, msg, wParam, lParam);
+    case WM_NCDESTROY: return DefWindowProcW(hwnd, msg, wParam, lParam);
     case WM_SETFONT:
         e->font = reinterpret_cast<HFONT>(wParam);
         e->wrappedWidth = -1; // a handle may come back for another font
@@ -780,8 +775,14 @@ LRESULT CALLBACK EditProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
         InvalidateRect(hwnd, nullptr, FALSE);
         return TRUE;
     case WM_KV_DUMP: return Dump(hwnd, *e, reinterpret_cast<kv::DumpFields*>(lParam));
-    default: return DefWindowProcW(hwnd, msg, wParam, lParam);
+    default: return NotHandled(hwnd, msg, wParam, lParam);
     }
+}
+
+} // namespace
+
+LRESULT CALLBACK EditProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
+    return DispatchToRecord<Edit>(hwnd, msg, wParam, lParam, EditMessage);
 }
 
 } // namespace kv::controls

@@ -18,16 +18,11 @@ struct HeaderItem {
     LPARAM param = 0;
 };
 
-struct Header {
-    HWND hwnd = nullptr;
+struct Header : ControlRecord {
     std::vector<HeaderItem> items;
     HFONT font = nullptr;
     int pressed = -1;
-    int depth = 0;
-    bool destroyed = false;
 };
-
-ControlTable<Header> headers;
 
 int ItemLeft(const Header& h, int index) {
     int x = 0;
@@ -242,28 +237,14 @@ LRESULT HandleMessage(Header& h, UINT msg, WPARAM wParam, LPARAM lParam) {
             Dump(h, reinterpret_cast<DumpFields*>(lParam));
         }
         return 1;
-    default: return DefWindowProcW(h.hwnd, msg, wParam, lParam);
+    default: return NotHandled(h.hwnd, msg, wParam, lParam);
     }
 }
 
 } // namespace
 
 LRESULT CALLBACK HeaderProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
-    Header* h = headers.Find(hwnd);
-    if (!h) {
-        if (msg == WM_NCDESTROY) {
-            return DefWindowProcW(hwnd, msg, wParam, lParam);
-        }
-        h = new Header;
-        h->hwnd = hwnd;
-        headers.Add(hwnd, h);
-    }
-    ControlCall<Header> call(h);
-    if (msg == WM_NCDESTROY) {
-        headers.Retire(hwnd);
-        return DefWindowProcW(hwnd, msg, wParam, lParam);
-    }
-    return HandleMessage(*h, msg, wParam, lParam);
+    return DispatchToRecord<Header>(hwnd, msg, wParam, lParam, HandleMessage);
 }
 
 } // namespace kv::controls

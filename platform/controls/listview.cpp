@@ -13,8 +13,6 @@ namespace kv::controls {
 
 namespace {
 
-ControlTable<ListView> lists;
-
 ListCell CellFrom(LPCWSTR text) {
     if (text == LPSTR_TEXTCALLBACKW) {
         return ListCell();
@@ -642,28 +640,14 @@ LRESULT HandleMessage(ListView& lv, UINT msg, WPARAM wParam, LPARAM lParam) {
         lv.background = static_cast<COLORREF>(lParam);
         Repaint(lv);
         return TRUE;
-    default: return DefWindowProcW(lv.hwnd, msg, wParam, lParam);
+    default: return NotHandled(lv.hwnd, msg, wParam, lParam);
     }
 }
 
 } // namespace
 
 LRESULT CALLBACK ListViewProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
-    ListView* lv = lists.Find(hwnd);
-    if (!lv) {
-        if (msg == WM_NCDESTROY) {
-            return DefWindowProcW(hwnd, msg, wParam, lParam);
-        }
-        lv = new ListView;
-        lv->hwnd = hwnd;
-        lists.Add(hwnd, lv);
-    }
-    ControlCall<ListView> call(lv);
-    if (msg == WM_NCDESTROY) {
-        lists.Retire(hwnd);
-        return DefWindowProcW(hwnd, msg, wParam, lParam);
-    }
-    return HandleMessage(*lv, msg, wParam, lParam);
+    return DispatchToRecord<ListView>(hwnd, msg, wParam, lParam, HandleMessage);
 }
 
 } // namespace kv::controls

@@ -27,8 +27,7 @@ struct ListItem {
 
 enum ListPress { kPressNone, kPressRows, kPressVertical, kPressHorizontal };
 
-struct ListView {
-    HWND hwnd = nullptr;
+struct ListView : ControlRecord {
     HWND header = nullptr;
     std::vector<ListColumn> columns;
     std::vector<ListItem> items;
@@ -48,8 +47,6 @@ struct ListView {
     int pressSubItem = -1;
     POINT pressPoint{};
     UINT pressKeys = 0;
-    int depth = 0;
-    bool destroyed = false;
 };
 
 // Geometry of the list at its present size, contents and scroll.

@@ -11,7 +11,7 @@ namespace kv::controls {
 
 namespace {
 
-struct Static {
+struct Static : ControlRecord {
     HFONT font = nullptr;
     HBITMAP bitmap = nullptr;
     bool ownsBitmap = false; // loaded from the resources by the control itself
@@ -99,22 +99,14 @@ void ReleaseBitmap(Static& s) {
 
 } // namespace
 
-LRESULT CALLBACK StaticProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
-    Static* s = RecordOf<Static>(hwnd);
-    if (!s) {
-        if (msg != WM_CREATE)
-            return DefWindowProcW(hwnd, msg, wParam, lParam);
-        s = new Static;
-        SetRecord(hwnd, s);
-        Create(hwnd, *s, reinterpret_cast<const CREATESTRUCTW*>(lParam));
-        return 0;
-    }
+namespace {
+
+LRESULT StaticMessage(Static& record, UINT msg, WPARAM wParam, LPARAM lParam) {
+    HWND hwnd = record.hwnd;
+    Static* s = &record;
     switch (msg) {
-    case WM_NCDESTROY:
-        ReleaseBitmap(*s);
-        SetRecord<Static>(hwnd, nullptr);
-        delete s;
-        return DefWindowProcW(hwnd, msg, wParam, lParam);
+    case WM_CREATE: Create(hwnd, *s, reinterpret_cast<const CREATESTRUCTW*>(lParam)); return 0;
+    case WM_NCDESTROY: ReleaseBitmap(*s); return DefWindowProcW(hwnd, msg, wParam, lParam);
     case WM_SETFONT:
         s->font = reinterpret_cast<HFONT>(wParam);
         if (LOWORD(lParam))
@@ -158,8 +150,14 @@ LRESULT CALLBACK StaticProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
         fields->add("bitmap", std::to_string(s->bitmapId));
         return 1;
     }
-    default: return DefWindowProcW(hwnd, msg, wParam, lParam);
+    default: return NotHandled(hwnd, msg, wParam, lParam);
     }
+}
+
+} // namespace
+
+LRESULT CALLBACK StaticProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
+    return DispatchToRecord<Static>(hwnd, msg, wParam, lParam, StaticMessage);
 }
 
 } // namespace kv::controls

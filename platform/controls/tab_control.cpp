@@ -20,8 +20,7 @@ struct TabItem {
     DWORD state = 0;
 };
 
-struct TabControl {
-    HWND hwnd = nullptr;
+struct TabControl : ControlRecord {
     std::vector<TabItem> items;
     int selected = -1;
     int itemWidth = 0;  // TCM_SETITEMSIZE; 0: from the text
@@ -31,11 +30,7 @@ struct TabControl {
     int firstVisible = 0; // first tab of the scrolled row
     HIMAGELIST images = nullptr;
     HFONT font = nullptr;
-    int depth = 0;
-    bool destroyed = false;
 };
-
-ControlTable<TabControl> tabs;
 
 struct TabLayout {
     std::vector<RECT> rects; // client coordinates, scrolled
@@ -447,28 +442,14 @@ LRESULT HandleMessage(TabControl& tc, UINT msg, WPARAM wParam, LPARAM lParam) {
             Dump(tc, reinterpret_cast<DumpFields*>(lParam));
         }
         return 1;
-    default: return DefWindowProcW(tc.hwnd, msg, wParam, lParam);
+    default: return NotHandled(tc.hwnd, msg, wParam, lParam);
     }
 }
 
 } // namespace
 
 LRESULT CALLBACK TabControlProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
-    TabControl* tc = tabs.Find(hwnd);
-    if (!tc) {
-        if (msg == WM_NCDESTROY) {
-            return DefWindowProcW(hwnd, msg, wParam, lParam);
-        }
-        tc = new TabControl;
-        tc->hwnd = hwnd;
-        tabs.Add(hwnd, tc);
-    }
-    ControlCall<TabControl> call(tc);
-    if (msg == WM_NCDESTROY) {
-        tabs.Retire(hwnd);
-        return DefWindowProcW(hwnd, msg, wParam, lParam);
-    }
-    return HandleMessage(*tc, msg, wParam, lParam);
+    return DispatchToRecord<TabControl>(hwnd, msg, wParam, lParam, HandleMessage);
 }
 
 } // namespace kv::controls

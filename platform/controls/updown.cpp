@@ -20,7 +20,7 @@ namespace {
 
 enum class Part { None, Up, Down };
 
-struct UpDown {
+struct UpDown : ControlRecord {
     int lower = 100; // the range of a new control runs from 100 down to 0
     int upper = 0;
     int position = 0;
@@ -257,23 +257,19 @@ void SetPressed(HWND hwnd, UpDown& u, Part part) {
 
 } // namespace
 
-LRESULT CALLBACK UpDownProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
-    UpDown* u = RecordOf<UpDown>(hwnd);
-    if (!u) {
-        if (msg != WM_CREATE)
-            return DefWindowProcW(hwnd, msg, wParam, lParam);
-        u = new UpDown;
-        SetRecord(hwnd, u);
+namespace {
+
+LRESULT UpDownMessage(UpDown& record, UINT msg, WPARAM wParam, LPARAM lParam) {
+    HWND hwnd = record.hwnd;
+    UpDown* u = &record;
+    switch (msg) {
+    case WM_CREATE:
         if (StyleOf(hwnd) & UDS_AUTOBUDDY)
             SetBuddy(hwnd, *u, GetWindow(hwnd, GW_HWNDPREV));
         return 0;
-    }
-    switch (msg) {
     case WM_NCDESTROY:
         if (u->buddy)
             Unsubclass(u->buddy);
-        SetRecord<UpDown>(hwnd, nullptr);
-        delete u;
         return DefWindowProcW(hwnd, msg, wParam, lParam);
     case WM_ERASEBKGND: return 1;
     case WM_PAINT: Paint(hwnd, *u); return 0;
@@ -383,8 +379,14 @@ LRESULT CALLBACK UpDownProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
         fields->add("buddy", std::to_string(u->buddy ? GetDlgCtrlID(u->buddy) : 0));
         return 1;
     }
-    default: return DefWindowProcW(hwnd, msg, wParam, lParam);
+    default: return NotHandled(hwnd, msg, wParam, lParam);
     }
+}
+
+} // namespace
+
+LRESULT CALLBACK UpDownProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
+    return DispatchToRecord<UpDown>(hwnd, msg, wParam, lParam, UpDownMessage);
 }
 
 } // namespace kv::controls
