@@ -95,12 +95,14 @@ TEST(HostileDevice, LinksInTheOldLiveWindowsFolderAreNeverFollowed) {
          "dump " + todayHold + "\nawait-broadcast 20\ndump " + (scratch / "after.json") + "\n");
     pid_t today = StartProgram({"--device", device.Dir(), "--script", scratch / "steps-today"},
                                scratch / "err-today", nullptr, KORVANE_TODAY);
+    Reaper reapToday{today};
     ASSERT_TRUE(ReleaseHold(todayHold, today, 20s)) << Slurp(scratch / "err-today");
     int barrier[2];
     ASSERT_EQ(pipe(barrier), 0);
     Spit(scratch / "steps-editor", "tap 2\n");
     pid_t editor = StartProgram({"--device", device.Dir(), "--script", scratch / "steps-editor"},
                                 scratch / "err-editor", barrier);
+    Reaper reapEditor{editor};
     for (pid_t target : {pid_t(1), today})
         for (int n = 0; n < 4; ++n) {
             std::string name = "broadcast-" + std::to_string(target) + "-" +
@@ -177,6 +179,7 @@ TEST(HostileDevice, AHostilePeerIsNotObeyed) {
              c.before + "dump " + hold + "\nwait 1\ndump " + after + "\n" + c.after);
         pid_t pid = StartProgram({"--device", device.Dir(), "--script", scratch / "steps"},
                                  scratch / "err", nullptr, c.program);
+        Reaper reap{pid};
         ASSERT_TRUE(WaitUntilListening(pid, device.Dir(), "w/", 20s)) << Slurp(scratch / "err");
 
         // The old folder's request files.
@@ -267,6 +270,7 @@ TEST(HostileDevice, FifosAtTheOldEntryNamesHangNothing) {
         Spit(scratch / "steps", c.steps);
         pid_t pid = StartProgram({"--device", device.Dir(), "--script", scratch / "steps"},
                                  scratch / "err", barrier, c.program);
+        Reaper reap{pid};
         // The names a running program's requests were taken from.
         std::string own = std::to_string(pid);
         for (std::string name : {"front-" + own, "broadcast-" + own + "-1-0", own + "-10010"})
@@ -399,6 +403,7 @@ TEST(HostileDevice, AnotherUsersProcessIsNeitherHeardNorTold) {
                                       "\nawait-broadcast 20\ndump " + second + "\n");
     pid_t today = StartProgram({"--device", device.Dir(), "--script", scratch / "steps-today"},
                                scratch / "err-today", nullptr, KORVANE_TODAY);
+    Reaper reapToday{today};
     ASSERT_TRUE(WaitUntilListening(today, device.Dir(), "w/", 20s));
 
     int ready[2], stop[2];
@@ -411,6 +416,7 @@ TEST(HostileDevice, AnotherUsersProcessIsNeitherHeardNorTold) {
         close(stop[1]);
         Stranger(device.Dir(), today, ready[1], stop[0]);
     }
+    Reaper reapStranger{stranger};
     close(ready[1]);
     close(stop[0]);
     char c = 0;
@@ -504,6 +510,7 @@ TEST(HostileDevice, AReadOnlyDeviceFolderWorks) {
                                 box + "\nanswer ok\ntap 2\n");
     pid_t editor = StartWithoutOverride(
         {KORVANE_SETUP, "--device", device.Dir(), "--script", scratch / "steps"}, scratch / "err");
+    Reaper reapEditor{editor};
     ASSERT_TRUE(WaitUntilHeld(holdFd, 20s)) << Slurp(scratch / "err");
     Spit(scratch / "steps-second", "tap 2\n");
     pid_t second = StartWithoutOverride(

@@ -176,6 +176,7 @@ TEST(OneTodayScreen, ASecondOneBringsTheFirstToTheFrontAndSaysSo) {
     Spit(todayScript, "dump " + todayHold + "\nwait 1\ndump " + after + "\n");
     pid_t today = StartProgram({"--device", device, "--script", todayScript}, scratch / "err-today",
                                nullptr, KORVANE_TODAY);
+    Reaper reapToday{today};
     // Its dump is too small to fill a pipe: it is held opening the hold.
     ASSERT_TRUE(WaitUntilListening(today, device, "claim/", 20s)) << Slurp(scratch / "err-today");
 

@@ -122,6 +122,16 @@ inline void KillAndReap(pid_t pid) {
     waitpid(pid, nullptr, 0);
 }
 
+// Kills and reaps a program at the end of its scope unless it has been
+// reaped, so that a failed assertion leaves no program held behind.
+struct Reaper {
+    pid_t pid;
+    ~Reaper() {
+        if (pid > 0 && waitpid(pid, nullptr, WNOHANG) == 0)
+            KillAndReap(pid);
+    }
+};
+
 inline void MakeHold(const std::string& path) {
     ASSERT_EQ(mkfifo(path.c_str(), 0644), 0) << path;
 }
