@@ -499,9 +499,12 @@ void Paint(HWND hwnd, Edit& e) {
             const Line& l = lines[line];
             int x = originX + WidthOf(p.dc, e.text.data() + l.start, e.caret - l.start);
             int y = top + int(line - first) * lineHeight;
-            // Left of the boundary, in the margin at the start of the line,
-            // so that it never covers a letter.
-            RECT caret{x - std::max(1, Px(1)), y, x, y + lineHeight};
+            // Right of the boundary, after the letter before it, as the
+            // device draws it; at the start of a line left of it, in the
+            // margin, clear of the first letter.
+            int width = std::max(1, Px(1));
+            int left = e.caret == l.start ? x - width : x;
+            RECT caret{left, y, left + width, y + lineHeight};
             IntersectRect(&caret, &caret, &p.client);
             HBRUSH brush = CreateSolidBrush(ink);
             FillRect(p.dc, &caret, brush);

@@ -134,6 +134,30 @@ TEST_F(RenderingTest, CaretStandsClearOfTheText) {
     EXPECT_LT(gapEnd, r.right) << "no letters after the caret";
 }
 
+// The caret after the last letter typed stands right of it: showing it
+// changes only pixels that were background, never the letter's own.
+TEST_F(RenderingTest, CaretAfterTheLastLetterLeavesItWhole) {
+    for (const char16_t* text : {u"Pro", u"Prd", u"Mail"}) {
+        HWND edit = Create(u"EDIT", text, WS_VISIBLE | WS_BORDER, 10, 10, 120, 24, 102);
+        std::vector<uint32_t> idle = PixelsOf(edit);
+        SetFocus(edit);
+        SendMessageW(edit, EM_SETSEL, 10, 10); // the end
+        std::vector<uint32_t> focused = PixelsOf(edit);
+        ASSERT_EQ(idle.size(), focused.size());
+        int changed = 0, coveredInk = 0;
+        for (size_t i = 0; i < idle.size(); ++i) {
+            if (idle[i] == focused[i])
+                continue;
+            ++changed;
+            uint32_t p = idle[i];
+            coveredInk += ((p >> 16) & 0xFF) + ((p >> 8) & 0xFF) + (p & 0xFF) < 3 * 224;
+        }
+        EXPECT_GT(changed, 0) << "no caret";
+        EXPECT_EQ(coveredInk, 0) << "the caret covers the last letter";
+        DestroyWindow(edit);
+    }
+}
+
 // A multi-line box's first line keeps clear of the top border.
 TEST_F(RenderingTest, MultiLineTextStaysInsideItsPadding) {
     HWND edit = Create(u"EDIT", u"MMMM", WS_VISIBLE | WS_BORDER | ES_MULTILINE | ES_READONLY, 10,
