@@ -3,7 +3,9 @@
 // screenshot and cancels), in turn with the same run on the sample device:
 // both are whole processes of the same program, so the ratio is what the
 // large device costs over the small one (goal: at most 1.5). Prints the
-// peak resident memory of each. Then the growth: the cost per shortcut over
+// peak resident memory of each. The same for programs of real sizes, a
+// quarter of a megabyte to 8 MB each (goal: time and memory at most 1.2
+// times the sample device's). Then the growth: the cost per shortcut over
 // the sample device, for devices of 8 x 100, 8 x 1,000 and 8 x 10,000.
 #include <cstdio>
 #include <cstdlib>
@@ -36,7 +38,8 @@ void WriteUtf16(const std::string& path, const std::vector<std::string>& lines) 
 // The sample device's settings with its groups replaced by 8 of shortcuts
 // each; shortcut i starts program i % 100, every other one names its
 // icon by resource id.
-void MakeLargeDevice(const std::string& sample, const std::string& dir, int shortcuts) {
+void MakeLargeDevice(const std::string& sample, const std::string& dir, int shortcuts,
+                     bool realSized) {
     std::error_code ec;
     std::string done = dir + "/complete";
     if (std::filesystem::exists(done, ec))
@@ -45,7 +48,10 @@ void MakeLargeDevice(const std::string& sample, const std::string& dir, int shor
     std::filesystem::copy(sample, dir, std::filesystem::copy_options::recursive);
     std::string programs = dir + "/root/Programs";
     std::filesystem::create_directories(programs);
-    kv::bench::WriteToolPrograms(programs, kPrograms);
+    if (realSized)
+        kv::bench::WriteRealSizedPrograms(programs, kPrograms);
+    else
+        kv::bench::WriteToolPrograms(programs, kPrograms);
     // The sample's global settings; the byte-order mark stands on a line of
     // its own.
     std::vector<std::string> lines = {"",  "Korvane", "1205", "1855",   "100",  "2", "0",
@@ -79,12 +85,14 @@ int main(int argc, char** argv) {
     }
     std::string program = argv[1], sample = argv[2];
     std::string here = kv::bench::ScratchDir("open-device");
-    auto largeDevice = [&](int shortcuts) {
-        std::string dir = here + "/bench-device-open-8x" + std::to_string(shortcuts);
-        MakeLargeDevice(sample, dir, shortcuts);
+    auto largeDevice = [&](int shortcuts, bool realSized = false) {
+        std::string dir = here + "/bench-device-open-8x" + std::to_string(shortcuts) +
+                          (realSized ? "-real-sized" : "");
+        MakeLargeDevice(sample, dir, shortcuts, realSized);
         return dir;
     };
     std::string large = largeDevice(1000);
+    std::string real = largeDevice(1000, true);
     std::string small = here + "/bench-device-open-sample";
     std::error_code ec;
     std::filesystem::remove_all(small, ec);
@@ -112,6 +120,14 @@ int main(int argc, char** argv) {
     kv::bench::Compare("open to the first painted screen", ours, peer, {7, 0}, 1.5);
     std::printf("peak resident memory: 8 x 1,000 device %.1f MB, sample device %.1f MB\n",
                 largeRss / 1024.0, smallRss / 1024.0);
+    long realRss = 0;
+    kv::bench::Side realSized = run(real, &realRss);
+    realSized.name = "8 x 1,000 device of real-sized programs";
+    kv::bench::Compare("the same with 100 real-sized programs (0.25 to 8 MB)", realSized, peer,
+                       {7, 0}, 1.2);
+    std::printf("peak resident memory: real-sized programs %.1f MB, sample device %.1f MB, "
+                "ratio %.2f (goal <= 1.20)\n",
+                realRss / 1024.0, smallRss / 1024.0, double(realRss) / double(smallRss));
 
     std::vector<kv::bench::GrowthStep> steps;
     for (int shortcuts : {100, 1000, 10000}) {

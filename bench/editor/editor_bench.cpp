@@ -220,10 +220,23 @@ int main(int argc, char** argv) {
     kv::bench::Side ours{"RefreshShortcutIcons", Refresh, forget};
     kv::bench::Side peer{"plain same-work peer", [] { ThePeer().Refresh(); }};
     kv::bench::Side floor{"stat and read each program once", Floor};
+    auto sideNamed = [&](const char* name) {
+        return std::strcmp(name, "ours") == 0   ? &ours
+               : std::strcmp(name, "peer") == 0 ? &peer
+                                                : &floor;
+    };
+    // --runs SIDE N: N runs of one side, for a profiler.
+    if (argc == 4 && std::strcmp(argv[1], "--runs") == 0) {
+        const kv::bench::Side* side = sideNamed(argv[2]);
+        for (int i = std::atoi(argv[3]); i > 0; --i) {
+            if (side->prepare)
+                side->prepare();
+            side->run();
+        }
+        return 0;
+    }
     if (argc == 3 && std::strcmp(argv[1], "--count-syscalls") == 0) {
-        const kv::bench::Side* side = std::strcmp(argv[2], "ours") == 0   ? &ours
-                                      : std::strcmp(argv[2], "peer") == 0 ? &peer
-                                                                          : &floor;
+        const kv::bench::Side* side = sideNamed(argv[2]);
         side->run(); // code and file pages in, as before a timed run
         if (side->prepare)
             side->prepare();

@@ -27,6 +27,37 @@ constexpr uint32_t kHighBit = 0x80000000u;
 } // namespace
 
 std::optional<PeResources> PeResources::Read(std::span<const uint8_t> file) {
+    return Read(file, 0, {});
+}
+
+std::optional<std::pair<size_t, size_t>>
+PeResources::ResourceSection(std::span<const uint8_t> head) {
+    std::optional<PeResources> pe = Read(head);
+    if (!pe || pe->resourceRva_ == 0)
+        return std::nullopt;
+    for (const Section& s : pe->sections_)
+        if (pe->resourceRva_ >= s.virtualAddress && pe->resourceRva_ - s.virtualAddress < s.rawSize)
+            return std::pair<size_t, size_t>(s.rawOffset, s.rawSize);
+    return std::nullopt;
+}
+
+std::optional<std::span<const uint8_t>> PeResources::At(size_t offset, size_t length,
+                                                        bool whole) const {
+    const std::pair<size_t, std::span<const uint8_t>> pieces[] = {{0, file_},
+                                                                  {sectionOffset_, section_}};
+    for (const auto& [start, piece] : pieces) {
+        if (offset < start || offset - start >= piece.size())
+            continue;
+        size_t available = piece.size() - (offset - start);
+        if (whole && length > available)
+            continue;
+        return piece.subspan(offset - start, std::min(length, available));
+    }
+    return std::nullopt;
+}
+
+std::optional<PeResources> PeResources::Read(std::span<const uint8_t> file, size_t sectionOffset,
+                                             std::span<const uint8_t> section) {
     ByteReader reader(file);
     if (reader.U16() != kDosMagic || !reader.Seek(kLfanewOffset))
         return std::nullopt;
@@ -36,6 +67,8 @@ std::optional<PeResources> PeResources::Read(std::span<const uint8_t> file) {
 
     PeResources pe;
     pe.file_ = file;
+    pe.section_ = section;
+    pe.sectionOffset_ = sectionOffset;
     pe.machine_ = reader.U16();
     uint16_t sectionCount = reader.U16();
     reader.Skip(12); // time stamp, symbol table, symbol count
@@ -87,6 +120,7 @@ std::optional<PeResources> PeResources::Read(std::span<const uint8_t> file) {
 
     if (resourceRva == 0 || resourceSize == 0)
         return pe;
+    pe.resourceRva_ = resourceRva;
     // The tree: from its root to the end of the section that holds it, at
     // most the directory's stated size.
     for (const Section& s : pe.sections_) {
@@ -95,10 +129,8 @@ std::optional<PeResources> PeResources::Read(std::span<const uint8_t> file) {
         uint32_t start = resourceRva - s.virtualAddress;
         uint32_t length = std::min(resourceSize, s.rawSize - start);
         // A section cut short by the end of the file keeps what is there.
-        size_t offset = size_t(s.rawOffset) + start;
-        std::optional<std::span<const uint8_t>> tree;
-        if (offset <= file.size())
-            tree = file.subspan(offset, std::min<size_t>(length, file.size() - offset));
+        std::optional<std::span<const uint8_t>> tree =
+            pe.At(size_t(s.rawOffset) + start, length, false);
         if (tree)
             pe.directory_ = *tree;
         break;
@@ -113,7 +145,7 @@ std::optional<std::span<const uint8_t>> PeResources::MapRva(uint32_t rva, uint32
         uint32_t start = rva - s.virtualAddress;
         if (size > s.rawSize - start)
             return std::nullopt;
-        return ByteReader(file_).Slice(size_t(s.rawOffset) + start, size);
+        return At(size_t(s.rawOffset) + start, size, true);
     }
     return std::nullopt;
 }

@@ -7,6 +7,7 @@
 #include <optional>
 #include <span>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace kv::image {
@@ -27,6 +28,15 @@ class PeResources {
     // reference). nullopt when the bytes are not a well-formed PE image; a
     // PE without resources gives an empty directory.
     static std::optional<PeResources> Read(std::span<const uint8_t> file);
+    // The same for a file of which only its first bytes (head) and the
+    // section that holds the resources (section, found at sectionOffset in
+    // the file) were read; what lies elsewhere is outside the file.
+    static std::optional<PeResources> Read(std::span<const uint8_t> head, size_t sectionOffset,
+                                           std::span<const uint8_t> section);
+    // Where in the file the section that holds the resource tree lies
+    // (offset, length), read from the headers in head (the file's first
+    // bytes); nullopt when they are no PE image's or name no such section.
+    static std::optional<std::pair<size_t, size_t>> ResourceSection(std::span<const uint8_t> head);
 
     uint16_t machine() const { return machine_; }
     bool isPe32Plus() const { return pe32Plus_; }
@@ -51,11 +61,17 @@ class PeResources {
     };
 
     std::optional<std::span<const uint8_t>> MapRva(uint32_t rva, uint32_t size) const;
+    // The file's bytes at offset, as far as the piece read there goes and
+    // at most length; exactly length with whole.
+    std::optional<std::span<const uint8_t>> At(size_t offset, size_t length, bool whole) const;
     std::vector<Entry> Entries(uint32_t directoryOffset) const;
     std::optional<uint32_t> TypeDirectory(uint16_t type) const;
     std::optional<std::span<const uint8_t>> DataOf(const Entry& entry) const;
 
-    std::span<const uint8_t> file_;
+    std::span<const uint8_t> file_;    // from the file's start
+    std::span<const uint8_t> section_; // from sectionOffset_, when read apart
+    size_t sectionOffset_ = 0;
+    uint32_t resourceRva_ = 0;
     std::vector<Section> sections_;
     std::span<const uint8_t> directory_; // the resource section from its root
     uint16_t machine_ = 0;

@@ -83,17 +83,36 @@ void SetIdentity(const struct stat& st, kv::device::FileIdentity* file) {
     file->device = uint64_t(st.st_dev);
 }
 
-// The bytes of a file just identified, of at most limit bytes, with *read
+// Reads as far as its size from offset of fd into bytes; false when the
+// file gives less.
+bool ReadAt(int fd, uint64_t offset, FileBytes* bytes) {
+    size_t done = 0;
+    while (done < bytes->size()) {
+        ssize_t n = pread(fd, bytes->data() + done, bytes->size() - done, off_t(offset + done));
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n <= 0)
+            break;
+        done += size_t(n);
+    }
+    bytes->resize(done);
+    return done == bytes->size();
+}
+
+// A program's first bytes: its headers, and often the whole of a small one.
+constexpr size_t kHeadBytes = size_t(64) << 10;
+
+// The icons of a file just identified, of at most limit bytes, with *read
 // set to what the opened file is: opened relative to its held folder
 // without blocking (or by the pass that identified it) and checked to be a
-// regular file, then read as far as its size (one call where the file
-// system gives it whole).
-std::optional<FileBytes> ReadIdentifiedFile(const kv::device::FileIdentity& file, size_t limit,
-                                            kv::device::FileIdentity* read) {
+// regular file. Of a program, its headers and the section that holds its
+// resources are read; the rest (its code and data) is not; a small file
+// comes in one read. nullopt when it holds no icons or cannot be read.
+std::optional<IconSource> ReadIcons(const kv::device::FileIdentity& file, size_t limit,
+                                    kv::device::FileIdentity* read) {
     *read = file;
     if (!file.regular || file.size > limit)
         return std::nullopt;
-    // Opened and checked already when the pass looked it up.
     struct stat st;
     int fd = kv::device::TakePassDescriptor(file.hostPath, &st);
     if (fd >= 0) {
@@ -105,21 +124,38 @@ std::optional<FileBytes> ReadIdentifiedFile(const kv::device::FileIdentity& file
             return std::nullopt;
         SetIdentity(st, read);
     }
-    FileBytes data(size_t(read->size));
-    size_t done = 0;
-    while (done < data.size()) {
-        ssize_t n = ::read(fd, data.data() + done, data.size() - done);
-        if (n < 0 && errno == EINTR)
-            continue;
-        if (n <= 0)
-            break;
-        done += size_t(n);
+    std::optional<IconSource> icons;
+    FileBytes head(size_t(std::min<uint64_t>(read->size, kHeadBytes)));
+    bool whole = ReadAt(fd, 0, &head) && head.size() == read->size;
+    if (whole) {
+        icons = IconSource::Of(head);
+    } else if (std::optional<std::pair<size_t, size_t>> range =
+                   kv::image::PeResources::ResourceSection(head)) {
+        FileBytes section;
+        size_t end = range->first + range->second;
+        bool inHead = end <= head.size();
+        if (!inHead && range->first < read->size && range->second <= limit) {
+            section.resize(size_t(std::min<uint64_t>(range->second, read->size - range->first)));
+            ReadAt(fd, range->first, &section);
+        }
+        std::optional<kv::image::PeResources> pe =
+            inHead ? kv::image::PeResources::Read(head)
+                   : kv::image::PeResources::Read(head, range->first, section);
+        if (pe)
+            icons = IconSource::OfPe(*pe, size_t(read->size));
+        // Icons whose data lies elsewhere in the file: read it whole.
+        if (icons && icons->missingImages) {
+            FileBytes all(size_t(read->size));
+            ReadAt(fd, 0, &all);
+            icons = IconSource::Of(all);
+        }
+    } else if (head.size() >= 6 && IsIcoFile(head)) {
+        FileBytes all(size_t(read->size));
+        ReadAt(fd, 0, &all);
+        icons = IconSource::Of(all);
     }
     close(fd);
-    // A file that shrank meanwhile gives what it holds; one that grew is
-    // read again when its new size is met.
-    data.resize(done);
-    return data;
+    return icons;
 }
 
 std::optional<std::vector<kv::image::IconDirEntry>> GroupEntries(const IconSource& source,
@@ -145,46 +181,58 @@ bool IconSource::Group::operator==(const Group& o) const {
 }
 
 std::optional<IconSource> IconSource::Of(std::span<const uint8_t> file) {
-    IconSource source;
-    std::optional<kv::image::PeResources> pe = kv::image::PeResources::Read(file);
-    if (pe) {
-        std::vector<kv::image::PeResourceName> names = pe->List(kv::image::kRtGroupIcon);
-        for (size_t i = 0; i < names.size(); ++i) {
-            Group group;
-            group.name = std::move(names[i]);
-            if (std::optional<std::span<const uint8_t>> directory =
-                    pe->FindNth(kv::image::kRtGroupIcon, i))
-                group.entries = kv::image::ParseIconGroup(*directory);
-            source.groups.push_back(std::move(group));
-        }
-    } else if (IsIcoFile(file)) {
-        source.ico = true;
-        Group group;
-        group.entries = kv::image::ParseIcoFile(file);
-        source.groups.push_back(std::move(group));
-    } else {
+    if (std::optional<kv::image::PeResources> pe = kv::image::PeResources::Read(file))
+        return OfPe(*pe, file.size());
+    if (!IsIcoFile(file))
         return std::nullopt;
+    IconSource source;
+    source.ico = true;
+    Group group;
+    group.entries = kv::image::ParseIcoFile(file);
+    source.groups.push_back(std::move(group));
+    source.CopyImages(file.size(), [&](const kv::image::IconDirEntry& entry) {
+        return kv::image::ByteReader(file).Slice(entry.offset, entry.bytes);
+    });
+    return source;
+}
+
+IconSource IconSource::OfPe(const kv::image::PeResources& pe, size_t fileSize) {
+    IconSource source;
+    std::vector<kv::image::PeResourceName> names = pe.List(kv::image::kRtGroupIcon);
+    for (size_t i = 0; i < names.size(); ++i) {
+        Group group;
+        group.name = std::move(names[i]);
+        if (std::optional<std::span<const uint8_t>> directory =
+                pe.FindNth(kv::image::kRtGroupIcon, i))
+            group.entries = kv::image::ParseIconGroup(*directory);
+        source.groups.push_back(std::move(group));
     }
+    source.CopyImages(fileSize, [&](const kv::image::IconDirEntry& entry) {
+        return pe.Find(kv::image::kRtIcon, entry.id);
+    });
+    return source;
+}
+
+template <class Find> void IconSource::CopyImages(size_t fileSize, Find find) {
     // The data of every image a group names, once each; in all no more than
     // the file holds (pieces of a well-formed file do not overlap).
     size_t copied = 0;
-    for (const Group& group : source.groups) {
+    for (const Group& group : groups) {
         if (!group.entries)
             continue;
         for (const kv::image::IconDirEntry& entry : *group.entries) {
-            uint32_t key = source.ico ? entry.offset : entry.id;
-            if (source.imageData.count(key))
+            uint32_t key = ico ? entry.offset : entry.id;
+            if (imageData.count(key))
                 continue;
-            std::optional<std::span<const uint8_t>> data =
-                source.ico ? kv::image::ByteReader(file).Slice(entry.offset, entry.bytes)
-                           : pe->Find(kv::image::kRtIcon, entry.id);
-            if (!data || data->size() > file.size() - copied)
+            std::optional<std::span<const uint8_t>> data = find(entry);
+            if (!data || data->size() > fileSize - copied) {
+                missingImages = true;
                 continue;
+            }
             copied += data->size();
-            source.imageData.emplace(key, std::vector<uint8_t>(data->begin(), data->end()));
+            imageData.emplace(key, std::vector<uint8_t>(data->begin(), data->end()));
         }
     }
-    return source;
 }
 
 size_t IconSource::KeptBytes() const {
@@ -336,8 +384,7 @@ std::shared_ptr<const IconSource> OpenIconSource(const kv::device::FileIdentity&
     bool settled = !Recent(file);
     std::shared_ptr<IconSource> source;
     {
-        std::optional<FileBytes> bytes = ReadIdentifiedFile(file, kMaxPictureFileBytes, &read);
-        std::optional<IconSource> icons = bytes ? IconSource::Of(*bytes) : std::nullopt;
+        std::optional<IconSource> icons = ReadIcons(file, kMaxPictureFileBytes, &read);
         if (icons)
             source = std::make_shared<IconSource>(std::move(*icons));
     }

@@ -65,9 +65,15 @@ struct IconSource {
     using ImageKey = std::tuple<size_t, int, int>;
     mutable std::map<ImageKey, std::shared_ptr<const kv::gdi::IconPicture>> images;
 
+    // Some image a group names has no data in the file (or beyond what the
+    // file can hold).
+    bool missingImages = false;
+
     // The icons of a file's bytes; nullopt when they are neither a PE image
     // nor an .ico file.
     static std::optional<IconSource> Of(std::span<const uint8_t> file);
+    // The icons of a PE image's resources, of a file of fileSize bytes.
+    static IconSource OfPe(const kv::image::PeResources& pe, size_t fileSize);
     // The bytes it keeps of its file.
     size_t KeptBytes() const;
     // Whether two sources hold the same icons.
@@ -84,6 +90,7 @@ struct IconSource {
                                                              int height) const;
 
   private:
+    template <class Find> void CopyImages(size_t fileSize, Find find);
     std::optional<Pixmap> DecodeGroupImage(size_t position, int width, int height) const;
     const std::vector<uint8_t>* ImageData(const kv::image::IconDirEntry& entry) const;
     // The image decoded last, by group position and the data it was decoded

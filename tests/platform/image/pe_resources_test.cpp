@@ -79,6 +79,48 @@ TEST(PeResources, GroupDataLeadsToItsImages) {
     EXPECT_FALSE(pe->Find(kRtIcon, 0));
 }
 
+// A file read in two pieces, its headers and the section that holds its
+// resources, gives what the whole file gives; without that section the
+// resources lie outside what was read.
+TEST(PeResources, TheHeadersAndTheResourceSectionSuffice) {
+    Bytes file = kv::test::PeFile(ThreeGroups());
+    auto whole = PeResources::Read(file);
+    auto range = PeResources::ResourceSection(file);
+    ASSERT_TRUE(whole && range);
+    ASSERT_LE(range->first + range->second, file.size());
+    ASSERT_GT(range->first, 0u);
+    std::span<const uint8_t> bytes(file);
+    std::span<const uint8_t> head = bytes.first(range->first);
+    std::span<const uint8_t> section = bytes.subspan(range->first, range->second);
+    EXPECT_FALSE(PeResources::ResourceSection(bytes.first(0x40))) << "headers cut";
+    EXPECT_EQ(PeResources::ResourceSection(head), range) << "found from the headers alone";
+    auto pieces = PeResources::Read(head, range->first, section);
+    ASSERT_TRUE(pieces);
+    ASSERT_EQ(pieces->List(kRtGroupIcon).size(), whole->List(kRtGroupIcon).size());
+    for (size_t i = 0; i < whole->List(kRtGroupIcon).size(); ++i) {
+        auto a = whole->FindNth(kRtGroupIcon, i), b = pieces->FindNth(kRtGroupIcon, i);
+        ASSERT_TRUE(a && b);
+        EXPECT_TRUE(std::equal(a->begin(), a->end(), b->begin(), b->end()));
+    }
+    for (uint16_t id = 1; id <= 4; ++id) {
+        auto a = whole->Find(kRtIcon, id), b = pieces->Find(kRtIcon, id);
+        ASSERT_TRUE(a && b) << id;
+        EXPECT_TRUE(std::equal(a->begin(), a->end(), b->begin(), b->end()));
+    }
+    auto headOnly = PeResources::Read(head);
+    ASSERT_TRUE(headOnly);
+    EXPECT_TRUE(headOnly->List(kRtGroupIcon).empty());
+    EXPECT_FALSE(headOnly->Find(kRtIcon, 1));
+    // A section shorter than the headers say: what it holds, nothing past it.
+    auto cut = PeResources::Read(head, range->first, section.first(section.size() / 2));
+    ASSERT_TRUE(cut);
+    for (uint16_t id = 1; id <= 4; ++id) {
+        if (auto data = cut->Find(kRtIcon, id)) {
+            EXPECT_TRUE(std::equal(data->begin(), data->end(), whole->Find(kRtIcon, id)->begin()));
+        }
+    }
+}
+
 TEST(PeResources, ProgramWithoutResources) {
     Bytes file = kv::test::PeFile({});
     auto pe = PeResources::Read(file);

@@ -2,6 +2,7 @@
 // large and small icons, the count, programs by content and .ico files.
 #include "tests/platform/shell/icons/shell_icons_fixture.h"
 
+#include "platform/image/pe_resources.h"
 #include "platform/shell/icon_source.h"
 #include "win32/internal/file_caches.h"
 
@@ -131,6 +132,44 @@ TEST_F(ExtractIcon, KeptOfAProgramAreItsIconsNotTheFile) {
     ASSERT_EQ(ExtractIconExW(u"\\Windows\\big.exe", -8, nullptr, &small, 1), 1u);
     EXPECT_EQ(Centre(small), kGreen);
     DestroyIcon(small);
+}
+
+// A program's resources far into the file (past its first 64 KB, after a
+// megabyte of code): its icons are read from its headers and that section.
+TEST_F(ExtractIcon, ResourcesFarIntoAProgramAreFound) {
+    Bytes program = PeFile({{7, {{SolidPixmap(16, 16, kRed), 24}}, u""},
+                            {8, {{SolidPixmap(16, 16, kGreen), 24}}, u""}});
+    std::optional<std::pair<size_t, size_t>> range =
+        kv::image::PeResources::ResourceSection(program);
+    ASSERT_TRUE(range);
+    // Moved a megabyte on: its section header's file offset follows it.
+    const size_t kShift = 1u << 20;
+    auto u32 = [&](size_t at) {
+        return uint32_t(program[at] | program[at + 1] << 8 | program[at + 2] << 16 |
+                        uint32_t(program[at + 3]) << 24);
+    };
+    size_t pe = u32(0x3C), table = pe + 24 + (program[pe + 20] | program[pe + 21] << 8);
+    bool moved = false;
+    for (size_t i = 0; i < size_t(program[pe + 6] | program[pe + 7] << 8); ++i) {
+        size_t field = table + 40 * i + 20;
+        if (u32(field) != range->first)
+            continue;
+        uint32_t shifted = uint32_t(range->first + kShift);
+        for (int b = 0; b < 4; ++b)
+            program[field + b] = uint8_t(shifted >> (8 * b));
+        moved = true;
+    }
+    ASSERT_TRUE(moved);
+    program.insert(program.begin() + std::ptrdiff_t(range->first), kShift, 0xCC);
+    Put("\\Windows\\far.exe", program);
+    HICON small = nullptr;
+    ASSERT_EQ(ExtractIconExW(u"\\Windows\\far.exe", -8, nullptr, &small, 1), 1u);
+    EXPECT_EQ(Centre(small), kGreen);
+    DestroyIcon(small);
+    ASSERT_EQ(ExtractIconExW(u"\\Windows\\far.exe", 0, nullptr, &small, 1), 1u);
+    EXPECT_EQ(Centre(small), kRed);
+    DestroyIcon(small);
+    EXPECT_LT(kv::shell::OpenIconSource(u"\\Windows\\far.exe")->KeptBytes(), size_t(64) << 10);
 }
 
 // In a file-state pass a file is opened by its first look-up; what that
