@@ -1,6 +1,9 @@
 // The button family: push buttons, check boxes, radio buttons, group boxes.
 // A tap released inside clicks: automatic kinds change their check first,
 // then the parent gets BN_CLICKED.
+// Left out: owner-drawn buttons (BS_OWNERDRAW draws as a push button, no
+// WM_DRAWITEM), BS_PUSHLIKE, BS_LEFTTEXT, pictures (BS_BITMAP, BS_ICON,
+// BM_SETIMAGE, BM_GETIMAGE), BM_SETDONTCLICK, BN_DBLCLK and BN_HILITE.
 #include <string>
 
 #include "platform/controls/basic_controls.h"

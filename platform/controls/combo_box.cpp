@@ -1,6 +1,10 @@
 // Combo box (COMBOBOX): a drop-down list (CBS_DROPDOWNLIST) or a drop-down
 // with an edit field (CBS_DROPDOWN). The window is as high as its field;
 // the height it was created with bounds the drop-down list below it.
+// Left out: CBS_SIMPLE, owner-drawn items (CBS_OWNERDRAWFIXED ...),
+// CBS_AUTOHSCROLL limits, CB_DIR, CB_GETDROPPEDWIDTH, CB_SETDROPPEDWIDTH,
+// CB_GETTOPINDEX, and the notices CBN_DBLCLK, CBN_SELENDOK, CBN_SELENDCANCEL
+// and CBN_ERRSPACE.
 #include "platform/controls/combo_box.h"
 
 #include "win32/crt.h"

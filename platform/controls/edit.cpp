@@ -4,6 +4,11 @@
 // arrows, its track and its thumb, which the stylus can drag). The parent
 // hears EN_SETFOCUS, EN_KILLFOCUS, EN_UPDATE, EN_CHANGE, EN_MAXTEXT and
 // EN_VSCROLL as WM_COMMAND.
+// Left out: ES_PASSWORD, ES_CENTER and ES_RIGHT, horizontal scroll bars,
+// undo (EM_UNDO, EM_CANUNDO), the clipboard (WM_CUT, WM_COPY, WM_PASTE,
+// WM_CLEAR), EM_GETLINE, EM_LINEINDEX, EM_LINELENGTH, EM_SETMARGINS,
+// EM_POSFROMCHAR, EM_CHARFROMPOS, EM_SETPASSWORDCHAR, a context menu, and
+// the notices EN_HSCROLL and EN_ERRSPACE.
 #include <algorithm>
 #include <string>
 #include <vector>

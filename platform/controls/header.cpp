@@ -1,6 +1,10 @@
 // Header control (SysHeader32): the column captions of a list view; a tap
 // on a caption sends HDN_ITEMCLICKW to the parent when the style has
 // HDS_BUTTONS.
+// Left out: resizing by dragging a divider (HDN_BEGINTRACK, HDN_TRACK,
+// HDN_ENDTRACK), HDN_ITEMCHANGING and HDN_ITEMCHANGED, images (HDI_IMAGE,
+// HDM_SETIMAGELIST), reordering (HDS_DRAGDROP, HDM_SETORDERARRAY),
+// HDS_HOTTRACK, HDM_LAYOUT, HDM_HITTEST, owner-drawn items and filters.
 #include <string>
 #include <vector>
 

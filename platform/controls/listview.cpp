@@ -1,5 +1,11 @@
 // List view (SysListView32) in report view: the window procedure and its
 // messages. Rows, layout, drawing, input and sorting are in listview_*.cpp.
+// Left out: the icon, small-icon and list views (LVS_ICON, LVS_SMALLICON,
+// LVS_LIST), label editing (LVS_EDITLABELS, LVM_EDITLABEL), virtual lists
+// (LVS_OWNERDATA), check boxes, grid lines, drag and drop (LVN_BEGINDRAG),
+// groups, tooltips, LVM_HITTEST, LVM_SUBITEMHITTEST, LVM_FINDITEM,
+// LVM_GETSTRINGWIDTH, LVM_ARRANGE, and the notices NM_DBLCLK, NM_RCLICK,
+// LVN_INSERTITEM, LVN_DELETEITEM and LVN_BEGINLABELEDIT.
 #include "platform/controls/listview.h"
 #include "win32/internal/memory_reserve.h"
 

@@ -1,6 +1,9 @@
 // Static controls: text (left, right or centred, word-wrapped) and pictures
 // (SS_BITMAP: a window name of 0xFFFF, id loads bitmap id of the instance;
 // STM_SETIMAGE replaces it). A picture control takes its bitmap's size.
+// Left out: icons (SS_ICON, STM_SETICON), frames and filled rectangles
+// (SS_BLACKRECT, SS_ETCHEDFRAME ...), SS_OWNERDRAW, SS_ENDELLIPSIS and the
+// notices STN_CLICKED and STN_DBLCLK (SS_NOTIFY only makes it tappable).
 #include <string>
 
 #include "platform/controls/basic_controls.h"

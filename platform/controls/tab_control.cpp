@@ -2,6 +2,9 @@
 // arrows when the row is wider than the control. A tap on a tab asks
 // TCN_SELCHANGING (non-zero keeps the old tab), selects it and tells
 // TCN_SELCHANGE; TCM_SETCURSEL selects without a notice.
+// Left out: several rows (TCS_MULTILINE), buttons (TCS_BUTTONS), tabs at the
+// side or bottom (TCS_VERTICAL, TCS_BOTTOM), owner-drawn tabs, tooltips,
+// TCM_HITTEST, TCM_SETMINTABWIDTH, TCM_HIGHLIGHTITEM and TCN_KEYDOWN.
 #include <initializer_list>
 #include <string>
 #include <vector>

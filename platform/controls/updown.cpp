@@ -5,6 +5,9 @@
 // sibling as buddy, UDS_ALIGNRIGHT sits on the buddy's right edge, and
 // UDS_ARROWKEYS lets the buddy's up and down keys step as well. An arrow
 // held down repeats.
+// Left out: UDS_HORZ, UDS_WRAP, UDS_HOTTRACK, acceleration (UDM_SETACCEL,
+// UDM_GETACCEL; held arrows step one at a time), hexadecimal numbers
+// (UDM_SETBASE) and UDM_SETUNICODEFORMAT.
 #include <algorithm>
 #include <map>
 #include <string>
