@@ -9,6 +9,7 @@
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
+#include <string>
 #include <utility>
 
 #include "config/config_fields.h"
@@ -53,6 +54,8 @@ struct LineReader {
     size_t length; // units of line, CR LF included
     WCHAR number[LINE_CAPACITY];
     bool outOfMemory; // a text's room could not be had
+    int lineNumber;   // of the line taken last, from 1
+    SettingsLineCut cut;
 };
 
 LineReader Reader;
@@ -108,6 +111,12 @@ size_t LineUnits(const WCHAR* units, size_t limit) {
     }
 }
 
+// Keeps the first line the load split or shortened.
+void NoteCut(LineReader& r, int kind) {
+    if (kind != LINE_NOT_CUT && r.cut.kind == LINE_NOT_CUT)
+        r.cut = {r.lineNumber, kind};
+}
+
 // Takes the next line; false when the file has ended.
 bool ReadLine(LineReader& r) {
     if (r.end - r.start < 2 * LINE_CAPACITY && !r.ended)
@@ -119,6 +128,15 @@ bool ReadLine(LineReader& r) {
     r.line = r.window + r.start / sizeof(WCHAR);
     r.length = LineUnits(r.line, limit);
     r.start += r.length * sizeof(WCHAR);
+    ++r.lineNumber;
+    // Every line the writer writes ends in CR LF within the units a line
+    // takes; one read otherwise was split from the rest of its line.
+    int kind = LINE_NOT_CUT;
+    if (r.line[r.length - 1] != u'\n' && r.length == LINE_CAPACITY - 1 && available > r.length)
+        kind = LINE_TOO_LONG;
+    else if (r.line[r.length - 1] == u'\n' && (r.length < 2 || r.line[r.length - 2] != u'\r'))
+        kind = LINE_BARE_LF;
+    NoteCut(r, kind);
     return true;
 }
 
@@ -159,11 +177,23 @@ bool ReadNumber(LineReader& r, int* value) {
     return true;
 }
 
-// The trimmed line, at most 255 units, always fits the text whole.
+// The units of the line taken last that make its text: the trimmed line up
+// to its first NUL, which ends a text here as it does for every reader of
+// the file.
+size_t TextUnits(LineReader& r) {
+    size_t length = TrimmedLength(r.line, r.length);
+    const WCHAR* nul = std::char_traits<WCHAR>::find(r.line, length, 0);
+    if (nul == nullptr)
+        return length;
+    NoteCut(r, LINE_NUL);
+    return static_cast<size_t>(nul - r.line);
+}
+
+// The text, at most 255 units, always fits whole.
 bool ReadText(LineReader& r, Text256* text) {
     if (!ReadLine(r))
         return false;
-    size_t length = TrimmedLength(r.line, r.length);
+    size_t length = TextUnits(r);
     std::memcpy(text->chars, r.line, length * sizeof(WCHAR));
     text->chars[length] = 0;
     return true;
@@ -173,7 +203,7 @@ bool ReadText(LineReader& r, Text256* text) {
 bool ReadText(LineReader& r, CompactText* text) {
     if (!ReadLine(r))
         return false;
-    if (!text->Assign(r.line, TrimmedLength(r.line, r.length))) {
+    if (!text->Assign(r.line, TextUnits(r))) {
         r.outOfMemory = true;
         return false;
     }
@@ -314,10 +344,9 @@ void WriteNumber(LineWriter& w, int value) {
     EndLine(w, out);
 }
 
-// The text, cut to SAVED_TEXT_LIMIT characters, and CR LF.
+// The text as a line holds it, and CR LF.
 void WriteText(LineWriter& w, LPCWSTR text, int length) {
-    if (length > SAVED_TEXT_LIMIT)
-        length = SAVED_TEXT_LIMIT;
+    length = SavedTextLength(text, length);
     WCHAR* out = LineSpace(w);
     std::memcpy(out, text, static_cast<size_t>(length) * sizeof(WCHAR));
     EndLine(w, out + length);
@@ -382,6 +411,26 @@ int SettingsLoadShortfall() {
     return loadShortfall;
 }
 
+SettingsLineCut SettingsLoadCut() {
+    return Reader.cut;
+}
+
+LPCWSTR SettingsLineCutText(int kind) {
+    switch (kind) {
+    case LINE_TOO_LONG: return u"is longer than the 255 units a line can take";
+    case LINE_BARE_LF: return u"ends in LF without CR";
+    case LINE_NUL: return u"holds a NUL, which ends its text";
+    }
+    return u"";
+}
+
+int SavedTextLength(LPCWSTR text, int length) {
+    int kept = 0;
+    while (kept < length && kept < SAVED_TEXT_LIMIT && text[kept] != u'\n' && text[kept] != 0)
+        ++kept;
+    return kept;
+}
+
 void TrimLineEnd(LPWSTR line) {
     TrimLine(line, wcslen16(line));
 }
@@ -398,8 +447,11 @@ int LoadSettingsStream(FILE* file) {
     reader.end = 0;
     reader.ended = false;
     reader.outOfMemory = false;
+    reader.lineNumber = 0;
+    reader.cut = {0, LINE_NOT_CUT};
     loadShortfall = NO_LOAD_SHORTFALL;
-    return reader.size >= 0 && ReadSettings(reader) ? 1 : 0;
+    bool read = reader.size >= 0 && ReadSettings(reader);
+    return read && reader.cut.kind == LINE_NOT_CUT ? 1 : 0;
 }
 
 int WriteSettingsStream(FILE* file) {
@@ -419,6 +471,7 @@ int LoadSettingsFile() {
     if (f == nullptr) {
         keepOnNextSave = false;
         loadShortfall = NO_LOAD_SHORTFALL;
+        Reader.cut = {0, LINE_NOT_CUT};
         return 0;
     }
     bool loaded = LoadSettingsStream(f) == 1;

@@ -26,6 +26,28 @@ int LoadSettingsFile();
 // SaveSettingsFile writes nothing and fails with ENOMEM.
 int SettingsLoadShortfall();
 #define NO_LOAD_SHORTFALL (-1)
+// The first line of the last load that it split or shortened, numbered from
+// 1, and how; {0, LINE_NOT_CUT} when every line read ended in CR LF and no
+// text held a NUL. A load with a cut line returns 0: the model lacks part of
+// the file, or holds its values out of place, so the next save keeps the
+// file as the backup.
+struct SettingsLineCut {
+    int line;
+    int kind;
+};
+#define LINE_NOT_CUT 0
+// No line end within the units a line takes: the rest reads as the next line.
+#define LINE_TOO_LONG 1
+// LF alone ends the line: a line break inside a text splits it.
+#define LINE_BARE_LF 2
+// A NUL ends the text there; the units after it are not read.
+#define LINE_NUL 3
+SettingsLineCut SettingsLoadCut();
+// What happened to such a line, for messages: "is longer than ...".
+LPCWSTR SettingsLineCutText(int kind);
+// The units of a text that its line holds: at most SAVED_TEXT_LIMIT, up to
+// the first LF or NUL (a line cannot carry either).
+int SavedTextLength(LPCWSTR text, int length);
 // Writes the whole LauncherConfig in the version-1205 format. 1 when the new
 // file is in place; 0 when it could not be written, the old file then being
 // left as it was and errno giving the reason; SETTINGS_SAVED_UNSYNCED when

@@ -147,6 +147,20 @@ void ReportLoadShortfall(HWND editor) {
     MessageBoxW(editor, text, u"Error!!", MB_OK | MB_ICONINFORMATION);
 }
 
+// A line the load split or shortened is said: the values from it on may
+// not be what was saved, and the next save keeps the file as the backup.
+void ReportLoadCut(HWND editor) {
+    SettingsLineCut cut = SettingsLoadCut();
+    if (cut.kind == LINE_NOT_CUT)
+        return;
+    WCHAR text[512];
+    swprintf16(text, 512,
+               u"Line %d of %s %s, so the file did not load as it was written. "
+               u"OK keeps the file as %s before saving over it.",
+               cut.line, SETTINGS_FILE_PATH, SettingsLineCutText(cut.kind), SETTINGS_BACKUP_PATH);
+    MessageBoxW(editor, text, u"Error!!", MB_OK | MB_ICONINFORMATION);
+}
+
 void InitMainEditor(HWND editor) {
     CreateMenuBar(AppInstance, editor, IDR_MENUBAR, SHCMBF_EMPTYBAR);
     SHINITDLGINFO shidi = {};
@@ -166,6 +180,7 @@ void InitMainEditor(HWND editor) {
     SHSipPreference(editor, SIP_DOWN);
     keybd_event(VK_CONTROL, 0, KEYEVENTF_KEYUP, 0);
     ReportLoadShortfall(editor);
+    ReportLoadCut(editor);
     ReportUnshownRecords(editor);
 }
 

@@ -21,14 +21,15 @@ fi
 echo "testing" >&2
 cd build
 ctest --output-on-failure -j"$jobs" --timeout 300
-# The tests of numbers at the ends of their range, again under AddressSanitizer
-# and UndefinedBehaviorSanitizer: a build of just their programs.
+# The tests of numbers at the ends of their range and the settings files'
+# property test, again under AddressSanitizer and UndefinedBehaviorSanitizer:
+# a build of just their programs.
 cd ..
 echo "sanitizer build (build-sanitize/, log: build-sanitize/configure.log)" >&2
 mkdir -p build-sanitize
 cmake -S . -B build-sanitize -G Ninja -DCMAKE_BUILD_TYPE=Debug -DKV_SANITIZE=ON -DKV_TESTS=ON \
   -DKV_BENCH=OFF >build-sanitize/configure.log 2>&1 || { cat build-sanitize/configure.log >&2; exit 1; }
 NINJA_STATUS="building %p [%f/%t] " cmake --build build-sanitize -j"$jobs" \
-  --target test_common test_pickers test_settings test_today
+  --target test_common test_pickers test_settings test_today test_korvane_dat
 ASAN_OPTIONS=detect_leaks=0 ctest --test-dir build-sanitize --output-on-failure -j"$jobs" --timeout 300 \
-  -R ExtremeValues
+  -R 'ExtremeValues|KorvaneDatProperty'

@@ -152,6 +152,17 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     } else {
         Check(LoadSettingsFile() == 0);
         CheckModel(size);
+        // Whatever the load made, a save writes it so that it loads whole:
+        // no line it writes is split or shortened on the way back.
+        if (SettingsLoadShortfall() == NO_LOAD_SHORTFALL) {
+            ResetLauncherConfig();
+            Check(LoadSettingsFile() == 0);
+            Snapshot loaded = Take();
+            Check(SaveSettingsFile() == 1);
+            ResetLauncherConfig();
+            Check(LoadSettingsFile() == 1);
+            CheckEqual(loaded, Saved);
+        }
     }
     return 0;
 }

@@ -1,6 +1,7 @@
 // Feeds arbitrary bytes to korvane-dat's JSON reader (build) and checks that
-// what it accepts is a configuration the settings file holds exactly: saved
-// and loaded again, it is the same.
+// what it accepts is a configuration the settings file holds: saved and
+// loaded again, it is the same, its texts cut to 253 characters as a save
+// cuts them (and as the notes say).
 #include <cstdio>
 #include <cstdlib>
 #include <string>
@@ -20,6 +21,11 @@ void Check(bool condition) {
 
 std::u16string Text(LPCWSTR s) {
     return std::u16string(s);
+}
+
+// What a save keeps of a text.
+std::u16string Saved(const std::u16string& text) {
+    return text.substr(0, 253);
 }
 
 struct Copy {
@@ -48,7 +54,7 @@ Copy Take() {
             const ShortcutItem& item = LauncherConfig.Items[g][i];
             for (LPCWSTR text : {(LPCWSTR)item.Name, (LPCWSTR)item.FilePath,
                                  (LPCWSTR)item.CommandLine, (LPCWSTR)item.IconPath}) {
-                Check(Text(text).size() <= 253);
+                Check(Text(text).size() <= 255);
                 c.texts.push_back(Text(text));
             }
             c.numbers.push_back(item.IconIndex);
@@ -60,12 +66,19 @@ Copy Take() {
 } // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-    std::string error;
-    bool accepted = ConfigFromJson(reinterpret_cast<const char*>(data), size, &error);
+    std::string error, notes;
+    bool accepted = ConfigFromJson(reinterpret_cast<const char*>(data), size, &error, &notes);
     Check(accepted == error.empty());
+    Check(accepted || notes.empty());
     if (!accepted)
         return 0;
     Copy built = Take();
+    bool cut = false;
+    for (std::u16string& text : built.texts) {
+        cut = cut || text.size() > 253;
+        text = Saved(text);
+    }
+    Check(cut == !notes.empty());
     char* bytes = nullptr;
     size_t length = 0;
     FILE* out = open_memstream(&bytes, &length);

@@ -220,7 +220,7 @@ Snapshot TakeSnapshot() {
 // across their edges; units holding the byte 0A (U+0A0A, U+010A, and
 // U+0A00 before U+3000, whose bytes 0A 00 stand at an odd offset) are no
 // line ends, and a bare LF ends a line as CR LF does.
-TEST_F(SettingsFileTest, LinesOfEveryLengthAndUnitsWithTheByte0ALoadWhole) {
+TEST_F(SettingsFileTest, LinesOfEveryLengthAndUnitsWithTheByte0ALoadAsWritten) {
     const int kShortcuts = 700; // about 700 KB: many read blocks
     auto text = [](int n, int field) {
         size_t length = 1 + static_cast<size_t>(n * 7 + field * 61) % 253;
@@ -245,7 +245,11 @@ TEST_F(SettingsFileTest, LinesOfEveryLengthAndUnitsWithTheByte0ALoadWhole) {
     for (size_t l = GroupLine(1); l < lines.size(); ++l)
         file += lines[l] + u"\r\n";
     WriteSettings(Utf16Bytes(file));
-    ASSERT_EQ(LoadSettingsFile(), 1);
+    // A line ended by LF alone is taken as a line, and said: the load is
+    // not whole, as the writer would have ended it with CR LF.
+    ASSERT_EQ(LoadSettingsFile(), 0);
+    EXPECT_EQ(SettingsLoadCut().kind, LINE_BARE_LF);
+    EXPECT_EQ(SettingsLoadCut().line, static_cast<int>(GroupLine(0)) + 22);
     ASSERT_EQ(LauncherConfig.ItemCount[0], kShortcuts);
     for (int n = 0; n < kShortcuts; ++n) {
         const ShortcutItem& item = LauncherConfig.Items[0][n];

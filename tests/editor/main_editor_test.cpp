@@ -209,5 +209,50 @@ TEST_F(EditorTest, TheEditDialogOpensWithTheNameSelectedAndTypingReplacesIt) {
     EXPECT_THAT(Column(edited, 2), ElementsAre("-new"));
 }
 
+// A line that the load split or shortened is said when the editor opens, and
+// OK keeps the file as it was as the backup before saving over it.
+TEST_F(EditorTest, ALineTheLoadCutIsSaidAndOkKeepsTheFileAsTheBackup) {
+    auto utf16 = [](const std::u16string& text) {
+        std::string bytes;
+        for (char16_t c : text) {
+            bytes += static_cast<char>(c & 0xFF);
+            bytes += static_cast<char>(c >> 8);
+        }
+        return bytes;
+    };
+    struct Case {
+        std::u16string commandLine;
+        std::string said;
+    } cases[] = {
+        {std::u16string(u"a\0b", 3), "holds a NUL, which ends its text"},
+        {u"a\nb", "ends in LF without CR"},
+        {std::u16string(300, u'w'), "is longer than the 255 units a line can take"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.said);
+        SetGroup(0, {{"A", "\\a", "-x"}});
+        WriteSettings();
+        std::string bytes = SettingsBytes();
+        size_t at = bytes.find(utf16(u"-x\r\n"));
+        ASSERT_NE(at, std::string::npos);
+        bytes.replace(at, 8, utf16(c.commandLine + u"\r\n"));
+        device_.WriteFile("\\Windows\\Korvane.dat", bytes);
+        HeadlessOptions options;
+        options.deviceDir = device_.Dir();
+        options.checks["box"] = SayAndAnswerMessageBox;
+        auto run = RunProgram("check box\nwait 1\ntap 1\n", options);
+        ASSERT_EQ(run.exitCode, 0) << run.output;
+        // The shortcut's command line is line 52: 28 header lines, the
+        // group's 21, its name and file.
+        EXPECT_NE(run.output.find("box: Line 52 of \\Windows\\Korvane.dat " + c.said +
+                                  ", so the file did not load as it was written. OK keeps the "
+                                  "file as \\Windows\\Korvane.dat.bak before saving over it."),
+                  std::string::npos)
+            << run.output;
+        EXPECT_EQ(device_.ReadFile("\\Windows\\Korvane.dat.bak"), bytes);
+        EXPECT_NE(SettingsBytes(), bytes);
+    }
+}
+
 } // namespace
 } // namespace kv::test

@@ -11,12 +11,16 @@
 
 #include "config/config_fields.h"
 #include "config/launcher_config.h"
+#include "config/settings_file.h"
 #include "win32/internal/utf8.h"
 
 namespace {
 
-// The longest text that a save keeps whole.
-const size_t kSavedTextLimit = 253;
+// The most units a text holds, and the most of a key that is read: every
+// known name is shorter, so a longer key is unknown, and its start is
+// all an error echoes.
+const size_t kTextLimit = TEXT_CAPACITY - 1;
+const size_t kKeyLimit = 40;
 
 struct Reader {
     const char* begin;
@@ -24,6 +28,8 @@ struct Reader {
     const char* end;
     std::string path; // the field being read, "config.groups[2].HMargin"
     std::string error;
+    int longTexts = 0; // texts of more units than a save keeps
+    std::string firstLongText;
 };
 
 bool Fail(Reader& r, const std::string& what) {
@@ -113,11 +119,19 @@ bool ReadUtf8(Reader& r, std::u16string* out) {
     return true;
 }
 
-bool ReadString(Reader& r, std::u16string* out) {
+// A string of at most limit units; *longer is set, and reading stops there,
+// when it holds more.
+bool ReadString(Reader& r, std::u16string* out, size_t limit, bool* longer) {
     if (!Take(r, '"'))
         return Expected(r, "a string");
     out->clear();
+    *longer = false;
     while (true) {
+        if (out->size() > limit) {
+            out->resize(limit);
+            *longer = true;
+            return true;
+        }
         if (r.p >= r.end)
             return Fail(r, "the string does not end");
         auto c = static_cast<unsigned char>(*r.p);
@@ -193,24 +207,30 @@ bool ReadInt(Reader& r, int* value) {
     return true;
 }
 
-// A text of the settings file: what a save keeps whole, on one line.
+// A text of the model as show prints it: at most 255 units (a save keeps
+// 253 of them) on one line; a CR stays, as the settings file keeps it.
 bool ReadText(Reader& r, std::u16string* text) {
     SkipSpace(r);
     const char* start = r.p;
-    if (!ReadString(r, text))
+    bool longer = false;
+    if (!ReadString(r, text, kTextLimit, &longer))
         return false;
     const char* problem = nullptr;
-    if (text->size() > kSavedTextLimit)
-        problem = "longer than 253 characters";
+    if (longer)
+        problem = "longer than 255 characters, the most a text holds";
     for (char16_t c : *text) {
-        if (c == u'\r' || c == u'\n')
-            problem = "holds a line break, which the settings file cannot";
+        if (c == u'\n')
+            problem = "holds a line feed, which would end its line in the settings file";
         else if (c == 0)
-            problem = "holds a NUL character, which the settings file cannot";
+            problem = "holds a NUL character, which would end the text in the settings file";
     }
     if (problem != nullptr) {
         r.p = start;
         return Fail(r, problem);
+    }
+    if (text->size() > SAVED_TEXT_LIMIT) {
+        if (r.longTexts++ == 0)
+            r.firstLongText = r.path;
     }
     return true;
 }
@@ -233,14 +253,15 @@ bool ReadObject(Reader& r, const std::vector<std::string>& names, Member member,
         std::u16string key16;
         SkipSpace(r);
         const char* keyStart = r.p;
-        if (!ReadString(r, &key16))
+        bool longer = false;
+        if (!ReadString(r, &key16, kKeyLimit, &longer))
             return false;
-        std::string key = kv::ToUtf8(key16.c_str());
+        std::string key = kv::ToUtf8(key16) + (longer ? "..." : "");
         r.path = base.empty() ? key : base + "." + key;
         size_t index = 0;
-        while (index < names.size() && kv::FromUtf8(names[index]) != key16)
+        while (!longer && index < names.size() && kv::FromUtf8(names[index]) != key16)
             ++index;
-        if (index == names.size()) {
+        if (longer || index == names.size()) {
             r.p = keyStart;
             return Fail(r, "unknown field");
         }
@@ -402,9 +423,10 @@ bool ReadConfig(Reader& r) {
 
 } // namespace
 
-bool ConfigFromJson(const char* text, size_t size, std::string* error) {
+bool ConfigFromJson(const char* text, size_t size, std::string* error, std::string* notes) {
     ResetLauncherConfig();
-    Reader r{text, text, text + size, std::string(), std::string()};
+    Reader r{text, text, text + size, std::string(), std::string(), 0, std::string()};
+    notes->clear();
     bool read = ReadObject(
         r, {"result", "config"},
         [&](const std::string& name) {
@@ -419,5 +441,9 @@ bool ConfigFromJson(const char* text, size_t size, std::string* error) {
     }
     if (!read)
         *error = r.error;
+    else if (r.longTexts > 0)
+        *notes = std::to_string(r.longTexts) + " text" + (r.longTexts > 1 ? "s" : "") +
+                 " longer than 253 characters, written cut to 253 (the first: " + r.firstLongText +
+                 ")";
     return read;
 }

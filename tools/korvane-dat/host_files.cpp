@@ -43,14 +43,23 @@ std::string FollowedOutput(const std::string& path) {
 
 } // namespace
 
-FILE* OpenInput(const std::string& path) {
-    // The user's own file: a link followed, but never a FIFO or a device.
-    int fd = kv::device::OpenRegularFile(path, true, kv::device::kAnySize, nullptr);
-    FILE* input = fd < 0 ? nullptr : fdopen(fd, "rb");
+// The user's own file: a link followed, but never a FIFO or a device.
+FILE* OpenInput(const std::string& path, uint64_t maxBytes, const char* limit) {
+    struct stat st;
+    int fd = kv::device::OpenRegularFile(path, true, maxBytes, &st);
+    if (fd < 0) {
+        int error = errno;
+        if (error == EFBIG)
+            std::fprintf(stderr, "korvane-dat: cannot read %s: larger than %s\n", path.c_str(),
+                         limit);
+        else
+            Complain("read", path, error);
+        return nullptr;
+    }
+    FILE* input = fdopen(fd, "rb");
     if (input == nullptr) {
         int error = errno;
-        if (fd >= 0)
-            close(fd);
+        close(fd);
         Complain("read", path, error);
     }
     return input;

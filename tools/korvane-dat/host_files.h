@@ -1,12 +1,14 @@
 // The tool's host files: the input read as it is, the output replaced whole.
 #pragma once
 
+#include <cstdint>
 #include <cstdio>
 #include <string>
 
-// Opens path, a regular file, for reading. Null, with the reason on stderr,
-// when it cannot be read.
-FILE* OpenInput(const std::string& path);
+// Opens path, a regular file of at most maxBytes, for reading, without
+// blocking on a FIFO or device. Null, with the reason on stderr ("larger
+// than LIMIT" for a larger file), when it cannot be read.
+FILE* OpenInput(const std::string& path, uint64_t maxBytes, const char* limit);
 // Whether reading input failed (not just ended); the reason is then on
 // stderr.
 bool InputFailed(FILE* input, const std::string& path);

@@ -3,6 +3,7 @@
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
+#include <new>
 #include <string>
 #include <vector>
 
@@ -12,8 +13,15 @@
 #include "tools/korvane-dat/config_json.h"
 #include "tools/korvane-dat/host_files.h"
 #include "win32/internal/file_faults.h"
+#include "win32/internal/regular_file.h"
+#include "win32/internal/utf8.h"
 
 namespace {
+
+// The largest JSON that build reads: several times what show prints for the
+// largest file the editor holds.
+const uint64_t kJsonLimit = uint64_t{1} << 30;
+const char kJsonLimitText[] = "1 GiB, the most build reads";
 
 const char kUsage[] = "usage: korvane-dat show FILE\n"
                       "       korvane-dat convert FILE OUT\n"
@@ -23,12 +31,14 @@ const char kUsage[] = "usage: korvane-dat show FILE\n"
                       "\n"
                       "  show      load FILE as the editor does (from the defaults) and print\n"
                       "            {\"result\": 0|1, \"config\": {...}} as JSON; exit 0 when the\n"
-                      "            load returned 1, else 1\n"
+                      "            load returned 1, else 1, naming the first line the load\n"
+                      "            split or shortened, if any\n"
                       "  convert   load FILE, then write the result to OUT as the editor saves\n"
                       "            it (version 1205); exit 0 when the save succeeded\n"
                       "  build     write OUT from JSON in the form that show prints (\"result\"\n"
-                      "            may be left out; every other field must be there); a fault\n"
-                      "            is named on stderr, exit 1, and nothing is written\n"
+                      "            may be left out; every other field must be there; at most\n"
+                      "            1 GiB); a fault is named on stderr, exit 1, and nothing is\n"
+                      "            written\n"
                       "  defaults  write the default configuration to OUT\n"
                       "\n"
                       "OUT is replaced whole: a reader finds the old file or the new one.\n"
@@ -55,7 +65,8 @@ int Usage(FILE* out, int code) {
 // be read, or not held whole for want of memory (the reason is then on
 // stderr): what was read then is not FILE, and nothing is made of it.
 int Load(const std::string& file) {
-    FILE* input = OpenInput(file);
+    // The loader streams FILE and bounds what it holds of it.
+    FILE* input = OpenInput(file, kv::device::kAnySize, "");
     if (input == nullptr)
         return -1;
     int result = LoadSettingsStream(input);
@@ -69,10 +80,24 @@ int Load(const std::string& file) {
     return failed ? -1 : result;
 }
 
+// Says that FILE did not load whole, and the first line the load split or
+// shortened, if it did; then what follows (as "; writing what was read").
+void SayIncomplete(const std::string& file, const char* then) {
+    SettingsLineCut cut = SettingsLoadCut();
+    std::string why;
+    if (cut.kind != LINE_NOT_CUT)
+        why = " (line " + std::to_string(cut.line) + " " +
+              kv::ToUtf8(SettingsLineCutText(cut.kind)) + ")";
+    std::fprintf(stderr, "korvane-dat: %s did not load completely%s%s\n", file.c_str(), why.c_str(),
+                 then);
+}
+
 int Show(const std::string& file) {
     int result = Load(file);
     if (result < 0)
         return 1;
+    if (result != 1)
+        SayIncomplete(file, "");
     static char buffer[1 << 20];
     std::setvbuf(stdout, buffer, _IOFBF, sizeof buffer);
     std::string head = "{\"result\":" + std::to_string(result) + ",\"config\":";
@@ -90,29 +115,50 @@ int Convert(const std::string& file, const std::string& out) {
     if (result < 0)
         return 1;
     if (result != 1)
-        std::fprintf(stderr, "korvane-dat: %s did not load completely; writing what was read\n",
-                     file.c_str());
+        SayIncomplete(file, "; writing what was read");
     return WriteExit(WriteSettingsOutput(out));
 }
 
-int Build(const std::string& json, const std::string& out) {
-    FILE* input = OpenInput(json);
+// Reads JSON whole into text; false, with the reason on stderr, when it
+// cannot be had.
+bool ReadJson(const std::string& json, std::vector<char>* text) {
+    FILE* input = OpenInput(json, kJsonLimit, kJsonLimitText);
     if (input == nullptr)
-        return 1;
-    std::vector<char> text;
-    char chunk[65536];
-    size_t got = 0;
-    while ((got = std::fread(chunk, 1, sizeof chunk, input)) > 0)
-        text.insert(text.end(), chunk, chunk + got);
+        return false;
+    bool held = true;
+    try {
+        char chunk[65536];
+        size_t got = 0;
+        while ((got = std::fread(chunk, 1, sizeof chunk, input)) > 0)
+            text->insert(text->end(), chunk, chunk + got);
+    } catch (const std::bad_alloc&) {
+        held = false;
+    }
     bool failed = InputFailed(input, json);
     std::fclose(input);
-    if (failed)
+    if (!failed && !held)
+        std::fprintf(stderr, "korvane-dat: cannot read %s whole: %s\n", json.c_str(),
+                     std::strerror(ENOMEM));
+    return !failed && held;
+}
+
+int Build(const std::string& json, const std::string& out) {
+    std::vector<char> text;
+    if (!ReadJson(json, &text))
         return 1;
-    std::string error;
-    if (!ConfigFromJson(text.data(), text.size(), &error)) {
+    std::string error, notes;
+    bool built = false;
+    try {
+        built = ConfigFromJson(text.data(), text.size(), &error, &notes);
+    } catch (const std::bad_alloc&) {
+        error = " " + std::string(std::strerror(ENOMEM));
+    }
+    if (!built) {
         std::fprintf(stderr, "korvane-dat: %s:%s\n", json.c_str(), error.c_str());
         return 1;
     }
+    if (!notes.empty())
+        std::fprintf(stderr, "korvane-dat: warning: %s: %s\n", json.c_str(), notes.c_str());
     return WriteExit(WriteSettingsOutput(out));
 }
 

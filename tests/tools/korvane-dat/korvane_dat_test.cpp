@@ -2,6 +2,7 @@
 #ifdef KORVANE_DAT
 
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -217,7 +218,7 @@ TEST_F(KorvaneDatTest, BuildRefusesEachFaultNamingTheFieldAndWritesNothing) {
     const std::string json = Slurp(Path("stdout"));
     const std::string lastGroup = json.substr(json.rfind(",{\"groupname\""));
     const std::string groupTail = lastGroup.substr(0, lastGroup.size() - 4); // less "]}}\n"
-    const std::string longText(254, 'x');
+    const std::string longText(256, 'x');
     const JsonFault faults[] = {
         {"{\"result\":1,", "{\"result\":1,\"extra\":2,", "extra: unknown field"},
         {"\"TabWidth\":-35,", "\"TabWidth\":-35,\"Colour\":1,", "config.Colour: unknown field"},
@@ -237,7 +238,7 @@ TEST_F(KorvaneDatTest, BuildRefusesEachFaultNamingTheFieldAndWritesNothing) {
          "config.FontFace: expected a string, found null"},
 
         {"\"CommandLine\":\"\\ud800 lone\"", "\"CommandLine\":\"a\\nb\"",
-         "config.groups[0].items[0].CommandLine: holds a line break"},
+         "config.groups[0].items[0].CommandLine: holds a line feed"},
         {"\"CommandLine\":\"\\ud800 lone\"", "\"CommandLine\":\"a\\u0000b\"",
          "config.groups[0].items[0].CommandLine: holds a NUL character"},
         {"\"ItemCount\":3", "\"ItemCount\":2", "config.groups[0].ItemCount: 2, but items holds 3"},
@@ -254,7 +255,7 @@ TEST_F(KorvaneDatTest, BuildRefusesEachFaultNamingTheFieldAndWritesNothing) {
         {groupTail, groupTail + groupTail, "config.groups[8]: more than 8 groups"},
         {"}\n", "} x\n", "more after the end of the JSON object"},
         {"\"groupname\":\"G\\t0\"", "\"groupname\":\"" + longText + "\"",
-         "config.groups[0].groupname: longer than 253 characters"},
+         "config.groups[0].groupname: longer than 255 characters, the most a text holds"},
         {json, json.substr(0, json.size() / 2), "1:"},
     };
     std::vector<std::array<std::string, 3>> all;
@@ -333,6 +334,102 @@ TEST_F(KorvaneDatTest, AFolderSyncThatAloneFailedIsAWarningWithItsOwnStatus) {
 // A file that memory cannot hold whole (Tools' block of records is some
 // 40 MB, the address space limited to 64 MB) is an error: nothing is shown
 // and OUT is not written, so converting a file onto itself loses nothing.
+// One rule for a text in show, convert and build: a NUL ends it, a CR stays,
+// and a line the load split or shortened is named by show and convert; show
+// then build writes what convert writes, and that loads whole.
+TEST_F(KorvaneDatTest, ALineTheLoadCutIsNamedAndShowBuildAndConvertAgree) {
+    ASSERT_EQ(Tool("defaults " + Path("d.dat")).exitCode, 0);
+    std::vector<std::u16string> lines = SplitLines(Slurp(Path("d.dat")));
+    lines[28 + 20] = u"1\r\n"; // one shortcut in group 0: lines 50 to 54
+    std::vector<std::u16string> entry = {u"Calculator\r\n", u"\\Windows\\calc.exe\r\n", u"-x\r\n",
+                                         u"\r\n", u"0\r\n"};
+    lines.insert(lines.begin() + 28 + 21, entry.begin(), entry.end());
+    struct Case {
+        std::u16string commandLine; // line 52
+        std::string shown;          // CommandLine as show prints it
+        std::string said;           // after "did not load completely"
+    } cases[] = {
+        {std::u16string(u"ab\0cd\r\n", 7), "ab", " (line 52 holds a NUL, which ends its text)"},
+        {u"a\rb\r\n", "a\\rb", ""},
+        {u"ab\ncd\r\n", "ab", " (line 52 ends in LF without CR)"},
+        {std::u16string(300, u'w') + u"\r\n", std::string(255, 'w'),
+         " (line 52 is longer than the 255 units a line can take)"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.said);
+        std::vector<std::u16string> file = lines;
+        file[28 + 21 + 2] = c.commandLine;
+        std::u16string text;
+        for (const std::u16string& line : file)
+            text += line;
+        Write("cut.dat", Utf16Bytes(text));
+        ToolRun show = Tool("show " + Path("cut.dat"));
+        bool whole = c.said.empty();
+        EXPECT_EQ(show.exitCode, whole ? 0 : 1);
+        EXPECT_NE(show.out.find("\"CommandLine\":\"" + c.shown + "\","), std::string::npos)
+            << show.out.substr(0, 2000);
+        std::string named = "korvane-dat: " + Path("cut.dat") + " did not load completely" + c.said;
+        EXPECT_EQ(show.err, whole ? "" : named + "\n");
+        Write("cut.json", show.out);
+        ToolRun convert = Tool("convert " + Path("cut.dat") + " " + Path("converted.dat"));
+        EXPECT_EQ(convert.exitCode, 0);
+        EXPECT_EQ(convert.err, whole ? "" : named + "; writing what was read\n");
+        ToolRun build = Tool("build " + Path("cut.json") + " " + Path("built.dat"));
+        EXPECT_EQ(build.exitCode, 0) << build.err;
+        EXPECT_EQ(Slurp(Path("built.dat")), Slurp(Path("converted.dat")));
+        EXPECT_EQ(Tool("show " + Path("converted.dat")).exitCode, 0)
+            << "convert wrote a whole file";
+    }
+    // 255 characters are written as 253, as the editor saves them, and said.
+    ToolRun build = Tool("build " + Path("cut.json") + " " + Path("built.dat"));
+    EXPECT_EQ(build.err, "korvane-dat: warning: " + Path("cut.json") +
+                             ": 1 text longer than 253 characters, written cut to 253 (the first: "
+                             "config.groups[0].items[0].CommandLine)\n");
+}
+
+// What build reads is bounded: a text or key too long and a file too large
+// are errors naming the limit, and what is echoed of them is their start.
+TEST_F(KorvaneDatTest, BuildBoundsWhatItReadsAndEchoes) {
+    ASSERT_EQ(Tool("defaults " + Path("d.dat")).exitCode, 0);
+    ASSERT_EQ(Tool("show " + Path("d.dat")).exitCode, 0);
+    const std::string json = Slurp(Path("stdout"));
+    const std::string huge(20 << 20, 'k');
+    struct Case {
+        std::string find, replace, message;
+    } cases[] = {
+        {"\"TabWidth\":35,", "\"TabWidth\":35,\"" + huge + "\":1,",
+         "config." + std::string(40, 'k') + "...: unknown field"},
+        {"\"FontFace\":\"Tahoma\"", "\"FontFace\":\"" + huge + "\"",
+         "config.FontFace: longer than 255 characters, the most a text holds"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.message);
+        std::string faulty = json;
+        size_t at = faulty.find(c.find);
+        ASSERT_NE(at, std::string::npos);
+        faulty.replace(at, c.find.size(), c.replace);
+        Write("big.json", faulty);
+        ToolRun build = Tool("build " + Path("big.json") + " " + Path("out.dat"));
+        EXPECT_EQ(build.exitCode, 1);
+        EXPECT_NE(build.err.find(c.message), std::string::npos) << build.err.substr(0, 300);
+        EXPECT_LT(build.err.size(), 300u);
+    }
+    // A file past the limit, sparse: refused before a byte is read.
+    std::filesystem::resize_file(Path("big.json"), (uint64_t{1} << 30) + 1);
+    ToolRun large = Tool("build " + Path("big.json") + " " + Path("out.dat"));
+    EXPECT_EQ(large.exitCode, 1);
+    EXPECT_EQ(large.err, "korvane-dat: cannot read " + Path("big.json") +
+                             ": larger than 1 GiB, the most build reads\n");
+    ASSERT_EQ(mkfifo(Path("fifo").c_str(), 0600), 0);
+    for (const std::string& command :
+         {"build " + Path("fifo") + " " + Path("out.dat"), "show " + Path("fifo")}) {
+        ToolRun fifo = Tool(command);
+        EXPECT_EQ(fifo.exitCode, 1);
+        EXPECT_EQ(fifo.err, "korvane-dat: cannot read " + Path("fifo") + ": not a regular file\n");
+    }
+    EXPECT_FALSE(std::filesystem::exists(Path("out.dat")));
+}
+
 TEST_F(KorvaneDatTest, AFileThatMemoryCannotHoldWholeIsAnError) {
 #if defined(__SANITIZE_ADDRESS__)
     GTEST_SKIP() << "AddressSanitizer reserves more address space than the limit";
