@@ -150,7 +150,7 @@ namespace {
 // the last error set.
 struct HeldFile {
     int fd = -1;
-    std::string host; // "/proc/self/fd/N"
+    std::string host; // of the open file itself (PathOfOpenFile)
     struct stat st {};
     HeldFile() = default;
     HeldFile(const HeldFile&) = delete;
@@ -172,7 +172,7 @@ bool Hold(LPCWSTR path, HeldFile* file) {
         SetLastError(ErrorFromErrno(errno));
         return false;
     }
-    file->host = "/proc/self/fd/" + std::to_string(file->fd);
+    file->host = PathOfOpenFile(file->fd, place->hostPath);
     return true;
 }
 

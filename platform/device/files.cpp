@@ -88,12 +88,6 @@ int BeginPlaceReplacement(const DevicePlace& place, Replacement* file) {
     return BeginReplacementAt(at, place.hostPath, file);
 }
 
-// A descriptor's own path, for calls that take only paths (extended
-// attributes): the file itself, whatever its names become.
-std::string PathOfDescriptor(int fd) {
-    return "/proc/self/fd/" + std::to_string(fd);
-}
-
 bool CopyContents(int in, Replacement* out) {
     char buffer[65536];
     for (;;) {
@@ -332,7 +326,7 @@ BOOL CopyFileW(LPCWSTR from, LPCWSTR to, BOOL failIfExists) {
         error = errno;
     }
     DWORD bits = ReadDosBits(source.hostPath);
-    if (ok && bits != 0 && !WriteDosBits(PathOfDescriptor(out.fd), bits)) {
+    if (ok && bits != 0 && !WriteDosBits(PathOfOpenFile(out.fd, out.temp), bits)) {
         AbandonReplacement(&out);
         return FALSE;
     }

@@ -161,7 +161,7 @@ bool Describe(const Search& search, const Entry& entry, WIN32_FIND_DATAW* data) 
                 close(linked);
             return false;
         }
-        path = "/proc/self/fd/" + std::to_string(linked);
+        path = PathOfOpenFile(linked, path);
     }
     std::memset(data, 0, sizeof *data);
     DWORD attributes = search.exact && linked < 0 ? ReadDosBits(path, st) : ReadDosBits(path);

@@ -216,6 +216,11 @@ int OpenBeneath(const Confinement& base, const std::string& relative, int flags,
     return -1;
 }
 
+std::string PathOfOpenFile(int fd, const std::string& hostPath) {
+    static const bool hasProc = access("/proc/self/fd", X_OK) == 0;
+    return hasProc ? "/proc/self/fd/" + std::to_string(fd) : hostPath;
+}
+
 void UseKernelResolution(bool use) {
     kernelResolutionWanted = use;
 }

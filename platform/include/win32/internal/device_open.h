@@ -65,6 +65,11 @@ int ResolveBeneath(const Confinement& base, const std::string& relative, bool fo
 // followed (a name that has become a link gives ELOOP).
 int OpenPathEnd(const PathEnd& end, int flags, mode_t mode = 0);
 
+// A path of an open file itself ("/proc/self/fd/N"), for the calls that take
+// only paths (extended attributes, permissions): the file it was opened
+// as, whatever its names become. hostPath where the host has no /proc.
+std::string PathOfOpenFile(int fd, const std::string& hostPath);
+
 // The mounted device's root as a confinement (folder null when none is mounted).
 Confinement DeviceRoot();
 
