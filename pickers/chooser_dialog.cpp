@@ -1,5 +1,7 @@
 #include "pickers/chooser_dialog.h"
 
+#include <cerrno>
+
 #include "common/menu_bar.h"
 #include "pickers/chooser_paths.h"
 #include "pickers/chooser_state.h"
@@ -88,6 +90,29 @@ int SelectedEntryName(HWND dialog, LPWSTR name) {
     // The whole name: the records hold names of up to 255 characters.
     item.cchTextMax = ChooserTextSize;
     SendMessageW(list, LVM_GETITEMTEXTW, (WPARAM)row, (LPARAM)&item);
+    return 1;
+}
+
+const DirEntry* SelectedEntry(HWND dialog) {
+    HWND list = GetDlgItem(dialog, IDC_CHOOSER_LIST);
+    LVITEMW item = {};
+    item.mask = LVIF_PARAM;
+    item.iItem = (int)SendMessageW(list, LVM_GETNEXTITEM, (WPARAM)-1, MAKELPARAM(LVNI_SELECTED, 0));
+    if (item.iItem < 0 || !SendMessageW(list, LVM_GETITEMW, 0, (LPARAM)&item))
+        return nullptr;
+    return (const DirEntry*)item.lParam;
+}
+
+int RefuseUnopenableFolder(HWND dialog) {
+    const DirEntry* entry = SelectedEntry(dialog);
+    WCHAR path[ChooserTextSize];
+    if (!entry || entry->Kind != ENTRY_FOLDER || !IsPlainName(entry->EntryName) ||
+        JoinPath(ChooserState.CurrentFolder, entry->EntryName, path))
+        return 0;
+    WCHAR text[ChooserTextSize + 64];
+    swprintf16(text, ChooserTextSize + 64, u"Can't open %s: %s", entry->EntryName,
+               _wcserror(ENAMETOOLONG));
+    MessageBoxW(dialog, text, u"Error!!", MB_OK | MB_ICONINFORMATION);
     return 1;
 }
 

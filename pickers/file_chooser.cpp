@@ -18,7 +18,7 @@ void InitFileChooser(HWND dialog) {
 }
 
 void ConfirmFileChooser(HWND dialog) {
-    if (EnterSelectedFolder(dialog))
+    if (EnterSelectedFolder(dialog) || RefuseUnopenableFolder(dialog))
         return;
     // A typed name longer than FileName holds is not taken cut short.
     if (GetWindowTextLengthW(GetDlgItem(dialog, IDC_CHOOSER_NAME)) > ChooserTextSize - 1)
@@ -37,9 +37,12 @@ void ConfirmFileChooser(HWND dialog) {
     EndChooserDialog(dialog, IDOK);
 }
 
+// A folder leaves the name box, also one whose path is too long to open.
 void FollowSelection(HWND dialog) {
     WCHAR name[ChooserTextSize];
-    if (SelectedEntryName(dialog, name) && !IsSubfolder(name))
+    const DirEntry* entry = SelectedEntry(dialog);
+    if (SelectedEntryName(dialog, name) && !IsSubfolder(name) &&
+        !(entry && entry->Kind == ENTRY_FOLDER))
         SetDlgItemTextW(dialog, IDC_CHOOSER_NAME, name);
 }
 

@@ -1,31 +1,9 @@
 #include "pickers/folder_chooser.h"
 
-#include <cerrno>
-
-#include "pickers/chooser_paths.h"
-
 #include "pickers/chooser_dialog.h"
 #include "pickers/chooser_state.h"
 #include "pickers/dir_listing.h"
 #include "resources/resource_ids.h"
-
-namespace {
-
-// A listed folder whose path no path buffer can hold cannot be opened; OK
-// on it must not return the folder around it as if it were the one chosen,
-// so the chooser stays open and says so. 1 when that was the case.
-int RefuseLongSelectedFolder(HWND dialog) {
-    WCHAR name[ChooserTextSize], path[ChooserTextSize];
-    if (!SelectedEntryName(dialog, name) || !IsPlainName(name) ||
-        JoinPath(ChooserState.CurrentFolder, name, path))
-        return 0;
-    WCHAR text[ChooserTextSize + 64];
-    swprintf16(text, ChooserTextSize + 64, u"Can't open %s: %s", name, _wcserror(ENAMETOOLONG));
-    MessageBoxW(dialog, text, u"Error!!", MB_OK | MB_ICONINFORMATION);
-    return 1;
-}
-
-} // namespace
 
 INT_PTR CALLBACK FolderChooserDlgProc(HWND dialog, UINT msg, WPARAM wParam, LPARAM lParam) {
     switch (msg) {
@@ -35,7 +13,7 @@ INT_PTR CALLBACK FolderChooserDlgProc(HWND dialog, UINT msg, WPARAM wParam, LPAR
         return TRUE;
     case WM_COMMAND:
         if (LOWORD(wParam) == IDOK) {
-            if (!EnterSelectedFolder(dialog) && !RefuseLongSelectedFolder(dialog))
+            if (!EnterSelectedFolder(dialog) && !RefuseUnopenableFolder(dialog))
                 EndChooserDialog(dialog, IDOK);
         } else {
             OnChooserCommand(dialog, LOWORD(wParam), HIWORD(wParam));

@@ -87,17 +87,27 @@ TEST_F(FileChooserTest, AName255CharactersLongComesBackWholeOrNotAtAll) {
     std::string fits(249, 'f');
     device_.WriteFile("\\Temp\\" + fits, "");
     // Root rows: Program Files, Temp, Windows, z..., root.txt, y...; the
-    // last row of \Temp is f....
-    auto run = RunChoosers("F", TapRow('F', 5) + "dump file\n" + TapRow('F', 3) + "dump folder\n" +
-                                    TapRow('F', TempRow) + TapRow('F', 4));
+    // last row of \Temp is f.... The folder cannot be opened, by a tap or
+    // by OK on it selected: the chooser says so and stays where it is (and
+    // does not take the name box's file in its place).
+    auto run = RunChoosers("F", TapRow('F', 5) + "dump file\n" + TapRow('F', 3) +
+                                    "dump tapped\nanswer ok\ntap 1\ndump selected\nanswer ok\n" +
+                                    "dump folder\n" + TapRow('F', TempRow) + TapRow('F', 4));
     ASSERT_EQ(run.exitCode, 0) << run.output;
+    for (const char* step : {"tapped", "selected"}) {
+        SCOPED_TRACE(step);
+        auto dump = Dump(run, step);
+        EXPECT_EQ(dump["messageBox"].value("text", ""),
+                  "Can't open " + folder + ": File name too long");
+        EXPECT_EQ(dump["messageBox"].value("caption", ""), "Error!!");
+    }
     for (const char* step : {"file", "folder"}) {
         SCOPED_TRACE(step);
         auto dump = Dump(run, step);
         EXPECT_EQ(ActiveWindow(dump)["text"], "Select file");
         EXPECT_THAT(Control(dump, 1014)["items"], ElementsAre("\\"));
+        EXPECT_EQ(Control(dump, 1003)["text"], file) << "the name box holds it whole";
     }
-    EXPECT_EQ(Control(Dump(run, "file"), 1003)["text"], file) << "the name box holds it whole";
     auto results = Results(run);
     ASSERT_EQ(results.size(), 1u) << run.output;
     EXPECT_EQ(results[0].path, "\\Temp\\" + fits);
