@@ -90,13 +90,15 @@ class Swapper {
     pid_t pid_ = -1;
 };
 
-// Opens of files in a folder, counted by inotify (the test itself opens none).
+// Opens of files in a folder, counted by inotify (the test itself opens
+// none; the queue holds 16,384 events by default).
 class OpenCounter {
   public:
     explicit OpenCounter(const std::string& folder) {
         fd_ = inotify_init1(IN_NONBLOCK | IN_CLOEXEC);
         EXPECT_GE(fd_, 0);
-        EXPECT_GE(inotify_add_watch(fd_, folder.c_str(), IN_OPEN), 0) << folder;
+        // Closes watched too, so that successive opens are not merged into one event.
+        EXPECT_GE(inotify_add_watch(fd_, folder.c_str(), IN_OPEN | IN_CLOSE), 0) << folder;
     }
     ~OpenCounter() { close(fd_); }
     int Count() {
