@@ -1,5 +1,6 @@
 // Things at the registry file's name that no program can read as one: a
-// FIFO, links to endless devices, a folder, a key a million levels deep.
+// FIFO, links to endless devices, a folder, a file larger than memory, a key
+// a million levels deep.
 // Each program starts without waiting on it, says on stderr why it cannot
 // read it, runs its script and ends by itself; what stands there is left as
 // it was.
@@ -55,6 +56,12 @@ TEST(HostileRegistry, EachProgramSaysWhyItCannotReadTheRegistryAndRunsWithoutWai
          "it is a symbolic link"},
         {"a folder", [](const std::string& p) { ASSERT_EQ(mkdir(p.c_str(), 0755), 0); },
          "not a regular file"},
+        {"a file of 2 GiB (sparse)",
+         [](const std::string& p) {
+             Spit(p, "");
+             ASSERT_EQ(truncate(p.c_str(), off_t{2} << 30), 0);
+         },
+         "larger than the registry's limit of 1 GiB"},
         {"a key a million levels deep", [](const std::string& p) { Spit(p, MillionLevelKey()); },
          "line 3: keys nested deeper than 512 levels"},
     };
