@@ -13,6 +13,7 @@
 #include <iterator>
 #include <list>
 #include <string>
+#include <string_view>
 #include <unordered_map>
 
 #include "platform/image/byte_reader.h"
@@ -141,8 +142,14 @@ std::optional<IconSource> ReadIcons(const kv::device::FileIdentity& file, size_t
         std::optional<kv::image::PeResources> pe =
             inHead ? kv::image::PeResources::Read(head)
                    : kv::image::PeResources::Read(head, range->first, section);
+        auto offsetOf = [&](std::span<const uint8_t> data) {
+            return inHead || data.data() < section.data() ||
+                           data.data() >= section.data() + section.size()
+                       ? uint64_t(data.data() - head.data())
+                       : uint64_t(range->first) + uint64_t(data.data() - section.data());
+        };
         if (pe)
-            icons = IconSource::OfPe(*pe, size_t(read->size));
+            icons = IconSource::OfPe(*pe, size_t(read->size), offsetOf);
         // Icons whose data lies elsewhere in the file: read it whole.
         if (icons && icons->missingImages) {
             FileBytes all(size_t(read->size));
@@ -181,8 +188,11 @@ bool IconSource::Group::operator==(const Group& o) const {
 }
 
 std::optional<IconSource> IconSource::Of(std::span<const uint8_t> file) {
+    auto offsetOf = [&](std::span<const uint8_t> data) {
+        return uint64_t(data.data() - file.data());
+    };
     if (std::optional<kv::image::PeResources> pe = kv::image::PeResources::Read(file))
-        return OfPe(*pe, file.size());
+        return OfPe(*pe, file.size(), offsetOf);
     if (!IsIcoFile(file))
         return std::nullopt;
     IconSource source;
@@ -190,13 +200,17 @@ std::optional<IconSource> IconSource::Of(std::span<const uint8_t> file) {
     Group group;
     group.entries = kv::image::ParseIcoFile(file);
     source.groups.push_back(std::move(group));
-    source.CopyImages(file.size(), [&](const kv::image::IconDirEntry& entry) {
-        return kv::image::ByteReader(file).Slice(entry.offset, entry.bytes);
-    });
+    source.CopyImages(
+        file.size(),
+        [&](const kv::image::IconDirEntry& entry) {
+            return kv::image::ByteReader(file).Slice(entry.offset, entry.bytes);
+        },
+        offsetOf);
     return source;
 }
 
-IconSource IconSource::OfPe(const kv::image::PeResources& pe, size_t fileSize) {
+IconSource IconSource::OfPe(const kv::image::PeResources& pe, size_t fileSize,
+                            const std::function<uint64_t(std::span<const uint8_t>)>& offsetOf) {
     IconSource source;
     std::vector<kv::image::PeResourceName> names = pe.List(kv::image::kRtGroupIcon);
     for (size_t i = 0; i < names.size(); ++i) {
@@ -207,36 +221,52 @@ IconSource IconSource::OfPe(const kv::image::PeResources& pe, size_t fileSize) {
             group.entries = kv::image::ParseIconGroup(*directory);
         source.groups.push_back(std::move(group));
     }
-    source.CopyImages(fileSize, [&](const kv::image::IconDirEntry& entry) {
-        return pe.Find(kv::image::kRtIcon, entry.id);
-    });
+    source.CopyImages(
+        fileSize,
+        [&](const kv::image::IconDirEntry& entry) { return pe.Find(kv::image::kRtIcon, entry.id); },
+        offsetOf);
     return source;
 }
 
-template <class Find> void IconSource::CopyImages(size_t fileSize, Find find) {
-    // The data of every image a group names, once each; in all no more than
-    // the file holds (pieces of a well-formed file do not overlap).
-    size_t copied = 0;
+template <class Find>
+void IconSource::CopyImages(size_t fileSize, Find find,
+                            const std::function<uint64_t(std::span<const uint8_t>)>& offsetOf) {
+    // Where every image a group names lies, once each, in all no more than
+    // the file holds (pieces of a well-formed file do not overlap); the
+    // data of those lists show, and a hash of all.
+    int small = SystemIconSize(true).cx;
+    size_t located = 0;
+    uint64_t hash = 0xCBF29CE484222325ull;
     for (const Group& group : groups) {
         if (!group.entries)
             continue;
-        for (const kv::image::IconDirEntry& entry : *group.entries) {
+        int shown = kv::image::BestIconEntry(*group.entries, small);
+        for (size_t i = 0; i < group.entries->size(); ++i) {
+            const kv::image::IconDirEntry& entry = (*group.entries)[i];
             uint32_t key = ico ? entry.offset : entry.id;
-            if (imageData.count(key))
-                continue;
-            std::optional<std::span<const uint8_t>> data = find(entry);
-            if (!data || data->size() > fileSize - copied) {
-                missingImages = true;
-                continue;
+            bool known = locations.count(key) != 0;
+            std::optional<std::span<const uint8_t>> data;
+            if (!known || (int(i) == shown && !imageData.count(key)))
+                data = find(entry);
+            if (!known) {
+                if (!data || data->size() > fileSize - located) {
+                    missingImages = true;
+                    continue;
+                }
+                located += data->size();
+                locations[key] = {offsetOf(*data), uint32_t(data->size())};
+                std::string_view bytes(reinterpret_cast<const char*>(data->data()), data->size());
+                hash = (hash ^ std::hash<std::string_view>()(bytes) ^ key) * 0x100000001B3ull;
             }
-            copied += data->size();
-            imageData.emplace(key, std::vector<uint8_t>(data->begin(), data->end()));
+            if (int(i) == shown && data && locations.count(key))
+                imageData.emplace(key, std::vector<uint8_t>(data->begin(), data->end()));
         }
     }
+    contentHash = hash;
 }
 
 size_t IconSource::KeptBytes() const {
-    size_t bytes = sizeof *this;
+    size_t bytes = sizeof *this + locations.size() * (sizeof(Location) + 32);
     for (const Group& group : groups)
         bytes += sizeof group +
                  (group.entries ? group.entries->size() : 0) * sizeof(kv::image::IconDirEntry);
@@ -246,12 +276,35 @@ size_t IconSource::KeptBytes() const {
 }
 
 bool IconSource::SameIcons(const IconSource& other) const {
-    return ico == other.ico && groups == other.groups && imageData == other.imageData;
+    return ico == other.ico && groups == other.groups && locations == other.locations &&
+           contentHash == other.contentHash;
 }
 
-const std::vector<uint8_t>* IconSource::ImageData(const kv::image::IconDirEntry& entry) const {
-    auto found = imageData.find(ico ? entry.offset : entry.id);
-    return found == imageData.end() ? nullptr : &found->second;
+std::optional<std::vector<uint8_t>>
+IconSource::ImageData(const kv::image::IconDirEntry& entry) const {
+    uint32_t key = ico ? entry.offset : entry.id;
+    auto kept = imageData.find(key);
+    if (kept != imageData.end())
+        return kept->second;
+    auto where = locations.find(key);
+    if (where == locations.end())
+        return std::nullopt;
+    // From the file, while it is what it was when read.
+    struct stat st;
+    int fd = kv::device::CheckRegularFile(
+        kv::device::OpenHostFile(file.hostPath, kv::device::kReadFlags), kMaxPictureFileBytes, &st);
+    if (fd < 0)
+        return std::nullopt;
+    kv::device::FileIdentity now = file;
+    SetIdentity(st, &now);
+    std::optional<std::vector<uint8_t>> data;
+    if (now == file) {
+        FileBytes bytes(where->second.size);
+        if (ReadAt(fd, where->second.offset, &bytes))
+            data.emplace(bytes.begin(), bytes.end());
+    }
+    close(fd);
+    return data;
 }
 
 bool Recent(const kv::device::FileIdentity& file) {
@@ -330,6 +383,10 @@ std::shared_ptr<const kv::gdi::IconPicture> IconSource::GroupPicture(size_t posi
         if (picture || !image)
             images[key] = picture;
     });
+    // The group's picture is made: the data kept for it has served.
+    if (picture && position < groups.size() && groups[position].entries)
+        for (const kv::image::IconDirEntry& entry : *groups[position].entries)
+            imageData.erase(ico ? entry.offset : entry.id);
     return picture;
 }
 
@@ -344,16 +401,12 @@ std::optional<Pixmap> IconSource::DecodeGroupImage(size_t position, int width, i
             break;
         const kv::image::IconDirEntry entry = (*entries)[size_t(best)];
         entries->erase(entries->begin() + best);
-        const std::vector<uint8_t>* data = ImageData(entry);
+        std::optional<std::vector<uint8_t>> data = ImageData(entry);
         if (!data)
             continue;
-        if (lastDecoded && std::get<0>(*lastDecoded) == position &&
-            std::get<1>(*lastDecoded) == data->data())
-            return kv::image::ScaleTo(std::get<2>(*lastDecoded), width, height);
         std::optional<Pixmap> image = kv::image::DecodeIconImage(*data);
         if (!image)
             continue;
-        lastDecoded.emplace(position, data->data(), *image);
         return kv::image::ScaleTo(*image, width, height);
     }
     return std::nullopt;
@@ -385,8 +438,10 @@ std::shared_ptr<const IconSource> OpenIconSource(const kv::device::FileIdentity&
     std::shared_ptr<IconSource> source;
     {
         std::optional<IconSource> icons = ReadIcons(file, kMaxPictureFileBytes, &read);
-        if (icons)
+        if (icons) {
+            icons->file = read;
             source = std::make_shared<IconSource>(std::move(*icons));
+        }
     }
     // A file written within the clock's tick may have changed unseen: it is
     // read again, and what was kept serves only while its icons agree.

@@ -4,6 +4,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <map>
 #include <memory>
 #include <optional>
@@ -57,9 +58,21 @@ struct IconSource {
         bool operator==(const Group&) const;
     };
     std::vector<Group> groups;
-    // The images' data by RT_ICON id (a PE image) or offset in the file (an
-    // .ico file); an entry whose data the file lacks has none.
-    std::unordered_map<uint32_t, std::vector<uint8_t>> imageData;
+    // Where each image's data lies in the file, by RT_ICON id (a PE image)
+    // or offset in the file (an .ico file); an entry whose data the file
+    // lacks has none.
+    struct Location {
+        uint64_t offset = 0;
+        uint32_t size = 0;
+        bool operator==(const Location&) const = default;
+    };
+    std::unordered_map<uint32_t, Location> locations;
+    // The data of the images lists show (each group's best for the small
+    // icon size), until a picture of the group is made; other images are
+    // read from the file when first asked for, while it stays as it was.
+    mutable std::unordered_map<uint32_t, std::vector<uint8_t>> imageData;
+    uint64_t contentHash = 0;      // of all the images' data
+    kv::device::FileIdentity file; // what it was read from
     // Pictures decoded and scaled so far, by group position and size (null:
     // the group has none).
     using ImageKey = std::tuple<size_t, int, int>;
@@ -72,8 +85,10 @@ struct IconSource {
     // The icons of a file's bytes; nullopt when they are neither a PE image
     // nor an .ico file.
     static std::optional<IconSource> Of(std::span<const uint8_t> file);
-    // The icons of a PE image's resources, of a file of fileSize bytes.
-    static IconSource OfPe(const kv::image::PeResources& pe, size_t fileSize);
+    // The icons of a PE image's resources, of a file of fileSize bytes;
+    // offsetOf tells where in the file a piece of data read lies.
+    static IconSource OfPe(const kv::image::PeResources& pe, size_t fileSize,
+                           const std::function<uint64_t(std::span<const uint8_t>)>& offsetOf);
     // The bytes it keeps of its file.
     size_t KeptBytes() const;
     // Whether two sources hold the same icons.
@@ -90,12 +105,11 @@ struct IconSource {
                                                              int height) const;
 
   private:
-    template <class Find> void CopyImages(size_t fileSize, Find find);
+    template <class Find>
+    void CopyImages(size_t fileSize, Find find,
+                    const std::function<uint64_t(std::span<const uint8_t>)>& offsetOf);
     std::optional<Pixmap> DecodeGroupImage(size_t position, int width, int height) const;
-    const std::vector<uint8_t>* ImageData(const kv::image::IconDirEntry& entry) const;
-    // The image decoded last, by group position and the data it was decoded
-    // from: a group's picture at two sizes often comes from one image.
-    mutable std::optional<std::tuple<size_t, const uint8_t*, Pixmap>> lastDecoded;
+    std::optional<std::vector<uint8_t>> ImageData(const kv::image::IconDirEntry& entry) const;
 };
 
 // The icon source of a device file, or null when it is neither a PE image
