@@ -132,6 +132,13 @@ TEST_F(ExtractIcon, KeptOfAProgramAreItsIconsNotTheFile) {
     ASSERT_EQ(ExtractIconExW(u"\\Windows\\big.exe", -8, nullptr, &small, 1), 1u);
     EXPECT_EQ(Centre(small), kGreen);
     DestroyIcon(small);
+    // Of what was shown only the pictures stay; a size asked later is read
+    // from the file.
+    EXPECT_TRUE(source->imageData.empty());
+    ASSERT_EQ(ExtractIconExW(u"\\Windows\\big.exe", -8, &large, nullptr, 1), 1u);
+    EXPECT_EQ(Centre(large), kGreen);
+    EXPECT_EQ(Width(large), 32);
+    DestroyIcon(large);
 }
 
 // A program's resources far into the file (past its first 64 KB, after a
