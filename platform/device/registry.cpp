@@ -17,14 +17,12 @@
 // left untouched and every change to the registry is refused until the file
 // is one that reads; reading goes on from what was read last.
 #include <fcntl.h>
-#include <unistd.h>
 
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
 #include <ctime>
 #include <map>
-#include <new>
 
 #include "platform/device/device_state.h"
 #include "platform/device/registry_file.h"

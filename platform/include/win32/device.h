@@ -126,10 +126,14 @@ typedef DWORD REGSAM;
 #define REG_MULTI_SZ 7
 #define REG_QWORD 11
 
-// The registry lives in the device's registry.reg (REGEDIT4 text), written
-// after every change. Key and value names compare ignoring case and keep the
-// spelling they were created with; subkeys and values enumerate in the order
-// of their creation. As on Windows CE the access mask is not checked.
+// The registry lives in the device's registry.reg (regedit's text form),
+// shared with the device's other programs: every call sees their changes,
+// and every change is written at once, under a lock, keeping theirs. Key and
+// value names compare ignoring case and keep the spelling they were created
+// with; subkeys and values enumerate in the order of their creation. Key
+// names hold up to 255 characters, value names up to 16,383, and keys nest
+// up to 512 levels below their root. As on Windows CE the access mask is not
+// checked.
 LONG RegCreateKeyExW(HKEY key, LPCWSTR subKey, DWORD reserved, LPWSTR keyClass, DWORD options,
                      REGSAM access, void* security, HKEY* result, DWORD* disposition);
 LONG RegOpenKeyExW(HKEY key, LPCWSTR subKey, DWORD options, REGSAM access, HKEY* result);
