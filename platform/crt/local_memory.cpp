@@ -1,7 +1,7 @@
 // LocalAlloc and LocalFree on the host heap.
 #include <cstdlib>
 
-#include "win32/device.h"
+#include "win32/types.h"
 #include "win32/internal/memory_reserve.h"
 
 HLOCAL LocalAlloc(UINT flags, size_t bytes) {

@@ -93,12 +93,6 @@ int GetTimeFormatW(LCID locale, DWORD flags, const SYSTEMTIME* time, LPCWSTR for
 // Panel\International (hex digits, "00000411"); English US unless set.
 LANGID GetUserDefaultLangID();
 
-// ---- memory ----------------------------------------------------------------
-#define LMEM_FIXED 0x0000
-#define LMEM_ZEROINIT 0x0040
-#define LPTR (LMEM_FIXED | LMEM_ZEROINIT)
-HLOCAL LocalAlloc(UINT flags, size_t bytes);
-HLOCAL LocalFree(HLOCAL block);
 
 // ---- registry --------------------------------------------------------------
 #define HKEY_CLASSES_ROOT ((HKEY)(ULONG_PTR)0x80000000)
