@@ -251,8 +251,10 @@ bool Trusted(KeptFolder* folder, struct stat* now) {
     return trusted;
 }
 
-// The mounted root, opened on first use (*opened then set); null when it
-// cannot be opened. Past the limit of kept folders, those below it are let go.
+// The mounted root, opened on first use (*opened then set) by the path it
+// resolved to when mounted, never through a link put in its place since;
+// null when it cannot be opened. Past the limit of kept folders, those
+// below it are let go.
 KeptFolder* KeptRoot(const std::string& root, bool* opened) {
     KeptTree& tree = Kept();
     *opened = false;
@@ -263,7 +265,8 @@ KeptFolder* KeptRoot(const std::string& root, bool* opened) {
     }
     tree.root.reset();
     auto folder = std::make_unique<KeptFolder>();
-    if (!folder->Open(open(root.c_str(), O_PATH | O_DIRECTORY | O_CLOEXEC)) ||
+    const std::string& real = Mounted().realRoot;
+    if (!folder->Open(open(real.c_str(), O_PATH | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC)) ||
         fstat(folder->fd, &folder->seen) != 0)
         return nullptr;
     tree.rootPath = root;

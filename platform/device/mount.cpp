@@ -5,6 +5,7 @@
 #include <climits>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
 
 #include "platform/device/device_state.h"
@@ -40,9 +41,18 @@ bool Mount(const std::string& hostDir) {
         std::fprintf(stderr, "korvane-setup: cannot make the device folder %s\n", root.c_str());
         return false;
     }
-    char resolved[PATH_MAX];
-    if (realpath(root.c_str(), resolved) == nullptr)
+    // A root that is a link may lead elsewhere inside the device folder,
+    // never out of it (a folder unpacked from an archive can hold any link).
+    char resolved[PATH_MAX], resolvedDir[PATH_MAX];
+    if (realpath(root.c_str(), resolved) == nullptr ||
+        realpath(dirText.c_str(), resolvedDir) == nullptr)
         return false;
+    size_t n = std::strlen(resolvedDir);
+    if (std::strncmp(resolved, resolvedDir, n) != 0 || (resolved[n] != '/' && n > 1)) {
+        std::fprintf(stderr, "korvane-setup: %s is a link that leads out of the device folder\n",
+                     root.c_str());
+        return false;
+    }
     MountState& m = Mounted();
     ForgetKeptFolders(); // held open for the device mounted before
     m.dir = dirText;

@@ -435,3 +435,39 @@ TEST_F(HostileFiles, SavesKeepWhatTheUserSetUp) {
 
 } // namespace
 } // namespace kv::test
+
+namespace kv::test {
+namespace {
+
+// A device folder whose root is a link out of it (an archive can hold one):
+// neither program takes it as a device; the folder it leads to is left as
+// it was.
+TEST(HostileRoot, ARootThatLeadsOutIsNoDevice) {
+    ScratchFolder scratch;
+    std::string outside = scratch / "home", dir = scratch / "device";
+    std::filesystem::create_directories(outside + "/Windows");
+    std::filesystem::create_directories(dir);
+    Spit(outside + "/Windows/Korvane.dat", "the user's own file");
+    ASSERT_EQ(symlink(outside.c_str(), (dir + "/root").c_str()), 0);
+    Spit(scratch / "steps", "tap 1\n");
+    for (const char* program : {KORVANE_SETUP, KORVANE_TODAY}) {
+        SCOPED_TRACE(program);
+        pid_t pid = StartProgram({"--device", dir, "--script", scratch / "steps"}, scratch / "err",
+                                 nullptr, program);
+        int code = WaitForExit(pid, 20s);
+        if (code == -1)
+            KillAndReap(pid);
+        EXPECT_NE(code, 0);
+        EXPECT_NE(code, -1);
+        EXPECT_NE(Slurp(scratch / "err").find("leads out of the device folder"), std::string::npos)
+            << Slurp(scratch / "err");
+    }
+    EXPECT_EQ(Slurp(outside + "/Windows/Korvane.dat"), "the user's own file");
+    std::vector<std::string> names;
+    for (const auto& e : std::filesystem::directory_iterator(outside + "/Windows"))
+        names.push_back(e.path().filename().string());
+    EXPECT_EQ(names, std::vector<std::string>{"Korvane.dat"});
+}
+
+} // namespace
+} // namespace kv::test
