@@ -19,7 +19,7 @@ void Show(int group, int firstRow) {
 }
 
 void NoticeStart(LPCWSTR file, LPCWSTR commandLine) {
-    int language = LauncherConfig.Language;
+    int language = ShellLanguage();
     WCHAR text[1024];
     wsprintfW(text, TodayText(language, TT_START_TEXT), file, commandLine);
     MessageBoxW(TodayWindow, text, TodayText(language, TT_START_CAPTION),
@@ -34,7 +34,7 @@ void StartEditor() {
         CloseHandle(started.hThread);
         return;
     }
-    int language = LauncherConfig.Language;
+    int language = ShellLanguage();
     MessageBoxW(TodayWindow, TodayText(language, TT_NO_EDITOR), TodayText(language, TT_TITLE),
                 MB_OK | MB_ICONERROR);
 }

@@ -53,7 +53,7 @@ void OwnerText(WCHAR* out, int capacity) {
         RegCloseKey(key);
     }
     if (out[0] == 0)
-        lstrcpynW(out, TodayText(LauncherConfig.Language, TT_OWNER_UNSET), capacity);
+        lstrcpynW(out, TodayText(ShellLanguage(), TT_OWNER_UNSET), capacity);
 }
 
 // One text line of the screen, in the dialog font's height at this dpi.
@@ -67,8 +67,7 @@ int LineHeight(HWND hwnd) {
 // The device's date in the language's form; set only when it changed.
 void UpdateDate() {
     WCHAR text[256], shown[256];
-    if (GetDateFormatW(0, 0, nullptr, TodayText(LauncherConfig.Language, TT_DATE_PICTURE), text,
-                       256) == 0)
+    if (GetDateFormatW(0, 0, nullptr, TodayText(ShellLanguage(), TT_DATE_PICTURE), text, 256) == 0)
         text[0] = 0;
     GetWindowTextW(today.date, shown, 256);
     if (lstrcmpW(text, shown) != 0)
@@ -82,7 +81,7 @@ HWND Child(HWND parent, LPCWSTR cls, int id) {
 
 // Texts and places of the children from the configuration just loaded.
 void Arrange(HWND hwnd) {
-    int language = LauncherConfig.Language;
+    int language = ShellLanguage();
     SetWindowTextW(hwnd, TodayText(language, TT_TITLE));
     UpdateDate();
     WCHAR text[256];

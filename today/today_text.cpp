@@ -1,5 +1,7 @@
 #include "today/today_text.h"
 
+#include "win32/device.h"
+
 namespace {
 
 // The device's own name of the Today screen is "Today" in both languages
@@ -31,4 +33,8 @@ LPCWSTR TodayText(int language, TodayTextId id) {
     if (id < 0 || id >= TT_COUNT)
         return u"";
     return Texts[language == 1 ? 1 : 0][id];
+}
+
+int ShellLanguage() {
+    return PRIMARYLANGID(GetUserDefaultLangID()) == LANG_JAPANESE ? 1 : 0;
 }

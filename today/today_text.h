@@ -16,3 +16,8 @@ enum TodayTextId {
 
 // Text of id in language; a language other than 0 and 1 gives English.
 LPCWSTR TodayText(int language, TodayTextId id);
+
+// The language of the shell's own texts: the device's (GetUserDefaultLangID),
+// 1 where it is Japanese, else 0. The launcher's Language setting is the
+// launcher's and changes none of them.
+int ShellLanguage();

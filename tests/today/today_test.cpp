@@ -350,22 +350,57 @@ TEST_F(TodayTest, WithoutRegistrationAHintTakesTheLaunchersPlace) {
     }
 }
 
-TEST_F(TodayTest, TheScreenShowsDateOwnerAndTitleByLanguage) {
+// The shell's own texts (date, owner line, the notice's caption) follow the
+// device's language, the user's locale in the device's registry; the
+// launcher's Language setting changes none of them.
+TEST_F(TodayTest, TheShellsTextsFollowTheDevicesLanguageNotTheLaunchers) {
     Register();
-    LauncherConfig.Language = 1;
-    Save();
-    HeadlessRun run = Run("dump s\n", Screens[0]);
-    json dump = kv::test::ParsedDump(run, "s");
-    json date = kv::test::VisibleWindow(dump, "STATIC", IDC_TODAY_DATE);
-    json owner = kv::test::VisibleWindow(dump, "STATIC", IDC_TODAY_OWNER);
-    json launcher = kv::test::VisibleWindow(dump, "KvLauncherItem", IDC_TODAY_LAUNCHER);
-    ASSERT_FALSE(date.is_null());
-    ASSERT_FALSE(launcher.is_null());
-    EXPECT_NE(date["text"].get<std::string>().find("年"), std::string::npos) << date;
-    EXPECT_EQ(owner["text"], "ここをタップして所有者情報を設定");
-    // Date line, launcher item, owner line, one under the other.
-    EXPECT_EQ(Top(launcher["rect"]), Bottom(date["rect"]));
-    EXPECT_EQ(Top(owner["rect"]), Bottom(launcher["rect"]));
+    struct Case {
+        const char16_t* locale; // null: none set (English)
+        int language;           // the launcher's
+        bool japanese;          // the shell's texts
+    };
+    const Case cases[] = {{nullptr, 1, false},
+                          {u"00000411", 0, true},
+                          {u"00000411", 1, true},
+                          {u"00000409", 1, false}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.locale ? "locale set" : "no locale") + ", Language " +
+                     std::to_string(c.language));
+        HKEY key = nullptr;
+        ASSERT_EQ(RegCreateKeyExW(HKEY_CURRENT_USER, u"Control Panel\\International", 0, nullptr, 0,
+                                  0, nullptr, &key, nullptr),
+                  ERROR_SUCCESS);
+        if (c.locale)
+            RegSetValueExW(key, u"Locale", 0, REG_SZ, reinterpret_cast<const BYTE*>(c.locale),
+                           DWORD((std::char_traits<char16_t>::length(c.locale) + 1) * 2));
+        else
+            RegDeleteValueW(key, u"Locale");
+        RegCloseKey(key);
+        LauncherConfig.Language = c.language;
+        Save();
+        json l = Launcher(Run("dump s\n", Screens[0]));
+        ASSERT_FALSE(l.is_null());
+        HeadlessRun run =
+            Run("dump s\n" + TapAt(l["icons"][0]["rect"]) + "dump box\nanswer ok\n", Screens[0]);
+        ASSERT_EQ(run.exitCode, 0) << run.output;
+        json dump = kv::test::ParsedDump(run, "s");
+        json date = kv::test::VisibleWindow(dump, "STATIC", IDC_TODAY_DATE);
+        json owner = kv::test::VisibleWindow(dump, "STATIC", IDC_TODAY_OWNER);
+        json launcher = kv::test::VisibleWindow(dump, "KvLauncherItem", IDC_TODAY_LAUNCHER);
+        ASSERT_FALSE(date.is_null());
+        ASSERT_FALSE(launcher.is_null());
+        std::string dateText = date["text"];
+        EXPECT_EQ(dateText.find("年") != std::string::npos, c.japanese) << dateText;
+        EXPECT_EQ(owner["text"], c.japanese ? "ここをタップして所有者情報を設定"
+                                            : "Tap here to set owner information");
+        json box = kv::test::ParsedDump(run, "box")["messageBox"];
+        ASSERT_FALSE(box.is_null());
+        EXPECT_EQ(box["caption"], c.japanese ? "起動" : "Start");
+        // Date line, launcher item, owner line, one under the other.
+        EXPECT_EQ(Top(launcher["rect"]), Bottom(date["rect"]));
+        EXPECT_EQ(Top(owner["rect"]), Bottom(launcher["rect"]));
+    }
 }
 
 TEST_F(TodayTest, TabsArrowsAndEmptySpaceChangeTheGroup) {
