@@ -2,6 +2,7 @@
 // desktop entry names, and it carries the program's icon at 16, 32 and 48
 // pixels. Skipped where Xvfb is not installed (scripts/setup.sh installs it).
 #include <gtest/gtest.h>
+#include <poll.h>
 #include <signal.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -22,11 +23,19 @@ namespace {
 
 const char kXvfb[] = "/usr/bin/Xvfb";
 
+// A process this test started, ended with it: asked to end, then killed if
+// it has not within two seconds.
 struct Child {
     pid_t pid = -1;
+    bool Exited() { return pid > 0 && waitpid(pid, nullptr, WNOHANG) == pid && (pid = -1, true); }
     ~Child() {
+        if (pid <= 0)
+            return;
+        kill(pid, SIGTERM);
+        for (int i = 0; i < 40 && !Exited(); ++i)
+            std::this_thread::sleep_for(std::chrono::milliseconds(50));
         if (pid > 0) {
-            kill(pid, SIGTERM);
+            kill(pid, SIGKILL);
             waitpid(pid, nullptr, 0);
         }
     }
@@ -48,7 +57,8 @@ std::string StartXvfb(Child& server) {
     close(fds[1]);
     std::string number;
     char c;
-    while (read(fds[0], &c, 1) == 1 && c != '\n')
+    pollfd ready{fds[0], POLLIN, 0};
+    while (poll(&ready, 1, 20000) == 1 && read(fds[0], &c, 1) == 1 && c != '\n')
         number += c;
     close(fds[0]);
     return number.empty() ? "" : ":" + number;
@@ -122,7 +132,8 @@ TEST(WindowIdentity, TheWindowHasTheDesktopEntrysClassAndTheProgramsIconInThreeS
     ASSERT_NE(x, nullptr);
     Shown shown;
     auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(30);
-    while (!FindProgramWindow(x, &shown) && std::chrono::steady_clock::now() < deadline)
+    while (!FindProgramWindow(x, &shown) && std::chrono::steady_clock::now() < deadline &&
+           !program.Exited())
         std::this_thread::sleep_for(std::chrono::milliseconds(50));
     XCloseDisplay(x);
     std::filesystem::remove_all(dir);
