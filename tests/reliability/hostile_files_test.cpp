@@ -339,6 +339,37 @@ TEST_F(HostileFiles, AFolderSwappedForALinkOutIsNeverWrittenThrough) {
     std::printf("%d of %d saves landed in the device, %d were refused\n", saved, kRuns, refused);
 }
 
+// \Windows swapped the same way while the editor removes the launcher's
+// data, which deletes the settings file: the outside folder's file stays.
+TEST_F(HostileFiles, AFolderSwappedForALinkOutLosesNothingToTheRemoval) {
+    std::string outside = scratch_ / "outside";
+    std::filesystem::create_directories(outside);
+    Spit(outside + "/Korvane.dat", "the user's own file");
+    std::string windows = Host("\\Windows"), swap = Host("\\Swap");
+    ASSERT_EQ(symlink(outside.c_str(), swap.c_str()), 0);
+    const int kRuns = 20;
+    int deleted = 0;
+    for (int run = 0; run < kRuns; ++run) {
+        SCOPED_TRACE(run);
+        SaveShortcuts("\\Windows\\calc.exe", 2);
+        std::string err;
+        int code;
+        {
+            Swapper swapper(windows, swap);
+            // Options, About's removal, yes to it, no to the launcher's end.
+            code = Run(KORVANE_SETUP, "tap 1008\ntap 1008\nanswer yes\nanswer no\n", &err);
+        }
+        EXPECT_NE(code, -1) << "hung";
+        if (std::filesystem::is_symlink(windows)) {
+            ASSERT_EQ(renameat2(AT_FDCWD, windows.c_str(), AT_FDCWD, swap.c_str(), RENAME_EXCHANGE),
+                      0);
+        }
+        deleted += !device_.Exists("\\Windows\\Korvane.dat");
+        ASSERT_EQ(Slurp(outside + "/Korvane.dat"), "the user's own file");
+    }
+    std::printf("%d of %d removals deleted the device's file\n", deleted, kRuns);
+}
+
 // The editor's OK over a settings file the user set up: its permissions
 // stay; a read-only file is refused and said; a link inside is written
 // through, one leading out refused. And korvane-dat's OUT alike.
