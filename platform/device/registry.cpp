@@ -188,15 +188,12 @@ LONG Store() {
         error = CommitReplacement(&replacement);
     else
         AbandonReplacement(&replacement);
-    if (error == 0) {
-        r.read = StampOf(FolderFd(), kFileName);
-        return ERROR_SUCCESS;
-    }
     // A failure after the rename (the folder's sync) leaves the new text in place.
-    std::string stored, why;
-    FileStamp stamp;
-    if (ReadRegistryFile(FolderFd(), kFileName, &stored, &stamp, &why) && stored == text) {
-        r.read = stamp;
+    if (error == 0 || replacement.replaced)
+        r.read = StampOf(FolderFd(), kFileName);
+    if (error == 0)
+        return ERROR_SUCCESS;
+    if (replacement.replaced) {
         std::fprintf(stderr,
                      "korvane-setup: the registry %s is written, but its folder could not be "
                      "synced (%s)\n",
