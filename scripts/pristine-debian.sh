@@ -60,6 +60,23 @@ status=0
 step "scripts/run.sh --help (root)" in_root bash -c 'cd /src && scripts/run.sh --help' || status=1
 step "scripts/test.sh (root)" in_root bash -c 'cd /src && scripts/test.sh' || status=1
 
+# The README's Installing section: a prefix install and its uninstall, then
+# the package installed with apt and removed again.
+step "install and uninstall in a prefix" in_root bash -c 'cd /src &&
+  cmake -S . -B build-release -G Ninja -DCMAKE_BUILD_TYPE=Release -DKV_TESTS=OFF -DKV_BENCH=OFF &&
+  cmake --build build-release && cmake --install build-release --strip --prefix /opt/kv &&
+  /opt/kv/bin/korvane-setup --version && /opt/kv/bin/korvane-dat --version &&
+  cmake --build build-release --target uninstall && test -z "$(find /opt/kv -type f)"' || status=1
+step "apt install ./korvane-setup.deb, remove" in_root bash -c 'cd /src/build-release && cpack -G DEB &&
+  DEBIAN_FRONTEND=noninteractive apt-get install -y ./korvane-setup_*_amd64.deb &&
+  korvane-setup --version && korvane-today --version && korvane-dat defaults /tmp/d.dat &&
+  XDG_DATA_HOME=/tmp/kv-data korvane-setup --script /dev/stdin <<<"tap 2" &&
+  test -f /tmp/kv-data/korvane-setup/device/root/Windows/Korvane.dat &&
+  apt-get remove -y korvane-setup && ! command -v korvane-setup' || status=1
+if command -v lintian >/dev/null; then
+  step "lintian -EvIL +pedantic" bash -c "lintian -EvIL +pedantic '$dir'/src/build-release/korvane-setup_*_amd64.deb | grep -v '^[NX]:' | tee -a '$log.lintian'" || status=1
+fi
+
 # The same tests as a user of the machine, with everything installed.
 in_root bash -c 'id kvuser >/dev/null 2>&1 || useradd -m kvuser' >>"$log" 2>&1
 in_root bash -c 'rm -rf /home/kvuser/src && cp -r /src /home/kvuser/src && rm -rf /home/kvuser/src/build* && chown -R kvuser: /home/kvuser/src' >>"$log" 2>&1
