@@ -67,12 +67,26 @@ step "install and uninstall in a prefix" in_root bash -c 'cd /src &&
   cmake --build build-release && cmake --install build-release --strip --prefix /opt/kv &&
   /opt/kv/bin/korvane-setup --version && /opt/kv/bin/korvane-dat --version &&
   cmake --build build-release --target uninstall && test -z "$(find /opt/kv -type f)"' || status=1
-step "apt install ./korvane-setup.deb, remove" in_root bash -c 'cd /src/build-release && cpack -G DEB &&
-  DEBIAN_FRONTEND=noninteractive apt-get install -y ./korvane-setup_*_amd64.deb &&
-  korvane-setup --version && korvane-today --version && korvane-dat defaults /tmp/d.dat &&
-  XDG_DATA_HOME=/tmp/kv-data korvane-setup --script /dev/stdin <<<"tap 2" &&
+step "cpack -G DEB" in_root bash -c 'cd /src/build-release && cpack -G DEB' || status=1
+
+# The package on a second pristine system, which has nothing of the build.
+deb_dir=$dir-deb
+if [ ! -x "$deb_dir/bin/bash" ]; then
+  step "debootstrap $suite minbase (package)" debootstrap --variant=minbase "$suite" "$deb_dir" ${MIRROR:+"$MIRROR"}
+fi
+for m in proc dev; do
+  mkdir -p "$deb_dir/$m"
+  if [ $m = proc ]; then mount -t proc proc "$deb_dir/proc"; else mount --bind /dev "$deb_dir/dev"; fi
+  mounted+=("$deb_dir/$m")
+done
+cp /etc/resolv.conf "$deb_dir/etc/resolv.conf"
+cp "$dir"/src/build-release/korvane-setup_*_amd64.deb "$deb_dir/tmp/"
+step "apt install ./korvane-setup.deb, remove" chroot "$deb_dir" /usr/bin/env -i PATH=/usr/sbin:/usr/bin:/sbin:/bin \
+  bash -c 'apt-get update -q && DEBIAN_FRONTEND=noninteractive apt-get install -y /tmp/korvane-setup_*_amd64.deb &&
+  korvane-setup --version && korvane-today --version && korvane-dat --version &&
+  korvane-dat defaults /tmp/d.dat && XDG_DATA_HOME=/tmp/kv-data korvane-setup --script /dev/stdin <<<"tap 2" &&
   test -f /tmp/kv-data/korvane-setup/device/root/Windows/Korvane.dat &&
-  apt-get remove -y korvane-setup && ! command -v korvane-setup' || status=1
+  apt-get remove -y korvane-setup && test ! -e /usr/bin/korvane-setup' || status=1
 if command -v lintian >/dev/null; then
   step "lintian -EvIL +pedantic" bash -c "lintian -EvIL +pedantic '$dir'/src/build-release/korvane-setup_*_amd64.deb | grep -v '^[NX]:' | tee -a '$log.lintian'" || status=1
 fi
