@@ -28,7 +28,17 @@ HICON ExtractSmallIcon(LPCWSTR file, int iconIndex) {
     return small;
 }
 
-// Magenta pixels of the bitmap's top-left 16 x 16 become transparent.
+HICON ShellIcon(HIMAGELIST systemImages, LPCWSTR target) {
+    if (!PathExists(target))
+        return nullptr;
+    SHFILEINFOW info = {};
+    if (!SHGetFileInfo(target, 0, &info, sizeof(info), SHGFI_SYSICONINDEX))
+        return nullptr;
+    return ImageList_GetIcon(systemImages, info.iIcon, ILD_NORMAL);
+}
+
+} // namespace
+
 HICON IconFromBitmap(HWND window, HBITMAP bitmap) {
     HDC windowDc = GetDC(window);
     HDC imageDc = CreateCompatibleDC(windowDc);
@@ -61,17 +71,6 @@ HICON IconFromBitmap(HWND window, HBITMAP bitmap) {
     ReleaseDC(window, windowDc);
     return icon;
 }
-
-HICON ShellIcon(HIMAGELIST systemImages, LPCWSTR target) {
-    if (!PathExists(target))
-        return nullptr;
-    SHFILEINFOW info = {};
-    if (!SHGetFileInfo(target, 0, &info, sizeof(info), SHGFI_SYSICONINDEX))
-        return nullptr;
-    return ImageList_GetIcon(systemImages, info.iIcon, ILD_NORMAL);
-}
-
-} // namespace
 
 void ResolveShortcutIcon(HWND window, HIMAGELIST images, HIMAGELIST systemImages, LPCWSTR filePath,
                          LPCWSTR iconPath, int iconIndex) {

@@ -9,3 +9,7 @@
 // filePath, the program's icon 102.
 void ResolveShortcutIcon(HWND window, HIMAGELIST images, HIMAGELIST systemImages, LPCWSTR filePath,
                          LPCWSTR iconPath, int iconIndex);
+
+// An icon of the top-left 16 x 16 of bitmap, its magenta pixels
+// transparent; bitmap is taken over (deleted).
+HICON IconFromBitmap(HWND window, HBITMAP bitmap);

@@ -1,5 +1,6 @@
-// Icons: the bitmap-to-icon conversion with a monochrome mask, copies of the
-// caller's bitmaps, drawing and pixels back out.
+// Icons: copies of the caller's bitmaps, the mask convention, drawing and
+// pixels back out (the shortcuts' bitmap-to-icon conversion is tested with
+// it, in tests/common).
 #include "tests/platform/gdi/gdi_fixture.h"
 
 namespace {
@@ -8,86 +9,6 @@ using gditest::Canvas;
 
 const COLORREF kMagenta = RGB(255, 0, 255);
 const COLORREF kYellow = RGB(255, 255, 0);
-
-// 20 x 20, magenta, with a blue square at 4..10 and a red pixel at 15,15;
-// a black column at x = 17 lies outside the 16 x 16 the icon takes.
-kv::Pixmap MagentaPicture() {
-    kv::Pixmap p;
-    p.width = p.height = 20;
-    p.pixels.assign(400, 0xFFFF00FF);
-    for (int y = 4; y < 10; ++y)
-        for (int x = 4; x < 10; ++x)
-            p.at(x, y) = 0xFF0000FF;
-    p.at(15, 15) = 0xFFFF0000;
-    for (int y = 0; y < 20; ++y)
-        p.at(17, y) = 0xFF000000;
-    return p;
-}
-
-// The conversion exactly as the editor performs it on a loaded bitmap.
-HICON IconFromBitmap(HBITMAP bitmap) {
-    const int s = 16;
-    HDC windowDc = GetDC(nullptr);
-    HDC imageDc = CreateCompatibleDC(windowDc);
-    HDC maskDc = CreateCompatibleDC(windowDc);
-    HGDIOBJ oldImage = SelectObject(imageDc, bitmap);
-    HBITMAP mask = CreateCompatibleBitmap(maskDc, s, s);
-    HGDIOBJ oldMask = SelectObject(maskDc, mask);
-    HBRUSH magenta = CreateSolidBrush(kMagenta);
-    RECT all;
-    SetRect(&all, 0, 0, s, s);
-    FillRect(maskDc, &all, magenta);
-    DeleteObject(magenta);
-    TransparentImage(maskDc, 0, 0, s, s, bitmap, 0, 0, s, s, kMagenta);
-    SelectObject(maskDc, oldMask);
-    SelectObject(imageDc, oldImage);
-    ICONINFO info{};
-    info.fIcon = TRUE;
-    info.hbmMask = mask;
-    info.hbmColor = bitmap;
-    HICON icon = CreateIconIndirect(&info);
-    DeleteObject(bitmap);
-    DeleteObject(mask);
-    DeleteDC(maskDc);
-    DeleteDC(imageDc);
-    ReleaseDC(nullptr, windowDc);
-    return icon;
-}
-
-TEST(GdiIcons, MagentaBackgroundOfABitmapBecomesTransparent) {
-    int baseline = kv::gdi::LiveObjectCount();
-    HICON icon = IconFromBitmap(kv::gdi::BitmapFromPixmap(MagentaPicture(), 32));
-    ASSERT_TRUE(kv::gdi::IsIcon(icon));
-    kv::Pixmap p = kv::gdi::PixmapOfIcon(icon);
-    ASSERT_EQ(p.width, 16);
-    ASSERT_EQ(p.height, 16);
-    int transparent = 0;
-    for (int y = 0; y < 16; ++y)
-        for (int x = 0; x < 16; ++x) {
-            uint32_t pixel = p.at(x, y);
-            bool square = x >= 4 && x < 10 && y >= 4 && y < 10;
-            if (square)
-                EXPECT_EQ(pixel, 0xFF0000FFu) << x << "," << y;
-            else if (x == 15 && y == 15)
-                EXPECT_EQ(pixel, 0xFFFF0000u);
-            else
-                transparent += (pixel >> 24) == 0;
-        }
-    EXPECT_EQ(transparent, 256 - 36 - 1);
-
-    {
-        // Drawn on yellow: yellow shows where the picture was magenta.
-        Canvas c(16, 16, kYellow);
-        ASSERT_TRUE(DrawIconEx(c.dc, 0, 0, icon, 0, 0, 0, nullptr, DI_NORMAL));
-        EXPECT_EQ(c.at(0, 0), kYellow);
-        EXPECT_EQ(c.at(5, 5), RGB(0, 0, 255));
-        EXPECT_EQ(c.at(15, 15), RGB(255, 0, 0));
-        EXPECT_EQ(c.count(kYellow, 16, 16), 256 - 37);
-    }
-
-    DestroyIcon(icon);
-    EXPECT_EQ(kv::gdi::LiveObjectCount(), baseline) << "bitmaps, contexts or icon leaked";
-}
 
 TEST(GdiIcons, GetIconInfoGivesNewBitmapsWithTheWindowsMaskConvention) {
     kv::Pixmap p;
