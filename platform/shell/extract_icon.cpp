@@ -54,5 +54,6 @@ UINT ExtractIconExW(LPCWSTR file, int index, HICON* large, HICON* small, UINT co
         if (big || little)
             ++extracted;
     }
+    source->DropImageData();
     return extracted;
 }

@@ -231,36 +231,34 @@ IconSource IconSource::OfPe(const kv::image::PeResources& pe, size_t fileSize,
 template <class Find>
 void IconSource::CopyImages(size_t fileSize, Find find,
                             const std::function<uint64_t(std::span<const uint8_t>)>& offsetOf) {
-    // Where every image a group names lies, once each, in all no more than
-    // the file holds (pieces of a well-formed file do not overlap); the
-    // data of those lists show, and a hash of all.
-    int small = SystemIconSize(true).cx;
+    // Where every image a group names lies and its data, once each, in all
+    // no more than the file holds (pieces of a well-formed file do not
+    // overlap).
     size_t located = 0;
-    uint64_t hash = 0xCBF29CE484222325ull;
     for (const Group& group : groups) {
         if (!group.entries)
             continue;
-        int shown = kv::image::BestIconEntry(*group.entries, small);
-        for (size_t i = 0; i < group.entries->size(); ++i) {
-            const kv::image::IconDirEntry& entry = (*group.entries)[i];
+        for (const kv::image::IconDirEntry& entry : *group.entries) {
             uint32_t key = ico ? entry.offset : entry.id;
-            bool known = locations.count(key) != 0;
-            std::optional<std::span<const uint8_t>> data;
-            if (!known || (int(i) == shown && !imageData.count(key)))
-                data = find(entry);
-            if (!known) {
-                if (!data || data->size() > fileSize - located) {
-                    missingImages = true;
-                    continue;
-                }
-                located += data->size();
-                locations[key] = {offsetOf(*data), uint32_t(data->size())};
-                std::string_view bytes(reinterpret_cast<const char*>(data->data()), data->size());
-                hash = (hash ^ std::hash<std::string_view>()(bytes) ^ key) * 0x100000001B3ull;
+            if (locations.count(key))
+                continue;
+            std::optional<std::span<const uint8_t>> data = find(entry);
+            if (!data || data->size() > fileSize - located) {
+                missingImages = true;
+                continue;
             }
-            if (int(i) == shown && data && locations.count(key))
-                imageData.emplace(key, std::vector<uint8_t>(data->begin(), data->end()));
+            located += data->size();
+            locations[key] = {offsetOf(*data), uint32_t(data->size())};
+            imageData.emplace(key, std::vector<uint8_t>(data->begin(), data->end()));
         }
+    }
+}
+
+void IconSource::HashContent() {
+    uint64_t hash = 0xCBF29CE484222325ull;
+    for (const auto& [key, data] : imageData) {
+        std::string_view bytes(reinterpret_cast<const char*>(data.data()), data.size());
+        hash ^= std::hash<std::string_view>()(bytes) * 0x100000001B3ull ^ key;
     }
     contentHash = hash;
 }
@@ -305,6 +303,10 @@ IconSource::ImageData(const kv::image::IconDirEntry& entry) const {
     }
     close(fd);
     return data;
+}
+
+void IconSource::DropImageData() const {
+    imageData.clear();
 }
 
 bool Recent(const kv::device::FileIdentity& file) {
@@ -383,10 +385,6 @@ std::shared_ptr<const kv::gdi::IconPicture> IconSource::GroupPicture(size_t posi
         if (picture || !image)
             images[key] = picture;
     });
-    // The group's picture is made: the data kept for it has served.
-    if (picture && position < groups.size() && groups[position].entries)
-        for (const kv::image::IconDirEntry& entry : *groups[position].entries)
-            imageData.erase(ico ? entry.offset : entry.id);
     return picture;
 }
 
@@ -440,6 +438,8 @@ std::shared_ptr<const IconSource> OpenIconSource(const kv::device::FileIdentity&
         std::optional<IconSource> icons = ReadIcons(file, kMaxPictureFileBytes, &read);
         if (icons) {
             icons->file = read;
+            if (!settled) // to tell whether it is read the same next time
+                icons->HashContent();
             source = std::make_shared<IconSource>(std::move(*icons));
         }
     }

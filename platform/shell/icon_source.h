@@ -67,11 +67,11 @@ struct IconSource {
         bool operator==(const Location&) const = default;
     };
     std::unordered_map<uint32_t, Location> locations;
-    // The data of the images lists show (each group's best for the small
-    // icon size), until a picture of the group is made; other images are
-    // read from the file when first asked for, while it stays as it was.
+    // The images' data as read, until the pictures asked for along with the
+    // read are made (DropImageData); later ones are read from the file when
+    // first asked for, while it stays as it was.
     mutable std::unordered_map<uint32_t, std::vector<uint8_t>> imageData;
-    uint64_t contentHash = 0;      // of all the images' data
+    uint64_t contentHash = 0;      // of all the images' data, of a file read while recent
     kv::device::FileIdentity file; // what it was read from
     // Pictures decoded and scaled so far, by group position and size (null:
     // the group has none).
@@ -93,6 +93,10 @@ struct IconSource {
     size_t KeptBytes() const;
     // Whether two sources hold the same icons.
     bool SameIcons(const IconSource& other) const;
+    // Forgets the images' data: what is kept of a file is the pictures shown.
+    void DropImageData() const;
+    // Sets contentHash from the images' data (before it is dropped).
+    void HashContent();
 
     size_t GroupCount() const;
     // Position of the group an extraction index names: n >= 0 the n-th

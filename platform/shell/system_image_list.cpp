@@ -166,6 +166,7 @@ int OwnIconIndex(const kv::device::FileIdentity& file) {
             source->GroupPicture(0, lists.smallSize.cx, lists.smallSize.cy);
         if (!small || !AddOwnIcon(lists, source, small, &index))
             index = -1;
+        source->DropImageData();
     }
     lists.ownIcons[file] = OwnIcon{index, source, settled, pass};
     return index;
