@@ -15,6 +15,8 @@
 #include "tests/support/temp_device.h"
 #include "win32/crt.h"
 #include "win32/device.h"
+#include "win32/internal/device_open.h"
+#include "win32/internal/file_caches.h"
 #include "win32/internal/file_identity.h"
 #include "win32/internal/host_open.h"
 #include "win32/internal/host_path.h"
@@ -59,16 +61,23 @@ TEST(DevicePaths, MapCaseInsensitivelyAndStayInsideTheRoot) {
         {"\\Windows\\up\\etc", nullptr},
         {"\\dangling", nullptr},
     };
-    for (const Case& c : cases) {
-        SCOPED_TRACE(c.device);
-        std::optional<std::string> host = HostPath(U16(c.device).c_str());
-        if (c.host == nullptr) {
-            EXPECT_FALSE(host.has_value()) << *host;
-        } else {
-            ASSERT_TRUE(host.has_value());
-            EXPECT_EQ(*host, root + c.host);
+    // Links are followed by the kernel's resolution, and alike by the walk
+    // that stands in for it where the kernel has none.
+    for (bool kernel : {true, false}) {
+        kv::device::UseKernelResolution(kernel);
+        kv::device::ForgetKeptFolders();
+        for (const Case& c : cases) {
+            SCOPED_TRACE(std::string(c.device) + (kernel ? "" : " (walk)"));
+            std::optional<std::string> host = HostPath(U16(c.device).c_str());
+            if (c.host == nullptr) {
+                EXPECT_FALSE(host.has_value()) << *host;
+            } else {
+                ASSERT_TRUE(host.has_value());
+                EXPECT_EQ(*host, root + c.host);
+            }
         }
     }
+    kv::device::UseKernelResolution(true);
 }
 
 // A name matched ignoring case comes from the folder's names, kept while the
