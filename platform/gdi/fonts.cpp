@@ -3,6 +3,7 @@
 #include <fontconfig/fontconfig.h>
 #include <pango/pangocairo.h>
 #include <pango/pangofc-fontmap.h>
+#include <strings.h>
 
 #include <algorithm>
 #include <cstring>
@@ -12,6 +13,7 @@
 #include <tuple>
 #include <unordered_map>
 
+#include "platform/gdi/device_fonts.h"
 #include "platform/gdi/gdi_state.h"
 #include "platform/gdi/text_probe.h"
 #include "win32/internal/utf8.h"
@@ -45,13 +47,43 @@ PangoFontMap* NewFontMap(bool subpixel) {
     return m;
 }
 
+// The device's own font files join a font map's fonts once each, read from
+// the files the device holds open.
+void AddDeviceFonts(PangoFontMap* map, std::set<std::string>* added) {
+    bool changed = false;
+    FcConfig* config = pango_fc_font_map_get_config(PANGO_FC_FONT_MAP(map));
+    for (const DeviceFontFile& file : DeviceFontFiles())
+        if (added->insert(file.path).second)
+            changed |= FcConfigAppFontAddFile(
+                           config, reinterpret_cast<const FcChar8*>(file.path.c_str())) == FcTrue;
+    if (changed)
+        pango_fc_font_map_config_changed(PANGO_FC_FONT_MAP(map));
+}
+
+std::set<std::string>& AddedToFontMap() {
+    static std::set<std::string> added;
+    return added;
+}
+std::set<std::string>& AddedToSubpixelFontMap() {
+    static std::set<std::string> added;
+    return added;
+}
+
 PangoFontMap* FontMap() {
-    static PangoFontMap* map = NewFontMap(false);
+    static PangoFontMap* map = [] {
+        PangoFontMap* m = NewFontMap(false);
+        AddDeviceFonts(m, &AddedToFontMap());
+        return m;
+    }();
     return map;
 }
 
 PangoFontMap* SubpixelFontMap() {
-    static PangoFontMap* map = NewFontMap(true);
+    static PangoFontMap* map = [] {
+        PangoFontMap* m = NewFontMap(true);
+        AddDeviceFonts(m, &AddedToSubpixelFontMap());
+        return m;
+    }();
     return map;
 }
 
@@ -113,6 +145,8 @@ void Describe(GdiFont* font) {
     const LOGFONTW& lf = font->logFont;
     size_t faceLength = FaceLength(lf);
     std::string face = faceLength ? Utf8(lf.lfFaceName, int(faceLength)) : kDefaultFace;
+    if (const char* host = StandInFor(face))
+        face = host; // a family built into the device, drawn by its stand-in
     PangoFontDescription* d = pango_font_description_new();
     pango_font_description_set_family(d, face.c_str());
     int weight = lf.lfWeight > 0 ? std::clamp<int>(lf.lfWeight, 100, 1000) : FW_NORMAL;
@@ -374,64 +408,101 @@ HFONT CreateFontIndirectW(const LOGFONTW* font) {
     return font ? NewFont(*font, false) : nullptr;
 }
 
-int EnumFontFamiliesW(HDC, LPCWSTR family, FONTENUMPROCW proc, LPARAM param) {
-    if (!proc)
-        return 0;
-    FcConfig* config = pango_fc_font_map_get_config(PANGO_FC_FONT_MAP(FontMap()));
-    FcPattern* pattern = FcPatternCreate();
-    std::string wanted;
-    if (family) {
-        wanted = Utf8(family, int(std::char_traits<char16_t>::length(family)));
-        FcPatternAddString(pattern, FC_FAMILY, reinterpret_cast<const FcChar8*>(wanted.c_str()));
-    }
-    FcObjectSet* objects = FcObjectSetBuild(FC_FAMILY, FC_WEIGHT, FC_SLANT, nullptr);
-    FcFontSet* set = FcFontList(config, pattern, objects);
-    FcObjectSetDestroy(objects);
-    FcPatternDestroy(pattern);
+namespace {
 
-    // Every family name of every font (fontconfig gives style-named
-    // families such as "DejaVu Sans Condensed" as a font's second name),
-    // each once; a named family lists its own styles under the name asked.
-    // Sorted ignoring case (a name differing only in case is the same
-    // family), so that the order is the same on every run and a name comes
-    // before the longer names it begins.
-    struct Entry {
-        std::u16string folded, face; // the face ignoring case, and as spelled
-        int weight;
-        bool italic;
-        bool operator<(const Entry& o) const {
-            return std::tie(folded, weight, italic) < std::tie(o.folded, o.weight, o.italic);
-        }
-    };
-    std::set<Entry> entries;
+// A family the enumeration lists: its name ignoring case, as spelled, and
+// (for a named family) one style.
+struct FamilyEntry {
+    std::u16string folded, face;
+    int weight;
+    bool italic;
+    bool operator<(const FamilyEntry& o) const {
+        return std::tie(folded, weight, italic) < std::tie(o.folded, o.weight, o.italic);
+    }
+};
+
+FamilyEntry EntryOf(const std::string& name, int fcWeight, int fcSlant) {
+    std::u16string face = kv::FromUtf8(name);
+    std::u16string folded = face;
+    for (char16_t& c : folded)
+        c = c >= u'A' && c <= u'Z' ? char16_t(c - u'A' + u'a') : c;
+    return FamilyEntry{folded, face, int(FcWeightToOpenType(fcWeight)), fcSlant != FC_SLANT_ROMAN};
+}
+
+// The styles of the fonts of set whose family is host, listed as face.
+void AddStyles(FcFontSet* set, const char* host, const std::string& face,
+               std::set<FamilyEntry>* entries) {
     for (int i = 0; set && i < set->nfont; ++i) {
+        FcChar8* name = nullptr;
+        bool ofFamily = false;
+        for (int k = 0; FcPatternGetString(set->fonts[i], FC_FAMILY, k, &name) == FcResultMatch;
+             ++k)
+            ofFamily |= FcStrCmpIgnoreCase(name, reinterpret_cast<const FcChar8*>(host)) == 0;
+        if (!ofFamily)
+            continue;
         int weight = FC_WEIGHT_REGULAR, slant = FC_SLANT_ROMAN;
         FcPatternGetInteger(set->fonts[i], FC_WEIGHT, 0, &weight);
         FcPatternGetInteger(set->fonts[i], FC_SLANT, 0, &slant);
-        FcChar8* name = nullptr;
-        for (int k = 0; FcPatternGetString(set->fonts[i], FC_FAMILY, k, &name) == FcResultMatch;
-             ++k) {
-            if (family &&
-                FcStrCmpIgnoreCase(name, reinterpret_cast<const FcChar8*>(wanted.c_str())) != 0)
-                continue;
-            std::u16string face = kv::FromUtf8(reinterpret_cast<const char*>(name));
-            std::u16string folded = face;
-            for (char16_t& c : folded)
-                c = c >= u'A' && c <= u'Z' ? char16_t(c - u'A' + u'a') : c;
-            Entry e{folded, face, FW_NORMAL, false};
-            if (family) {
-                // One call per style of the named family.
-                e.weight = int(FcWeightToOpenType(weight));
-                e.italic = slant != FC_SLANT_ROMAN;
-            }
-            entries.insert(e);
-        }
+        entries->insert(EntryOf(face, weight, slant));
     }
-    if (set)
-        FcFontSetDestroy(set);
+}
+
+} // namespace
+
+int EnumFontFamiliesW(HDC, LPCWSTR family, FONTENUMPROCW proc, LPARAM param) {
+    if (!proc)
+        return 0;
+    AddDeviceFonts(FontMap(), &AddedToFontMap());
+    AddDeviceFonts(SubpixelFontMap(), &AddedToSubpixelFontMap());
+    std::string wanted =
+        family ? Utf8(family, int(std::char_traits<char16_t>::length(family))) : "";
+    auto asked = [&](const std::string& name) {
+        return !family || strcasecmp(name.c_str(), wanted.c_str()) == 0;
+    };
+
+    // The device's families only: those built in and those of its own font
+    // files, each once, sorted ignoring case (a name differing only in case
+    // is the same family), so that the order is the same on every run and a
+    // name comes before the longer names it begins. A named family lists
+    // its own styles under the name asked.
+    std::set<FamilyEntry> entries;
+    FcConfig* config = pango_fc_font_map_get_config(PANGO_FC_FONT_MAP(FontMap()));
+    for (const BuiltInFamily& builtIn : BuiltInFamilies()) {
+        if (!asked(builtIn.device))
+            continue;
+        if (!family) {
+            entries.insert(EntryOf(builtIn.device, FC_WEIGHT_REGULAR, FC_SLANT_ROMAN));
+            continue;
+        }
+        FcPattern* pattern = FcPatternCreate();
+        FcPatternAddString(pattern, FC_FAMILY, reinterpret_cast<const FcChar8*>(builtIn.host));
+        FcObjectSet* objects = FcObjectSetBuild(FC_FAMILY, FC_WEIGHT, FC_SLANT, nullptr);
+        FcFontSet* set = FcFontList(config, pattern, objects);
+        FcObjectSetDestroy(objects);
+        FcPatternDestroy(pattern);
+        AddStyles(set, builtIn.host, builtIn.device, &entries);
+        if (set)
+            FcFontSetDestroy(set);
+    }
+    for (const DeviceFontFile& file : DeviceFontFiles()) {
+        FcFontSet* set = family ? FcFontSetCreate() : nullptr;
+        if (set)
+            FcFreeTypeQueryAll(reinterpret_cast<const FcChar8*>(file.path.c_str()), -1, nullptr,
+                               nullptr, set);
+        for (const std::string& name : file.families) {
+            if (!asked(name))
+                continue;
+            if (!family)
+                entries.insert(EntryOf(name, FC_WEIGHT_REGULAR, FC_SLANT_ROMAN));
+            else
+                AddStyles(set, name.c_str(), name, &entries);
+        }
+        if (set)
+            FcFontSetDestroy(set);
+    }
 
     int result = 1;
-    for (const Entry& e : entries) {
+    for (const FamilyEntry& e : entries) {
         LOGFONTW lf{};
         CopyFace(lf.lfFaceName, e.face);
         lf.lfWeight = e.weight;

@@ -156,6 +156,7 @@ const ComboKeyCase kComboKeyCases[] = {
 // with an edit field), dropped by a tap on its arrow.
 TEST_F(TabbedDialogTest, KeysGoToADroppedComboListAndNothingBelowIt) {
     LauncherConfig.FontSize = 9;
+    LauncherConfig.FontFace = u"Courier New"; // the first face: room to step down twice
     WriteSettings();
     std::string original = SettingsBytes();
     for (Screen screen : {HiResScreen, LowResScreen}) {

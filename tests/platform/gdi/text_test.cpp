@@ -2,10 +2,15 @@
 // resolution to real faces, the font family enumeration.
 #include <algorithm>
 #include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
 #include <string>
 
 #include "platform/gdi/text_probe.h"
 #include "tests/platform/gdi/gdi_fixture.h"
+#include "tests/support/temp_device.h"
+#include "win32/device.h"
 #include "win32/internal/utf8.h"
 
 namespace {
@@ -322,64 +327,81 @@ TEST(GdiFonts, EnumFontFamiliesListsEachFamilyOnceAndStopsOnZero) {
     ReleaseDC(nullptr, dc);
 }
 
-// The family names fontconfig's own fc-list gives (it knows the system's
-// folders only, so the platform lists these and more).
-std::vector<std::u16string> FcListFamilies() {
-    std::vector<std::u16string> names;
-    FILE* list = popen("fc-list : family 2>/dev/null", "r");
-    if (!list)
-        return names;
-    std::string all;
+// A host font file renamed (its family "DejaVu Serif" becomes "Device
+// Serif", the same length), so that no host font has its family.
+std::string RenamedSerif() {
+    FILE* match = popen("fc-match -f '%{file}' 'DejaVu Serif' 2>/dev/null", "r");
+    std::string path;
     char buffer[4096];
-    for (size_t n; (n = fread(buffer, 1, sizeof buffer, list)) > 0;)
-        all.append(buffer, n);
-    pclose(list);
-    std::string name;
-    for (char c : all + "\n") {
-        if (c == ',' || c == '\n') {
-            if (!name.empty())
-                names.push_back(kv::FromUtf8(name));
-            name.clear();
-        } else {
-            name += c;
-        }
-    }
-    return names;
-}
-
-std::u16string Folded(std::u16string s) {
-    for (char16_t& c : s)
-        c = c >= u'A' && c <= u'Z' ? char16_t(c - u'A' + u'a') : c;
-    return s;
-}
-
-TEST(GdiFonts, EveryFamilyNameOfEveryFontIsListedOnceInAStableOrder) {
-    HDC dc = GetDC(nullptr);
-    std::vector<std::u16string> faces, again;
-    EnumFontFamiliesW(dc, nullptr, Collect, reinterpret_cast<LPARAM>(&faces));
-    EnumFontFamiliesW(dc, nullptr, Collect, reinterpret_cast<LPARAM>(&again));
-    EXPECT_EQ(faces, again);
-    auto listed = [&](const std::u16string& name) {
-        return std::find(faces.begin(), faces.end(), name) != faces.end();
+    for (size_t n; match && (n = fread(buffer, 1, sizeof buffer, match)) > 0;)
+        path.append(buffer, n);
+    if (match)
+        pclose(match);
+    std::ifstream in(path, std::ios::binary);
+    std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    auto replace = [&](const std::string& from, const std::string& to) {
+        for (size_t at = bytes.find(from); at != std::string::npos; at = bytes.find(from, at))
+            bytes.replace(at, from.size(), to);
     };
-    // IPA Gothic names its family twice: in Latin letters and in Japanese.
-    EXPECT_TRUE(listed(u"IPAGothic"));
-    EXPECT_TRUE(listed(u"IPAゴシック"));
-    std::vector<std::u16string> system = FcListFamilies();
-    ASSERT_FALSE(system.empty()) << "fc-list gave no families";
-    for (const std::u16string& name : system)
-        EXPECT_TRUE(listed(name)) << kv::ToUtf8(name.c_str()) << " is missing";
-    // Each once, in order ignoring case, so a name comes before the longer
-    // ones it begins ("DejaVu Sans" before "DejaVu Sans Condensed").
-    for (size_t i = 1; i < faces.size(); ++i)
-        EXPECT_LT(Folded(faces[i - 1]), Folded(faces[i])) << kv::ToUtf8(faces[i].c_str());
-    // A family asked by its second name lists its styles under that name.
+    auto utf16be = [](const std::string& s) {
+        std::string out;
+        for (char c : s)
+            out += std::string{'\0', c};
+        return out;
+    };
+    replace("DejaVu Serif", "Device Serif");
+    replace(utf16be("DejaVu Serif"), utf16be("Device Serif"));
+    return bytes;
+}
+
+// The device's families: the built-in ones and those of the font files in
+// \Windows and in the registry's font folder, each read from the device;
+// none of the host's other fonts, and no file a link takes outside.
+TEST(GdiFonts, TheDevicesFamiliesAreListedAndNotTheHosts) {
+    kv::test::TempDevice device;
+    std::string serif = RenamedSerif();
+    ASSERT_GT(serif.size(), 10000u) << "no DejaVu Serif on the host";
+    device.WriteFile("\\Windows\\serif.ttf", serif);
+    device.WriteFile("\\Windows\\notes.txt", "not a font");
+    device.WriteFile("\\Windows\\broken.ttf", "not a font either");
+    device.MakeFolder("\\Storage\\Fonts");
+    std::ifstream ipa("/usr/share/fonts/opentype/ipafont-gothic/ipagp.ttf", std::ios::binary);
+    device.WriteFile(
+        "\\Storage\\Fonts\\ipagp.ttf",
+        std::string((std::istreambuf_iterator<char>(ipa)), std::istreambuf_iterator<char>()));
+    std::filesystem::create_symlink("/usr/share/fonts/truetype/dejavu/DejaVuSansMono.ttf",
+                                    device.Dir() + "/root/Windows/outside.ttf");
+    HKEY key = nullptr;
+    ASSERT_EQ(RegCreateKeyExW(HKEY_LOCAL_MACHINE, u"Software\\Microsoft\\FontPath", 0, nullptr, 0,
+                              0, nullptr, &key, nullptr),
+              ERROR_SUCCESS);
+    const char16_t folder[] = u"\\Storage\\Fonts";
+    RegSetValueExW(key, u"FontPath", 0, REG_SZ, reinterpret_cast<const BYTE*>(folder),
+                   sizeof folder);
+    RegCloseKey(key);
+
+    HDC dc = GetDC(nullptr);
+    std::vector<std::u16string> faces;
+    EnumFontFamiliesW(dc, nullptr, Collect, reinterpret_cast<LPARAM>(&faces));
+    EXPECT_EQ(faces, (std::vector<std::u16string>{u"Courier New", u"Device Serif", u"IPA Pゴシック",
+                                                  u"IPAGothic", u"IPAPGothic", u"Tahoma"}));
+    // A family of a device file, named, lists its own styles.
     std::vector<std::u16string> styles;
-    EnumFontFamiliesW(dc, u"IPAゴシック", Collect, reinterpret_cast<LPARAM>(&styles));
-    ASSERT_FALSE(styles.empty());
-    for (const std::u16string& face : styles)
-        EXPECT_EQ(face, u"IPAゴシック");
+    EnumFontFamiliesW(dc, u"device serif", Collect, reinterpret_cast<LPARAM>(&styles));
+    EXPECT_EQ(styles, std::vector<std::u16string>{u"Device Serif"}); // as the font spells it
     ReleaseDC(nullptr, dc);
+
+    // Text in it is drawn from the device's file, held open.
+    Font font(-16, u"Device Serif");
+    auto resolved = kv::gdi::ResolvedFaces(font.handle, u"Serif", 5);
+    ASSERT_EQ(resolved.size(), 1u);
+    EXPECT_EQ(resolved[0].family, "Device Serif");
+    EXPECT_EQ(resolved[0].file.rfind("/proc/self/fd/", 0), 0u) << resolved[0].file;
+    // Courier New is the device's, drawn by its stand-in.
+    Font courier(-16, u"Courier New");
+    resolved = kv::gdi::ResolvedFaces(courier.handle, u"Mono", 4);
+    ASSERT_EQ(resolved.size(), 1u);
+    EXPECT_EQ(resolved[0].family, "DejaVu Sans Mono");
 }
 
 } // namespace
