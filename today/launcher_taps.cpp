@@ -1,7 +1,7 @@
 // What a tap on the launcher does: tabs and arrows change the group or the
-// page, a tap on an icon or a hold on the settings icon names what would be
-// started (no program of the host is run for a shortcut), and a tap on the
-// settings icon starts the settings editor.
+// page, a tap on an icon or a hold on the settings icon starts its file
+// through the shell (which names what it would start where the device does
+// not run it), and a tap on the settings icon starts the settings editor.
 #include "today/launcher_item.h"
 #include "today/today_screen.h"
 #include "today/today_text.h"
@@ -18,12 +18,15 @@ void Show(int group, int firstRow) {
     InvalidateRect(LauncherItem.hwnd, nullptr, TRUE);
 }
 
-void NoticeStart(LPCWSTR file, LPCWSTR commandLine) {
-    int language = ShellLanguage();
-    WCHAR text[1024];
-    wsprintfW(text, TodayText(language, TT_START_TEXT), file, commandLine);
-    MessageBoxW(TodayWindow, text, TodayText(language, TT_START_CAPTION),
-                MB_OK | MB_ICONINFORMATION);
+// Through the shell: a program the device runs starts; of any other the
+// shell says what would be started.
+void StartFile(LPCWSTR file, LPCWSTR commandLine) {
+    SHELLEXECUTEINFOW info = {};
+    info.cbSize = sizeof(info);
+    info.hwnd = TodayWindow;
+    info.lpFile = file;
+    info.lpParameters = commandLine;
+    ShellExecuteExW(&info);
 }
 
 void StartEditor() {
@@ -52,7 +55,7 @@ bool LauncherHoldTarget(POINT at) {
 
 void LauncherHold(POINT at) {
     if (LauncherHoldTarget(at))
-        NoticeStart(LauncherConfig.SettingsIconPath, LauncherConfig.SettingsIconCmdLine);
+        StartFile(LauncherConfig.SettingsIconPath, LauncherConfig.SettingsIconCmdLine);
 }
 
 void LauncherTap(POINT at) {
@@ -87,7 +90,7 @@ void LauncherTap(POINT at) {
     for (const LauncherIcon& icon : layout.icons)
         if (Inside(icon.rect, at) || Inside(icon.nameRect, at)) {
             const ShortcutItem& item = LauncherConfig.Items[layout.group][icon.shortcut];
-            NoticeStart(item.FilePath, item.CommandLine);
+            StartFile(item.FilePath, item.CommandLine);
             return;
         }
     if (LauncherConfig.TapEmptyNextGroup != 0)

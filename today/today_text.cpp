@@ -12,8 +12,6 @@ const LPCWSTR Texts[2][TT_COUNT] = {
         u"dddd, MMMM d, yyyy",
         u"Tap here to set owner information",
         u"The launcher is not registered on this device.",
-        u"Start",
-        u"File: %s\r\nCommand line: %s\r\n(programs are not run on this host)",
         u"The settings program could not be started.",
     },
     {
@@ -21,8 +19,6 @@ const LPCWSTR Texts[2][TT_COUNT] = {
         u"yyyy'年'M'月'd'日'",
         u"ここをタップして所有者情報を設定",
         u"ランチャーはこのデバイスに未登録です。",
-        u"起動",
-        u"ファイル: %s\r\nコマンドライン: %s\r\n(このホストではプログラムを実行しません)",
         u"設定プログラムを起動できませんでした。",
     },
 };

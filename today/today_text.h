@@ -8,8 +8,6 @@ enum TodayTextId {
     TT_DATE_PICTURE,   // GetDateFormatW picture of the date line
     TT_OWNER_UNSET,    // owner line when no owner is set
     TT_NOT_REGISTERED, // in place of the launcher when its Today item is not registered
-    TT_START_CAPTION,  // caption of the notice naming what a tap would start
-    TT_START_TEXT,     // "%s" file, "%s" command line
     TT_NO_EDITOR,      // the editor cannot be started
     TT_COUNT
 };

@@ -42,11 +42,15 @@ extern const WCHAR kMenuBarClass[];
 extern const WCHAR kInputPanelClass[];
 extern const WCHAR kWaitIndicatorClass[];
 extern const WCHAR kInputMethodMenuClass[];
+extern const WCHAR kStartMenuClass[];
+extern const WCHAR kFolderViewClass[];
 LRESULT CALLBACK NavigationBarProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam);
 LRESULT CALLBACK MenuBarProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam);
 LRESULT CALLBACK InputPanelProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam);
 LRESULT CALLBACK WaitIndicatorProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam);
 LRESULT CALLBACK InputMethodMenuProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam);
+LRESULT CALLBACK StartMenuProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam);
+LRESULT CALLBACK FolderViewProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam);
 
 // Bookkeeping when windows go away.
 void ForgetDoneButton(HWND hwnd);
@@ -68,6 +72,15 @@ bool MenuBarInputMethodArrowScreenRect(HWND bar, RECT* out);
 void OpenInputMethodMenu();
 void CloseInputMethodMenu();
 bool InputMethodMenuOpen();
+
+// The Start menu under the navigation bar's Start flag.
+void OpenStartMenu();
+void CloseStartMenu();
+bool StartMenuOpen();
+
+// The folder view: folder's shortcuts and folders as large icons, in a
+// full-screen window titled title, over the active window.
+void OpenFolderView(LPCWSTR folder, LPCWSTR title);
 
 // Shows or lowers the soft keyboard (no change of the preference when it is
 // already in that state).

@@ -1,11 +1,14 @@
 // The navigation bar at the top of the screen, in the device's gradient
 // blue: the Start flag, the active window's title, the device clock (moved
 // on each minute by a background timer) and, for windows initialised with
-// the done button, the round "ok" button that sends IDOK to that window.
-// The Start flag is drawn only; it opens no Start menu.
+// the done button, the round "ok" button that sends IDOK to that window. A
+// tap on the Start flag opens the Start menu (start_menu.cpp); while it is
+// open the flag is drawn pressed and the title reads "Start".
 #include <string>
 
 #include "platform/shell/chrome.h"
+#include "platform/shell/shell_texts.h"
+#include "win32/crt.h"
 #include "win32/device.h"
 #include "win32/internal/dump.h"
 #include "win32/internal/hooks.h"
@@ -20,6 +23,8 @@ struct NavigationBar {
     HWND hwnd = nullptr;
     bool donePressed = false; // the stylus went down on the done button
     bool doneInside = false;  // ... and is still over it
+    bool flagPressed = false; // the stylus went down on the Start flag
+    bool flagInside = false;  // ... and is still over it
 };
 NavigationBar bar;
 
@@ -42,6 +47,19 @@ RECT DoneButtonRect(const ChromeMetrics& m) {
 
 bool Contains(const RECT& r, int x, int y) {
     return x >= r.left && x < r.right && y >= r.top && y < r.bottom;
+}
+
+RECT FlagRect(const ChromeMetrics& m) {
+    return RECT{0, 0, 26 * m.scale, m.navigationBarHeight};
+}
+
+// The title shown: "Start" while the Start menu is open, else the subject's.
+void TitleText(WCHAR* out, int capacity) {
+    out[0] = 0;
+    if (StartMenuOpen())
+        lstrcpynW(out, Text(ShellText::StartTitle), capacity);
+    else if (HWND subject = Subject())
+        GetWindowTextW(subject, out, capacity);
 }
 
 // The clock's timer: due when the device clock reaches the next minute.
@@ -70,7 +88,7 @@ BarLayout Layout(HDC dc, const ChromeMetrics& m, const WCHAR* clock) {
     int gap = 4 * m.scale;
     l.hasDone = SubjectHasDoneButton();
     l.done = DoneButtonRect(m);
-    l.flag = RECT{0, 0, 26 * m.scale, m.navigationBarHeight};
+    l.flag = FlagRect(m);
     // The clock keeps its place left of the done button's, shown or not.
     int clockRight = l.done.left - gap;
     int clockWidth = paint::TextWidth(dc, clock, paint::ChromeFont(11 * m.scale, false));
@@ -91,10 +109,11 @@ void Paint(HWND hwnd) {
     WCHAR clock[32] = {};
     ClockText(clock, 32);
     BarLayout l = Layout(dc, m, clock);
+    if (StartMenuOpen() || (bar.flagPressed && bar.flagInside))
+        paint::FillSolid(dc, l.flag, kPressedColor);
     paint::StartFlag(dc, l.flag, m.scale);
     WCHAR title[256] = {};
-    if (HWND subject = Subject())
-        GetWindowTextW(subject, title, 256);
+    TitleText(title, 256);
     paint::Text(dc, title, l.title, kNavigationTextColor, paint::TitleFont(title, 12 * m.scale),
                 DT_LEFT | DT_VCENTER | DT_END_ELLIPSIS);
     paint::Text(dc, clock, l.clock, kNavigationTextColor, paint::ChromeFont(11 * m.scale, false),
@@ -110,6 +129,11 @@ void Paint(HWND hwnd) {
 }
 
 void StylusDown(HWND hwnd, int x, int y) {
+    bar.flagPressed = bar.flagInside = Contains(FlagRect(CurrentMetrics()), x, y);
+    if (bar.flagPressed) {
+        InvalidateRect(hwnd, nullptr, TRUE);
+        return;
+    }
     bar.donePressed = SubjectHasDoneButton() && Contains(DoneButtonRect(CurrentMetrics()), x, y);
     bar.doneInside = bar.donePressed;
     if (bar.donePressed)
@@ -117,6 +141,14 @@ void StylusDown(HWND hwnd, int x, int y) {
 }
 
 void StylusMove(HWND hwnd, int x, int y) {
+    if (bar.flagPressed) {
+        bool inside = Contains(FlagRect(CurrentMetrics()), x, y);
+        if (inside != bar.flagInside) {
+            bar.flagInside = inside;
+            InvalidateRect(hwnd, nullptr, TRUE);
+        }
+        return;
+    }
     if (!bar.donePressed)
         return;
     bool inside = Contains(DoneButtonRect(CurrentMetrics()), x, y);
@@ -127,6 +159,14 @@ void StylusMove(HWND hwnd, int x, int y) {
 }
 
 void StylusUp(HWND hwnd, int x, int y) {
+    if (bar.flagPressed) {
+        bool open = Contains(FlagRect(CurrentMetrics()), x, y);
+        bar.flagPressed = bar.flagInside = false;
+        InvalidateRect(hwnd, nullptr, TRUE);
+        if (open)
+            OpenStartMenu();
+        return;
+    }
     if (!bar.donePressed)
         return;
     bool fire = Contains(DoneButtonRect(CurrentMetrics()), x, y) && SubjectHasDoneButton();
@@ -136,20 +176,24 @@ void StylusUp(HWND hwnd, int x, int y) {
         PostMessageW(Subject(), WM_COMMAND, MAKEWPARAM(IDOK, 0), 0);
 }
 
+std::string JsonRect(const RECT& r) {
+    return "[" + std::to_string(r.left) + "," + std::to_string(r.top) + "," +
+           std::to_string(r.right) + "," + std::to_string(r.bottom) + "]";
+}
+
 void Dump(DumpFields* fields) {
     WCHAR title[256] = {};
-    if (HWND subject = Subject())
-        GetWindowTextW(subject, title, 256);
+    TitleText(title, 256);
     fields->add("title", JsonString(title));
+    fields->add("flagRect", JsonRect(FlagRect(CurrentMetrics())));
+    fields->add("startMenu", StartMenuOpen() ? "1" : "0");
     WCHAR clock[32] = {};
     ClockText(clock, 32);
     fields->add("clock", JsonString(clock));
     bool done = SubjectHasDoneButton();
     fields->add("doneButton", done ? "1" : "0");
     if (done) {
-        RECT r = DoneButtonRect(CurrentMetrics());
-        fields->add("doneRect", "[" + std::to_string(r.left) + "," + std::to_string(r.top) + "," +
-                                    std::to_string(r.right) + "," + std::to_string(r.bottom) + "]");
+        fields->add("doneRect", JsonRect(DoneButtonRect(CurrentMetrics())));
     }
 }
 

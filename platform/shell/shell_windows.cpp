@@ -13,7 +13,8 @@ struct ChromeClass {
 const ChromeClass kChromeClasses[] = {
     {kNavigationBarClass, NavigationBarProc},     {kMenuBarClass, MenuBarProc},
     {kInputPanelClass, InputPanelProc},           {kWaitIndicatorClass, WaitIndicatorProc},
-    {kInputMethodMenuClass, InputMethodMenuProc},
+    {kInputMethodMenuClass, InputMethodMenuProc}, {kStartMenuClass, StartMenuProc},
+    {kFolderViewClass, FolderViewProc},
 };
 
 bool registered = false;
@@ -62,8 +63,10 @@ void ActiveWindowChanged(HWND active) {
         return;
     EnsureChrome();
     // A menu does not outlive the activation it was opened under.
-    if (active != lastActive)
+    if (active != lastActive) {
         CloseInputMethodMenu();
+        CloseStartMenu();
+    }
     lastActive = active;
     RefreshNavigationBar();
     RefreshMenuBars(active);

@@ -80,3 +80,29 @@ DWORD_PTR SHGetFileInfo(LPCWSTR path, DWORD attributes, SHFILEINFOW* info, UINT 
 UINT ExtractIconExW(LPCWSTR file, int index, HICON* large, HICON* small, UINT count);
 // A Windows .bmp file as a bitmap; nullptr for anything else.
 HBITMAP SHLoadDIBitmap(LPCWSTR file);
+
+// ---- starting files ------------------------------------------------------------
+#define SEE_MASK_NOCLOSEPROCESS 0x00000040
+#define SEE_MASK_FLAG_NO_UI 0x00000400
+#define SE_ERR_NOASSOC 31
+
+struct SHELLEXECUTEINFOW {
+    DWORD cbSize;
+    ULONG fMask;
+    HWND hwnd;
+    LPCWSTR lpVerb;
+    LPCWSTR lpFile;
+    LPCWSTR lpParameters;
+    LPCWSTR lpDirectory;
+    int nShow;
+    HINSTANCE hInstApp;
+};
+#define SHELLEXECUTEINFO SHELLEXECUTEINFOW
+// Opens lpFile with lpParameters; a shortcut (.lnk) opens its target with
+// its arguments (lpParameters, when given, replace them). A program the
+// device runs (CreateProcessW) is started: TRUE, hInstApp above 32. Any
+// other file is named in a notice owned by hwnd, since this host runs no
+// device program (none with SEE_MASK_FLAG_NO_UI): FALSE, hInstApp
+// SE_ERR_NOASSOC, ERROR_NOT_SUPPORTED. The verb, folder and show state are
+// not used.
+BOOL ShellExecuteExW(SHELLEXECUTEINFOW* info);
