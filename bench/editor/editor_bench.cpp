@@ -17,8 +17,8 @@
 #include <string>
 #include <vector>
 
-#include "bench/editor/icon_strip_peer.h"
 #include "bench/support/growth.h"
+#include "bench/support/icon_strip_peer.h"
 #include "bench/support/interleaved.h"
 #include "bench/support/run_quiet.h"
 #include "bench/support/scratch_dir.h"
