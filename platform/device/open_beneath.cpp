@@ -196,13 +196,14 @@ int OpenBeneath(const Confinement& base, const std::string& relative, int flags,
                 continue; // a rename raced the walk of ".."
             if (errno == ENOSYS)
                 kernelLacksOpenat2 = true;
-            else if (errno != EXDEV)
+            else if (errno != EXDEV && errno != EPERM)
                 return -1;
             break;
         }
     }
     // The walk: also for an absolute link the kernel refused (EXDEV), which
-    // may lead back inside.
+    // may lead back inside, and where a sandbox refuses openat2 itself
+    // (EPERM; a file that refuses the open refuses the walk's too).
     for (int attempt = 0; attempt < kMaxLinks; ++attempt) {
         PathEnd end;
         if (ResolveBeneath(base, relative, true, &end) != 0)
