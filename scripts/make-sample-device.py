@@ -10,6 +10,7 @@ Everything is generated here; run it again to rebuild the folder:
 import os
 import shutil
 import struct
+import subprocess
 import sys
 
 # ---- images ------------------------------------------------------------------
@@ -342,6 +343,32 @@ def registry():
     return out.encode("utf-16-le")
 
 
+# ---- a font of the device's own -------------------------------------------------
+
+# The host's DejaVu Serif (fonts-dejavu-core), renamed "Device Serif" (the
+# same length) as its licence asks of a changed copy: a family that only the
+# device has, to show the device's own fonts in the Language page's list.
+FONT_NOTICE = """\\Windows\\DeviceSerif.ttf is DejaVu Serif renamed "Device Serif".
+
+Copyright (c) 2003 by Bitstream, Inc. All Rights Reserved.
+Bitstream Vera is a trademark of Bitstream, Inc.
+DejaVu changes are in public domain.
+
+Its licence (Bitstream Vera) is in packaging/copyright of korvane-setup.
+"""
+
+
+def device_serif():
+    path = subprocess.run(["fc-match", "-f", "%{file}", "DejaVu Serif"], check=True,
+                          capture_output=True, text=True).stdout
+    with open(path, "rb") as f:
+        data = f.read()
+    for old, new in (("DejaVu Serif", "Device Serif"),):
+        data = data.replace(old.encode("ascii"), new.encode("ascii"))
+        data = data.replace(old.encode("utf-16-be"), new.encode("utf-16-be"))
+    return data
+
+
 # ---- the folder ----------------------------------------------------------------
 
 def host(root, device_path):
@@ -381,6 +408,8 @@ def write_readme(out):
         "arrow1-3.bmp (18x18, 24-bit, magenta background), star.ico (32x32 and 16x16).",
         "Hidden: " + ", ".join("`%s`" % p for p in HIDDEN) + ".",
         "`\\Windows\\Korvane.dat`: version 1205, English, shortcuts in groups Main and Tools.",
+        "`\\Windows\\DeviceSerif.ttf`: a font of the device's own, DejaVu Serif renamed",
+        "\"Device Serif\" (notice in `\\Windows\\DeviceSerif.txt`).",
         "",
     ]
     with open(os.path.join(out, "README.md"), "w", newline="\n") as f:
@@ -409,6 +438,8 @@ def main():
     write(root, "\\My Documents\\Skins\\star.ico",
           ico_file([(32, icon_image("diamond", 11, 32)), (16, icon_image("diamond", 11, 16))]))
     write(root, "\\Windows\\Korvane.dat", settings_file())
+    write(root, "\\Windows\\DeviceSerif.ttf", device_serif())
+    write(root, "\\Windows\\DeviceSerif.txt", FONT_NOTICE.replace("\n", "\r\n").encode("ascii"))
     with open(os.path.join(out, "registry.reg"), "wb") as f:
         f.write(registry())
     write_readme(out)
