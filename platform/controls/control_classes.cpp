@@ -29,6 +29,7 @@ const ControlClass kControlClasses[] = {
     {WC_TABCONTROLW, TabControlProc, kRecordBytes, NoticeFamily::Notify, 0x1300, 0x13FF},
 };
 
+#ifndef NDEBUG
 const ControlClass* ClassOf(HWND hwnd) {
     WCHAR name[64];
     if (GetClassNameW(hwnd, name, 64) == 0)
@@ -38,6 +39,7 @@ const ControlClass* ClassOf(HWND hwnd) {
             return &c;
     return nullptr;
 }
+#endif
 
 } // namespace
 
