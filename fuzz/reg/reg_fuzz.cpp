@@ -1,6 +1,6 @@
 // The registry file parser: any bytes either fail cleanly or give a tree
-// whose text reads back into the same tree (same keys, values, types and
-// bytes, in the same order).
+// within the registry's limits (name lengths, depth) whose text reads back
+// into the same tree (same keys, values, types and bytes, in the same order).
 #include <cstdint>
 #include <cstdlib>
 #include <string>
@@ -9,7 +9,10 @@
 
 namespace {
 
-void Dump(const kv::device::RegKey& key, std::string* out) {
+void Dump(const kv::device::RegKey& key, size_t depth, std::string* out) {
+    if (depth > kv::device::kMaxKeyDepth ||
+        (depth > 0 && key.name.size() > kv::device::kMaxKeyName))
+        std::abort();
     auto units = [out](const std::u16string& s) {
         *out += std::to_string(s.size()) + ":";
         for (char16_t c : s) {
@@ -19,20 +22,22 @@ void Dump(const kv::device::RegKey& key, std::string* out) {
     };
     units(key.name);
     for (const kv::device::RegValue& value : key.values) {
+        if (value.name.size() > kv::device::kMaxValueName)
+            std::abort();
         units(value.name);
         *out += std::to_string(value.type) + "/" + std::to_string(value.data.size()) + ":";
         out->append(value.data.begin(), value.data.end());
     }
     *out += "{";
     for (const auto& sub : key.subkeys)
-        Dump(*sub, out);
+        Dump(*sub, depth + 1, out);
     *out += "}";
 }
 
 std::string Dump(const kv::device::RegTree& tree) {
     std::string out;
     for (const auto& root : tree.roots)
-        Dump(*root, &out);
+        Dump(*root, 0, &out);
     return out;
 }
 

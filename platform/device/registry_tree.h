@@ -30,8 +30,9 @@ uint32_t HashNoCase(const std::u16string& name);
 // Positions in a list of names (a key's subkeys or its values), found by
 // name ignoring case in constant time: an open-addressed table of each
 // name's hash and position, made once the list outgrows a few names (a
-// shorter list is searched in turn). Adding at the end is constant time;
-// any other change of the list rebuilds the table from its own hashes.
+// shorter list is searched in turn). Adding at the end takes constant time
+// (amortized); a removal rebuilds the table from the hashes it holds, a list
+// replaced whole is hashed anew.
 class NameIndex {
   public:
     static constexpr size_t kNone = SIZE_MAX;
