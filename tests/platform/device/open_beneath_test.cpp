@@ -12,6 +12,8 @@
 #include <string>
 
 #include "tests/support/temp_device.h"
+#include "win32/crt.h"
+#include "win32/device.h"
 #include "win32/internal/device_open.h"
 
 using kv::device::Confinement;
@@ -140,3 +142,56 @@ TEST_P(KernelResolution, APathEndIsTheFolderOfWhatItsLinksLeadTo) {
 
 INSTANTIATE_TEST_SUITE_P(OpenBeneath, KernelResolution, ::testing::Values(true, false),
                          [](const auto& info) { return info.param ? "Kernel" : "Walk"; });
+
+// A folder swapped, over and over, with a link to a folder outside while
+// it is listed, and while files in it are deleted, written and moved:
+// nothing outside is ever listed or touched.
+TEST(OpenBeneathRaces, AFolderSwappedForALinkOutLeadsNowhereOutside) {
+    TempDevice device;
+    std::string outside = device.Dir() + "/outside";
+    std::filesystem::create_directories(outside);
+    auto plant = [&] {
+        for (const char* name : {"a.txt", "secret.txt"})
+            std::ofstream(outside + "/" + name) << "outside";
+    };
+    plant();
+    device.WriteFile("\\Docs\\a.txt", "inside");
+    std::string docs = device.Host("\\Docs"), swap = device.Host("\\Swap");
+    ASSERT_EQ(symlink(outside.c_str(), swap.c_str()), 0);
+    pid_t swapper = fork();
+    if (swapper == 0)
+        for (;;)
+            renameat2(AT_FDCWD, docs.c_str(), AT_FDCWD, swap.c_str(), RENAME_EXCHANGE);
+    int listedOutside = 0, inside = 0;
+    for (int i = 0; i < 3000; ++i) {
+        WIN32_FIND_DATAW found;
+        HANDLE search = FindFirstFileW(u"\\Docs\\*", &found);
+        if (search != INVALID_HANDLE_VALUE) {
+            do {
+                listedOutside += std::u16string(found.cFileName) == u"secret.txt";
+            } while (FindNextFileW(search, &found));
+            FindClose(search);
+        }
+        DeleteFileW(u"\\Docs\\a.txt");
+        if (FILE* f = _wfopen(u"\\Docs\\a.txt", u"wb")) {
+            std::fputs("written", f);
+            std::fclose(f);
+        }
+        MoveFileExW(u"\\Docs\\a.txt", u"\\Docs\\b.txt", 0);
+        MoveFileExW(u"\\Docs\\b.txt", u"\\Docs\\a.txt", 0);
+        inside +=
+            std::filesystem::exists(docs + "/a.txt") || std::filesystem::exists(swap + "/a.txt");
+    }
+    kill(swapper, SIGKILL);
+    waitpid(swapper, nullptr, 0);
+    EXPECT_EQ(listedOutside, 0);
+    std::vector<std::string> names;
+    for (const auto& e : std::filesystem::directory_iterator(outside))
+        names.push_back(e.path().filename().string());
+    std::sort(names.begin(), names.end());
+    EXPECT_EQ(names, (std::vector<std::string>{"a.txt", "secret.txt"}));
+    std::ifstream in(outside + "/a.txt");
+    std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    EXPECT_EQ(text, "outside");
+    EXPECT_GT(inside, 0) << "the device's own folder was reached between the swaps";
+}
