@@ -14,6 +14,7 @@
 #include <unordered_map>
 
 #include "platform/gdi/device_fonts.h"
+#include "platform/gdi/font_substitutes.h"
 #include "platform/gdi/gdi_state.h"
 #include "platform/gdi/text_probe.h"
 #include "win32/internal/utf8.h"
@@ -26,12 +27,17 @@ namespace {
 const char* const kExtraFontFolders[] = {"/usr/share/wine/fonts"};
 const char kDefaultFace[] = "Tahoma";
 
-// A font map on the platform's fonts; subpixel (ClearType) leaves out the
-// faces' embedded bitmaps (Tahoma's, below 17 pixels), so that its outlines
-// are smoothed at every size, while the other renderings keep them, crisp.
-void WithoutEmbeddedBitmaps(FcPattern* pattern, gpointer) {
-    FcPatternDel(pattern, FC_EMBEDDED_BITMAP);
-    FcPatternAddBool(pattern, FC_EMBEDDED_BITMAP, FcFalse);
+// A font map on the platform's fonts (SubstituteForDevice says what it asks
+// beyond a request); subpixel for ClearType's.
+struct FontMapKind {
+    PangoFontMap* map;
+    bool subpixel;
+};
+
+void Substitute(FcPattern* pattern, gpointer data) {
+    auto* kind = static_cast<FontMapKind*>(data);
+    SubstituteForDevice(pattern, pango_fc_font_map_get_config(PANGO_FC_FONT_MAP(kind->map)),
+                        kind->subpixel);
 }
 
 PangoFontMap* NewFontMap(bool subpixel) {
@@ -41,9 +47,8 @@ PangoFontMap* NewFontMap(bool subpixel) {
         FcConfigAppFontAddDir(config, reinterpret_cast<const FcChar8*>(folder));
     pango_fc_font_map_set_config(PANGO_FC_FONT_MAP(m), config);
     FcConfigDestroy(config); // the font map holds its own reference
-    if (subpixel)
-        pango_fc_font_map_set_default_substitute(PANGO_FC_FONT_MAP(m), WithoutEmbeddedBitmaps,
-                                                 nullptr, nullptr);
+    pango_fc_font_map_set_default_substitute(PANGO_FC_FONT_MAP(m), Substitute,
+                                             new FontMapKind{m, subpixel}, nullptr);
     return m;
 }
 

@@ -272,6 +272,37 @@ TEST(GdiFonts, ClearTypeIsSubpixelAtEverySizeAndSmallPlainTextStaysCrisp) {
     }
 }
 
+// Tahoma Bold is bold at every size: from its bitmaps where it has them,
+// from its outlines made bold elsewhere (its outlines alone are regular).
+TEST(GdiFonts, TahomaBoldIsBoldAtEverySize) {
+    auto ink = [](int pixels, int weight, BYTE quality) {
+        LOGFONTW lf{};
+        lf.lfHeight = -pixels;
+        lf.lfWeight = weight;
+        lf.lfQuality = quality;
+        std::u16string(u"Tahoma").copy(lf.lfFaceName, 6);
+        HFONT font = CreateFontIndirectW(&lf);
+        Canvas c(400, 80);
+        SelectObject(c.dc, font);
+        SetBkMode(c.dc, TRANSPARENT);
+        ExtTextOutW(c.dc, 2, 2, 0, nullptr, u"Options ok", 10, nullptr);
+        long darkness = 0;
+        for (int y = 0; y < 80; ++y)
+            for (int x = 0; x < 400; ++x) {
+                COLORREF p = c.at(x, y);
+                darkness += 3 * 255 - GetRValue(p) - GetGValue(p) - GetBValue(p);
+            }
+        SelectObject(c.dc, GetStockObject(SYSTEM_FONT));
+        DeleteObject(font);
+        return darkness;
+    };
+    for (BYTE quality : {BYTE(ANTIALIASED_QUALITY), BYTE(CLEARTYPE_QUALITY)})
+        for (int pixels : {8, 9, 10, 11, 12, 13, 14, 15, 16, 17, 22, 26, 32}) {
+            SCOPED_TRACE(std::to_string(pixels) + " px, quality " + std::to_string(quality));
+            EXPECT_GT(ink(pixels, FW_BOLD, quality) * 100, ink(pixels, FW_NORMAL, quality) * 118);
+        }
+}
+
 TEST(GdiFonts, TahomaResolvesToTheRealTahomaFace) {
     Font font(-12);
     auto faces = kv::gdi::ResolvedFaces(font.handle, u"Tahoma", 6);
