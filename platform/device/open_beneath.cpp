@@ -1,6 +1,7 @@
 // Opening beneath a held folder: openat2 first, the walk of one name at a
-// time where the kernel lacks it (ENOSYS) or refused an absolute link, which
-// the walk follows only when it leads back inside.
+// time where the kernel lacks it (ENOSYS), a sandbox refuses it (EPERM), or
+// it refused an absolute link (EXDEV), which the walk follows only when it
+// leads back inside.
 #include <fcntl.h>
 #include <linux/openat2.h>
 #include <sys/stat.h>
