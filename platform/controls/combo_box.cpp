@@ -290,7 +290,7 @@ void Paint(ComboBox& cb) {
                                      : focused ? COLOR_HIGHLIGHTTEXT
                                                : COLOR_WINDOWTEXT));
         RECT text{field.left + inset, field.top, field.right - inset, field.bottom};
-        DrawCellText(dc, CurrentText(cb), text, DT_LEFT);
+        DrawCellText(dc, CurrentText(cb), text, DT_LEFT, Overflow::Clip);
         SelectObject(dc, oldFont);
     }
     // Flat, as the device draws it: a one-pixel frame around field and

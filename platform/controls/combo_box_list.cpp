@@ -100,7 +100,7 @@ void Paint(ComboBox& cb) {
         }
         SetTextColor(dc, GetSysColor(hot ? COLOR_HIGHLIGHTTEXT : COLOR_WINDOWTEXT));
         RECT text{row.left + pad, row.top, row.right - pad, row.bottom};
-        DrawCellText(dc, cb.items[static_cast<size_t>(index)].text, text, DT_LEFT);
+        DrawCellText(dc, cb.items[static_cast<size_t>(index)].text, text, DT_LEFT, Overflow::Clip);
     }
     if (layout.hasBar) {
         DrawScrollBar(dc, layout.bar);

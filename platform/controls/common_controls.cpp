@@ -72,12 +72,13 @@ bool StartsWithNoCase(const std::u16string& text, const std::u16string& prefix) 
     return lstrcmpiW(head.c_str(), prefix.c_str()) == 0;
 }
 
-void DrawCellText(HDC dc, const std::u16string& text, RECT r, UINT align) {
+void DrawCellText(HDC dc, const std::u16string& text, RECT r, UINT align, Overflow overflow) {
     if (text.empty() || r.right <= r.left) {
         return;
     }
     DrawTextW(dc, text.c_str(), static_cast<int>(text.size()), &r,
-              align | DT_SINGLELINE | DT_VCENTER | DT_NOPREFIX | DT_END_ELLIPSIS);
+              align | DT_SINGLELINE | DT_VCENTER | DT_NOPREFIX |
+                  (overflow == Overflow::Ellipsis ? DT_END_ELLIPSIS : 0));
 }
 
 void DrawArrow(HDC dc, const RECT& r, int direction, COLORREF color) {

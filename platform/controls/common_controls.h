@@ -35,8 +35,13 @@ std::u16string TextOf(LPCWSTR s);
 // Whether text begins with prefix, ignoring case as lstrcmpiW does.
 bool StartsWithNoCase(const std::u16string& text, const std::u16string& prefix);
 
+// How a cell shows a text longer than its room: ending in "…" (list views,
+// headers, tabs), or cut at the edge (list boxes, a combo box and its list,
+// as the device's).
+enum class Overflow { Ellipsis, Clip };
 // Draws text in r, vertically centred, clipped, with the DT_* alignment.
-void DrawCellText(HDC dc, const std::u16string& text, RECT r, UINT align);
+void DrawCellText(HDC dc, const std::u16string& text, RECT r, UINT align,
+                  Overflow overflow = Overflow::Ellipsis);
 // A small filled triangle pointing the way given (VK_UP, VK_DOWN, VK_LEFT, VK_RIGHT).
 void DrawArrow(HDC dc, const RECT& r, int direction, COLORREF color);
 

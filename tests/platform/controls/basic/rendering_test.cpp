@@ -158,6 +158,43 @@ TEST_F(RenderingTest, CaretAfterTheLastLetterLeavesItWhole) {
     }
 }
 
+// A combo box cuts a long entry at its edge, as the device's list boxes do,
+// where a list view ends it in "…": the last letters before the edge stand
+// full height (the stems of H), not as dots on the baseline.
+TEST_F(RenderingTest, AComboBoxCutsALongEntryAtItsEdge) {
+    HWND combo = Create(WC_COMBOBOXW, u"", CBS_DROPDOWNLIST | WS_VISIBLE, 10, 10, 100, 100, 103);
+    SendMessageW(combo, CB_ADDSTRING, 0,
+                 reinterpret_cast<LPARAM>(u"HHHHHHHHHHHHHHHHHHHHHHHHHHHHHH"));
+    SendMessageW(combo, CB_SETCURSEL, 0, 0);
+    PaintAll();
+    const kv::Pixmap& screen = kv::gdi::ComposeScreen();
+    RECT r;
+    GetWindowRect(combo, &r);
+    int button = GetSystemMetrics(SM_CXVSCROLL);
+    auto dark = [&](LONG x, LONG y) {
+        uint32_t p = screen.at(int(x), int(y));
+        return ((p >> 16) & 0xFF) + ((p >> 8) & 0xFF) + (p & 0xFF) < 3 * 128;
+    };
+    // The last column of text left of the button (past the frame's inset).
+    LONG end = r.right - button - 3;
+    while (end > r.left) {
+        bool ink = false;
+        for (LONG y = r.top + 2; y < r.bottom - 2; ++y)
+            ink |= dark(end, y);
+        if (ink)
+            break;
+        --end;
+    }
+    int rows = 0;
+    for (LONG y = r.top + 2; y < r.bottom - 2; ++y) {
+        bool ink = false;
+        for (LONG x = end - 5; x <= end; ++x)
+            ink |= dark(x, y);
+        rows += ink;
+    }
+    EXPECT_GE(rows, 6) << "the entry ends in dots, not cut";
+}
+
 // A multi-line box's first line keeps clear of the top border.
 TEST_F(RenderingTest, MultiLineTextStaysInsideItsPadding) {
     HWND edit = Create(u"EDIT", u"MMMM", WS_VISIBLE | WS_BORDER | ES_MULTILINE | ES_READONLY, 10,
