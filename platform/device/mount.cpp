@@ -35,10 +35,16 @@ bool Mount(const std::string& hostDir) {
     while (dirText.size() > 1 && dirText.back() == '/')
         dirText.pop_back();
     std::string root = dirText + "/root";
-    std::filesystem::create_directories(root, ec);
+    // A missing root is made; a link there is never made real where it leads.
     struct stat st;
+    bool linked = lstat(root.c_str(), &st) == 0 && S_ISLNK(st.st_mode);
+    if (!linked)
+        std::filesystem::create_directories(root, ec);
     if (stat(root.c_str(), &st) != 0 || !S_ISDIR(st.st_mode)) {
-        std::fprintf(stderr, "korvane-setup: cannot make the device folder %s\n", root.c_str());
+        std::fprintf(stderr,
+                     linked ? "korvane-setup: %s is a link to no folder\n"
+                            : "korvane-setup: cannot make the device folder %s\n",
+                     root.c_str());
         return false;
     }
     // A root that is a link may lead elsewhere inside the device folder,

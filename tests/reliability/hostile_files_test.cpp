@@ -480,20 +480,31 @@ TEST(HostileRoot, ARootThatLeadsOutIsNoDevice) {
     std::filesystem::create_directories(dir);
     Spit(outside + "/Windows/Korvane.dat", "the user's own file");
     ASSERT_EQ(symlink(outside.c_str(), (dir + "/root").c_str()), 0);
+    // And one whose root is a link to a folder not made yet.
+    std::string dangling = scratch / "dangling", unmade = scratch / "unmade";
+    std::filesystem::create_directories(dangling);
+    ASSERT_EQ(symlink(unmade.c_str(), (dangling + "/root").c_str()), 0);
     Spit(scratch / "steps", "tap 1\n");
-    for (const char* program : {KORVANE_SETUP, KORVANE_TODAY}) {
-        SCOPED_TRACE(program);
-        pid_t pid = StartProgram({"--device", dir, "--script", scratch / "steps"}, scratch / "err",
-                                 nullptr, program);
-        int code = WaitForExit(pid, 20s);
-        if (code == -1)
-            KillAndReap(pid);
-        EXPECT_NE(code, 0);
-        EXPECT_NE(code, -1);
-        EXPECT_NE(Slurp(scratch / "err").find("leads out of the device folder"), std::string::npos)
-            << Slurp(scratch / "err");
-    }
+    struct Device {
+        std::string dir;
+        const char* said;
+    } devices[] = {{dir, "is a link that leads out of the device folder"},
+                   {dangling, "is a link to no folder"}};
+    for (const Device& device : devices)
+        for (const char* program : {KORVANE_SETUP, KORVANE_TODAY}) {
+            SCOPED_TRACE(device.dir + " " + program);
+            pid_t pid = StartProgram({"--device", device.dir, "--script", scratch / "steps"},
+                                     scratch / "err", nullptr, program);
+            int code = WaitForExit(pid, 20s);
+            if (code == -1)
+                KillAndReap(pid);
+            EXPECT_NE(code, 0);
+            EXPECT_NE(code, -1);
+            EXPECT_NE(Slurp(scratch / "err").find(device.said), std::string::npos)
+                << Slurp(scratch / "err");
+        }
     EXPECT_EQ(Slurp(outside + "/Windows/Korvane.dat"), "the user's own file");
+    EXPECT_FALSE(std::filesystem::exists(unmade)) << "nothing made where the link leads";
     std::vector<std::string> names;
     for (const auto& e : std::filesystem::directory_iterator(outside + "/Windows"))
         names.push_back(e.path().filename().string());
