@@ -40,6 +40,15 @@
 #define IDD_PAGE_SKIN2 127
 #define IDD_PAGE_IMPORT 130
 
+// The Today screen: its menu bar with two soft keys, their texts and
+// commands, and the owner information dialog.
+#define IDR_TODAY_MENUBAR 151
+#define IDS_TODAY_CALENDAR 41008
+#define IDS_TODAY_CONTACTS 41009
+#define IDM_TODAY_CALENDAR 41108
+#define IDM_TODAY_CONTACTS 41109
+#define IDD_OWNER_INFO 152
+
 // Pickers.
 #define IDD_FILE_CHOOSER 104
 #define IDD_ICON_CHOOSER 138
@@ -237,3 +246,11 @@
 #define IDC_ICON_ZERO 1038
 #define IDC_ICON_CHECK 1039
 #define IDC_ICON_PATH_LABEL 1079
+
+// The owner information dialog (152).
+#define IDC_OWNER_NAME 1601
+#define IDC_OWNER_COMPANY 1602
+#define IDC_OWNER_TELEPHONE 1603
+#define IDC_OWNER_NAME_LABEL 1604
+#define IDC_OWNER_COMPANY_LABEL 1605
+#define IDC_OWNER_TELEPHONE_LABEL 1606

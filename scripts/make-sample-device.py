@@ -112,6 +112,31 @@ def gradient(width, height, top, bottom):
     return bmp_24(width, height, pixel)
 
 
+def today_theme(width, height):
+    """The Today screen's theme picture: a pale sky fading to white, two soft
+    blue waves across its lower half and a faint sun at the top right."""
+    import math
+
+    def mix(a, b, t):
+        return tuple(int(round(x + (y - x) * t)) for x, y in zip(a, b))
+
+    sky, white, wave = (196, 216, 244), (250, 252, 255), (120, 160, 224)
+
+    def pixel(x, y):
+        u, v = x / (width - 1), y / (height - 1)
+        colour = mix(sky, white, min(1.0, v / 0.55)) if v < 0.55 else mix(white, sky, (v - 0.55) / 0.45 * 0.6)
+        for phase, level, strength in ((0.0, 0.70, 0.35), (1.7, 0.82, 0.5)):
+            crest = level + 0.035 * math.sin(u * 2 * math.pi * 1.2 + phase)
+            if v > crest:
+                depth = min(1.0, (v - crest) / 0.08)
+                colour = mix(colour, wave, strength * depth * (1.0 - 0.5 * v))
+        dx, dy = u - 0.82, (v - 0.12) * height / width
+        glow = max(0.0, 1.0 - math.hypot(dx, dy) / 0.22)
+        return mix(colour, (255, 246, 214), 0.8 * glow * glow)
+
+    return bmp_24(width, height, pixel)
+
+
 def ico_file(images):
     """A .ico file of (size, image bytes) pairs."""
     out = struct.pack("<HHH", 0, 1, len(images))
@@ -255,6 +280,9 @@ SHORTCUTS = [
     ("\\Windows\\Start Menu\\Internet Explorer.lnk", "\\Windows\\iexplore.exe", ""),
     ("\\Windows\\Start Menu\\Programs\\Notes.lnk", "\\Program Files\\Notes\\notes.exe", ""),
     ("\\Windows\\Start Menu\\Programs\\Tasks.lnk", "\\Windows\\tasks.exe", ""),
+    # The settings editor, as its installer leaves it: a program the front
+    # end installs on the device, so the Start menu's Programs starts it.
+    ("\\Windows\\Start Menu\\Programs\\Korvane Setup.lnk", "\\Windows\\korvane-setup.exe", ""),
     ("\\Windows\\Start Menu\\Programs\\Games\\Solitaire.lnk", "\\Windows\\solitare.exe", ""),
     ("\\Windows\\Start Menu\\Settings\\Control Panel.lnk", "\\Windows\\ctlpnl.exe", "cplmain.cpl"),
     ("\\Windows\\Start Menu\\Programs\\Accessories\\My.Calc.lnk", "\\Windows\\calc.exe", ""),
@@ -279,16 +307,36 @@ SETTINGS_SHORTCUTS = {
 }
 
 
-def settings_file():
+# The launcher's pixel settings for the default screen, 480 x 640 at 192 dpi,
+# and for 240 x 320 at 96 dpi (noted in the README): the font is in points
+# and so follows the screen, the tabs, icons and margins are in pixels.
+SCREEN_VALUES = {
+    "480x640": {"LauncherHeight": 160, "TabWidth": 88, "margin": 2, "IconSize": 32,
+                "IconNameWidth": 140, "IconNameHeight": 28},
+    "240x320": {"LauncherHeight": 80, "TabWidth": 39, "margin": 1, "IconSize": 16,
+                "IconNameWidth": 70, "IconNameHeight": 14},
+}
+# The groups shown: those the sample fills and two more, as many as fit whole
+# on the tab strip of either screen.
+SHOWN_GROUPS = 4
+
+
+def settings_file(screen="480x640"):
     """\\Windows\\Korvane.dat in the version-1205 format, in English."""
-    header = [100, 2, 0, 0, 1, 1, 35, 1, 0, 1, 0, "", "", 1, 1, 0, 1, 1, 0, 9, "Tahoma"]
+    v = SCREEN_VALUES[screen]
+    header = [v["LauncherHeight"], 2, 0, 0, 1, 1, v["TabWidth"], 1, 0, 1, 0, "", "", 1, 1, 0, 1,
+              1, 0, 9, "Tahoma"]
     lines = ["\ufeff", "Korvane", "1205", "1855"] + [str(v) for v in header] + ["1855", "8", "19"]
+    m = v["margin"]
     for g, name in enumerate(GROUP_NAMES):
-        group = [name, 1, 1, 1, 1, 1, 1, 1, 16, 0, 70, 0, 14, "", 0, "", "", "", "",
+        group = [name, 1 if g < SHOWN_GROUPS else 0, m, m, m, m, m, m, v["IconSize"], 0,
+                 v["IconNameWidth"], 0, v["IconNameHeight"], "", 0, "", "", "", "",
                  "\\Windows\\Start Menu"]
         if g == 0:
-            group[13] = "\\My Documents\\Skins\\back.bmp"
             group[15] = "\\My Documents\\Skins\\setting.bmp"
+        if g == 1:
+            group[13] = "\\My Documents\\Skins\\back.bmp"
+            group[14] = 1
         items = SETTINGS_SHORTCUTS.get(g, [])
         lines += [str(v) for v in group] + [str(len(items))]
         for item in items:
@@ -407,9 +455,38 @@ def write_readme(out):
         "Bitmaps in `\\My Documents\\Skins`: back.bmp (240x36, 24-bit), setting.bmp and",
         "arrow1-3.bmp (18x18, 24-bit, magenta background), star.ico (32x32 and 16x16).",
         "Hidden: " + ", ".join("`%s`" % p for p in HIDDEN) + ".",
-        "`\\Windows\\Korvane.dat`: version 1205, English, shortcuts in groups Main and Tools.",
+        "`\\Windows\\Korvane.dat`: version 1205, English, shortcuts in groups Main and Tools;",
+        "groups Main to Games shown; Tools has its own background (back.bmp, stretched),",
+        "Main shows the Today screen's theme.",
         "`\\Windows\\DeviceSerif.ttf`: a font of the device's own, DejaVu Serif renamed",
         "\"Device Serif\" (notice in `\\Windows\\DeviceSerif.txt`).",
+        "`\\Windows\\tdywater.bmp`: the Today screen's theme picture (240x268, 24-bit, drawn",
+        "by this script), stretched over the Today screen of either screen; a `WallFile`",
+        "value under `HKEY_CURRENT_USER\\Software\\Microsoft\\Today` naming another .bmp",
+        "takes its place.",
+        "",
+        "## Which values suit which screen",
+        "",
+        "The launcher's font is in points (`FontSize` 9), so it follows the screen's dpi;",
+        "its tab width, icon size, margins and heights are pixels, so a screen of twice the",
+        "dpi wants them doubled. The settings file is made for the default screen,",
+        "480 x 640 at 192 dpi; for 240 x 320 at 96 dpi set the values of the second",
+        "column (`scripts/make-sample-device.py` holds both as `SCREEN_VALUES`):",
+        "",
+        "| Setting | 480 x 640 (in the file) | 240 x 320 |",
+        "|---|---|---|",
+    ]
+    small = SCREEN_VALUES["240x320"]
+    for key, value in SCREEN_VALUES["480x640"].items():
+        name = "HMargin, VMargin, Win*Margin" if key == "margin" else key
+        lines.append("| `%s` | %d | %d |" % (name, value, small[key]))
+    lines += [
+        "",
+        "At either screen the four shown tabs read whole (none ends in \"\u2026\"): at",
+        "480 x 640 the four 88-pixel tabs fit between the settings icon and the arrows; at",
+        "240 x 320 with 39-pixel tabs they do too. With the 480 x 640 values on the small",
+        "screen the tab strip shows the tab on show and as much of the next as fits, and",
+        "the icons are twice the size the launcher is used to there.",
         "",
     ]
     with open(os.path.join(out, "README.md"), "w", newline="\n") as f:
@@ -430,6 +507,7 @@ def main():
     write(root, "\\Windows\\Start Menu\\Programs\\desktop.ini",
           b"[.ShellClassInfo]\r\nLocalizedResourceName=Programs\r\n")
     write(root, "\\My Documents\\Readme.txt", b"Sample device of korvane-setup.\r\n")
+    write(root, "\\Windows\\tdywater.bmp", today_theme(240, 268))
     write(root, "\\My Documents\\Skins\\back.bmp", gradient(240, 36, (40, 60, 140), (160, 190, 240)))
     write(root, "\\My Documents\\Skins\\setting.bmp", small_bitmap("cross", (64, 64, 64)))
     write(root, "\\My Documents\\Skins\\arrow1.bmp", small_bitmap("triangle", (0, 96, 192)))

@@ -90,13 +90,22 @@ void DumpLauncher(HWND hwnd, kv::DumpFields* fields) {
     j += ",\"menuBar\":" + (layout.menuBar ? JsonRect(layout.menuBarRect, o) : "null");
     j += ",\"line\":" + (layout.menuBar ? JsonRect(layout.lineRect, o) : "null");
     j += ",\"tabs\":[";
+    HDC dc = GetDC(hwnd);
+    HGDIOBJ oldFont = SelectObject(dc, LauncherItem.font);
     for (size_t i = 0; i < layout.tabs.size(); i++) {
         const LauncherTab& t = layout.tabs[i];
+        const Text256& name = LauncherConfig.Groups[t.group].groupname;
+        // Whether the name reads whole in its tab (else it ends in "...").
+        SIZE size = {};
+        GetTextExtentPoint32W(dc, name, lstrlenW(name), &size);
+        bool fits = size.cx <= t.rect.right - t.rect.left - 2 * LAUNCHER_TAB_TEXT_INSET;
         j += (i ? "," : "") + std::string("{\"rect\":") + JsonRect(t.rect, o) +
-             ",\"text\":" + kv::JsonString(LauncherConfig.Groups[t.group].groupname) +
-             ",\"group\":" + Number(t.group) + ",\"selected\":" + (t.selected ? "true" : "false") +
-             "}";
+             ",\"text\":" + kv::JsonString(name) + ",\"group\":" + Number(t.group) +
+             ",\"selected\":" + (t.selected ? "true" : "false") +
+             ",\"fits\":" + (fits ? "true" : "false") + "}";
     }
+    SelectObject(dc, oldFont);
+    ReleaseDC(hwnd, dc);
     j += "],\"settingsIcon\":";
     j += layout.settingsIcon ? "{\"rect\":" + JsonRect(layout.settingsRect, o) +
                                    ",\"bitmap\":" + kv::JsonString(g.settingbmpfile) + "}"

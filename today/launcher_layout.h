@@ -19,6 +19,8 @@ enum LauncherArrow {
 
 // Bitmap icons of the menu bar are this size (settings icon, arrows).
 #define LAUNCHER_BUTTON_SIZE 18
+// A tab's name keeps this far from either side of its tab.
+#define LAUNCHER_TAB_TEXT_INSET 2
 
 struct LauncherTab {
     RECT rect;

@@ -4,13 +4,13 @@
 #include "config/today_height.h"
 #include "resources/resource_ids.h"
 #include "today/launcher_item.h"
+#include "today/today_theme.h"
 #include "win32/internal/file_caches.h"
 
 #include "common/app_instance.h"
 
 namespace {
 
-const COLORREF ItemColor = RGB(255, 255, 255);
 const COLORREF BarColor = RGB(224, 228, 236);
 const COLORREF TabColor = RGB(200, 206, 218);
 const COLORREF SelectedTabColor = RGB(255, 255, 255);
@@ -55,10 +55,9 @@ void DrawButton(HDC dc, const RECT& r, HBITMAP own, int builtIn) {
 }
 
 // The group's background over the icon area: stretched, or tiled from the
-// area's top left.
+// area's top left; without one the Today screen's theme shows.
 void PaintBackground(HDC dc, const LauncherLayout& layout) {
     const RECT& area = layout.iconArea;
-    Fill(dc, area, ItemColor);
     HBITMAP bitmap = LauncherItem.background;
     if (!bitmap || area.right <= area.left || area.bottom <= area.top)
         return;
@@ -102,7 +101,7 @@ void PaintTab(HDC dc, const LauncherTab& tab, bool barAtBottom) {
         }
     }
     RECT text = r;
-    InflateRect(&text, -2, 0);
+    InflateRect(&text, -LAUNCHER_TAB_TEXT_INSET, 0);
     DrawTextW(dc, c.Groups[tab.group].groupname, -1, &text,
               DT_CENTER | DT_VCENTER | DT_SINGLELINE | DT_END_ELLIPSIS);
 }
@@ -187,7 +186,7 @@ int LauncherIconImage(int group, int shortcut) {
 }
 
 void PaintLauncher(HDC dc, const LauncherLayout& layout) {
-    Fill(dc, layout.item, ItemColor);
+    DrawWatermarkUnder(LauncherItem.hwnd, dc, layout.item);
     HGDIOBJ oldFont = SelectObject(dc, LauncherItem.font);
     SetBkMode(dc, TRANSPARENT);
     SetTextColor(dc, TextColor);

@@ -5,8 +5,13 @@
 #include "common/app_instance.h"
 #include "config/launcher_config.h"
 #include "config/settings_file.h"
+#include "resources/resource_ids.h"
 #include "today/launcher_item.h"
+#include "today/owner_dialog.h"
+#include "today/owner_info.h"
+#include "today/today_line.h"
 #include "today/today_text.h"
+#include "today/today_theme.h"
 #include "win32/internal/dump.h"
 
 HWND TodayWindow = nullptr;
@@ -16,9 +21,10 @@ const WCHAR TodayItemKey[] = u"Software\\Microsoft\\Today\\Items\\Korvane";
 
 namespace {
 
-// The owner's name as the device keeps it.
-const WCHAR OwnerKey[] = u"ControlPanel\\Owner";
-const WCHAR OwnerValue[] = u"Name";
+// What the soft keys open on the device: neither program is one of ours.
+const WCHAR CalendarProgram[] = u"\\Windows\\calendar.exe";
+const WCHAR ContactsProgram[] = u"\\Windows\\poutlook.exe";
+const WCHAR ContactsArguments[] = u"contacts";
 
 // The date line is brought up to date this often.
 const UINT_PTR DateTimer = 1;
@@ -42,16 +48,7 @@ bool Registered() {
 }
 
 void OwnerText(WCHAR* out, int capacity) {
-    out[0] = 0;
-    HKEY key = nullptr;
-    if (RegOpenKeyExW(HKEY_CURRENT_USER, OwnerKey, 0, 0, &key) == ERROR_SUCCESS) {
-        DWORD type = 0, size = DWORD((capacity - 1) * sizeof(WCHAR));
-        if (RegQueryValueExW(key, OwnerValue, nullptr, &type, (BYTE*)out, &size) != ERROR_SUCCESS ||
-            type != REG_SZ)
-            out[0] = 0;
-        out[capacity - 1] = 0;
-        RegCloseKey(key);
-    }
+    OwnerLine(ReadOwnerInfo(), out, capacity);
     if (out[0] == 0)
         lstrcpynW(out, TodayText(ShellLanguage(), TT_OWNER_UNSET), capacity);
 }
@@ -72,6 +69,27 @@ void UpdateDate() {
     GetWindowTextW(today.date, shown, 256);
     if (lstrcmpW(text, shown) != 0)
         SetWindowTextW(today.date, text);
+}
+
+void StartFile(HWND hwnd, LPCWSTR file, LPCWSTR arguments) {
+    SHELLEXECUTEINFOW info = {};
+    info.cbSize = sizeof(info);
+    info.hwnd = hwnd;
+    info.lpFile = file;
+    info.lpParameters = arguments;
+    ShellExecuteExW(&info);
+}
+
+// The theme under the screen's own area (between and beside the items).
+void Paint(HWND hwnd) {
+    PAINTSTRUCT ps;
+    HDC dc = BeginPaint(hwnd, &ps);
+    if (!dc)
+        return;
+    TODAYDRAWWATERMARKINFO info = {dc, {}, hwnd};
+    GetClientRect(hwnd, &info.rc);
+    DrawTodayWatermark(hwnd, info);
+    EndPaint(hwnd, &ps);
 }
 
 HWND Child(HWND parent, LPCWSTR cls, int id) {
@@ -123,16 +141,17 @@ void Load(HWND hwnd) {
     ResetLauncherConfig();
     today.loadResult = LoadSettingsFile();
     today.registered = Registered();
+    LoadTodayTheme(hwnd);
     ForgetLauncherDrawing();
     Arrange(hwnd);
 }
 
 void Create(HWND hwnd) {
     TodayWindow = hwnd;
-    today.date = Child(hwnd, u"STATIC", IDC_TODAY_DATE);
+    today.date = Child(hwnd, TodayLineClass, IDC_TODAY_DATE);
     today.launcher = Child(hwnd, LauncherItemClass, IDC_TODAY_LAUNCHER);
-    today.owner = Child(hwnd, u"STATIC", IDC_TODAY_OWNER);
-    today.notRegistered = Child(hwnd, u"STATIC", IDC_TODAY_NOT_REGISTERED);
+    today.owner = Child(hwnd, TodayLineClass, IDC_TODAY_OWNER);
+    today.notRegistered = Child(hwnd, TodayLineClass, IDC_TODAY_NOT_REGISTERED);
     LauncherItem.view = LauncherView{0, 0};
 
     SHINITDLGINFO init = {};
@@ -143,7 +162,7 @@ void Create(HWND hwnd) {
     SHMENUBARINFO bar = {};
     bar.cbSize = sizeof(bar);
     bar.hwndParent = hwnd;
-    bar.dwFlags = SHCMBF_EMPTYBAR;
+    bar.nToolBarId = IDR_TODAY_MENUBAR;
     bar.hInstRes = AppInstance;
     SHCreateMenuBar(&bar);
     Load(hwnd);
@@ -154,6 +173,7 @@ void Dump(kv::DumpFields* fields) {
     fields->add("registered", today.registered ? "true" : "false");
     fields->add("loadResult", std::to_string(today.loadResult));
     fields->add("reloads", std::to_string(today.reloads));
+    fields->add("theme", kv::JsonString(TodayThemePath()));
 }
 
 } // namespace
@@ -167,6 +187,7 @@ void RegisterTodayClasses(HINSTANCE instance) {
     wc.lpszClassName = TodayWindowClass;
     RegisterClassW(&wc);
     RegisterLauncherItemClass(instance);
+    RegisterTodayLineClass(instance);
 }
 
 LRESULT CALLBACK TodayWindowProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
@@ -178,10 +199,21 @@ LRESULT CALLBACK TodayWindowProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lPar
             Load(hwnd);
         }
         return 0;
+    case WM_PAINT: Paint(hwnd); return 0;
+    case WM_ERASEBKGND: return 1;
+    case TODAYM_DRAWWATERMARK:
+        DrawTodayWatermark(hwnd, *reinterpret_cast<const TODAYDRAWWATERMARKINFO*>(lParam));
+        return TRUE;
     case WM_COMMAND:
-        if (LOWORD(wParam) == IDCANCEL || LOWORD(wParam) == IDOK) {
-            DestroyWindow(hwnd);
+        switch (LOWORD(wParam)) {
+        case IDCANCEL:
+        case IDOK: DestroyWindow(hwnd); return 0;
+        case IDC_TODAY_OWNER:
+            if (RunOwnerDialog(hwnd))
+                Arrange(hwnd);
             return 0;
+        case IDM_TODAY_CALENDAR: StartFile(hwnd, CalendarProgram, nullptr); return 0;
+        case IDM_TODAY_CONTACTS: StartFile(hwnd, ContactsProgram, ContactsArguments); return 0;
         }
         break;
     case WM_TIMER:
@@ -191,6 +223,7 @@ LRESULT CALLBACK TodayWindowProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lPar
     case WM_CLOSE: DestroyWindow(hwnd); return 0;
     case WM_KV_DUMP: Dump(reinterpret_cast<kv::DumpFields*>(lParam)); return 1;
     case WM_DESTROY:
+        ReleaseTodayTheme();
         TodayWindow = nullptr;
         PostQuitMessage(0);
         return 0;

@@ -1,7 +1,10 @@
-// The device's Today screen: the date, the launcher item (while its Today
-// registration exists), the owner, under the shell's navigation bar and
-// above an empty menu bar. Reloads the settings file on WM_WININICHANGE
-// with 0xF2.
+// The device's Today screen: over the device's theme (today_theme.h), the
+// date, the launcher item (while its Today registration exists) and the
+// owner, under the shell's navigation bar and above the menu bar with its two
+// soft keys, Calendar and Contacts (programs the device has and this host
+// does not run: the shell names them). A tap on the owner line opens the
+// owner information dialog. Reloads the settings file and the theme on
+// WM_WININICHANGE with 0xF2.
 #pragma once
 
 #include "win32.h"

@@ -13,6 +13,11 @@ const LPCWSTR Texts[2][TT_COUNT] = {
         u"Tap here to set owner information",
         u"The launcher is not registered on this device.",
         u"The settings program could not be started.",
+        u"Owner Information",
+        u"Name:",
+        u"Company:",
+        u"Telephone:",
+        u"The owner information could not be saved.",
     },
     {
         u"Today",
@@ -20,6 +25,11 @@ const LPCWSTR Texts[2][TT_COUNT] = {
         u"ここをタップして所有者情報を設定",
         u"ランチャーはこのデバイスに未登録です。",
         u"設定プログラムを起動できませんでした。",
+        u"所有者情報",
+        u"名前:",
+        u"会社名:",
+        u"電話番号:",
+        u"所有者情報を保存できませんでした。",
     },
 };
 

@@ -9,6 +9,11 @@ enum TodayTextId {
     TT_OWNER_UNSET,    // owner line when no owner is set
     TT_NOT_REGISTERED, // in place of the launcher when its Today item is not registered
     TT_NO_EDITOR,      // the editor cannot be started
+    TT_OWNER_TITLE,    // the owner information dialog
+    TT_OWNER_NAME,
+    TT_OWNER_COMPANY,
+    TT_OWNER_TELEPHONE,
+    TT_OWNER_NOT_SAVED, // the registry did not take the owner information
     TT_COUNT
 };
 

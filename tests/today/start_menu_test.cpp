@@ -3,99 +3,21 @@
 // Menu folder, its keys and taps, the folder view of Programs, starting an
 // installed program, and the device's language; read from the state dump
 // and the screen's pixels on both screens.
-#include <cairo.h>
-#include <gtest/gtest.h>
-
 #include <signal.h>
 #include <sys/wait.h>
-#include <unistd.h>
-
-#include <filesystem>
-#include <fstream>
 
 #include "config/launcher_config.h"
 #include "config/settings_file.h"
-#include "resources/program_resources.h"
-#include "tests/support/headless/dump_reader.h"
 #include "tests/support/temp_device.h"
+#include "tests/today/today_fixture.h"
 #include "today/today_screen.h"
-#include "win32.h"
-#include "win32/entry.h"
-#include "win32/internal/module.h"
 #include "win32/internal/window_host.h"
-
-namespace kv::test {
-HeadlessRun RunHeadlessWith(ProgramEntry entry, const std::string& script,
-                            const HeadlessOptions& options, HINSTANCE (*prepare)());
-}
 
 namespace {
 
+using namespace today_test;
 using kv::test::HeadlessRun;
 using nlohmann::json;
-
-struct Screen {
-    int width, height;
-};
-const Screen Screens[] = {{480, 640}, {240, 320}};
-
-HINSTANCE PrepareProgram() {
-    HINSTANCE instance = kv::res::RegisterModule(kv::ProgramResourceBytes());
-    kv::res::SetProgramInstance(instance);
-    return instance;
-}
-
-std::string TapAt(const json& r) {
-    return "tap-at " + std::to_string((r[0].get<int>() + r[2].get<int>()) / 2) + " " +
-           std::to_string((r[1].get<int>() + r[3].get<int>()) / 2) + "\n";
-}
-
-std::string Shortcut(const std::string& target) {
-    std::string rest = "\"" + target + "\"";
-    return std::to_string(rest.size()) + "#" + rest;
-}
-
-std::string Slurp(const std::string& path) {
-    std::ifstream in(path, std::ios::binary);
-    return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-}
-
-// The pixels of a PNG shot, 0xAARRGGBB, row by row.
-struct Shot {
-    int width = 0, height = 0;
-    std::vector<uint32_t> pixels;
-    uint32_t At(int x, int y) const { return pixels[size_t(y) * size_t(width) + size_t(x)]; }
-};
-
-Shot Decode(const std::string& png) {
-    std::string path = std::filesystem::temp_directory_path().string() + "/kv-start-shot-" +
-                       std::to_string(getpid()) + ".png";
-    std::ofstream(path, std::ios::binary) << png;
-    cairo_surface_t* s = cairo_image_surface_create_from_png(path.c_str());
-    std::filesystem::remove(path);
-    Shot shot;
-    if (cairo_surface_status(s) == CAIRO_STATUS_SUCCESS) {
-        shot.width = cairo_image_surface_get_width(s);
-        shot.height = cairo_image_surface_get_height(s);
-        const unsigned char* data = cairo_image_surface_get_data(s);
-        int stride = cairo_image_surface_get_stride(s);
-        for (int y = 0; y < shot.height; y++)
-            for (int x = 0; x < shot.width; x++)
-                shot.pixels.push_back(
-                    *reinterpret_cast<const uint32_t*>(data + y * stride + x * 4));
-    }
-    cairo_surface_destroy(s);
-    return shot;
-}
-
-// Pixels within r that are not white: drawn there.
-int DrawnPixels(const Shot& shot, const json& r) {
-    int count = 0;
-    for (int y = r[1].get<int>(); y < r[3].get<int>() && y < shot.height; y++)
-        for (int x = r[0].get<int>(); x < r[2].get<int>() && x < shot.width; x++)
-            count += (shot.At(x, y) & 0xFFFFFF) != 0xFFFFFF;
-    return count;
-}
 
 class StartMenuTest : public testing::Test {
   protected:
@@ -122,12 +44,7 @@ class StartMenuTest : public testing::Test {
     }
 
     HeadlessRun Run(const std::string& script, const Screen& screen) {
-        kv::test::HeadlessOptions options;
-        options.deviceDir = device_.Dir();
-        options.screenWidth = screen.width;
-        options.screenHeight = screen.height;
-        options.closeWhenDone = true;
-        return kv::test::RunHeadlessWith(WinMain, script, options, PrepareProgram);
+        return RunToday(device_.Dir(), script, screen);
     }
 
     // The navigation bar's dump, for the flag, the title and the done button.

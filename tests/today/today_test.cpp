@@ -343,7 +343,7 @@ TEST_F(TodayTest, WithoutRegistrationAHintTakesTheLaunchersPlace) {
         HeadlessRun run = Run("dump s\n", s);
         ASSERT_EQ(run.exitCode, 0) << run.output;
         json dump = kv::test::ParsedDump(run, "s");
-        json hint = kv::test::VisibleWindow(dump, "STATIC", IDC_TODAY_NOT_REGISTERED);
+        json hint = kv::test::VisibleWindow(dump, "KvTodayLine", IDC_TODAY_NOT_REGISTERED);
         ASSERT_FALSE(hint.is_null());
         EXPECT_EQ(hint["text"], "The launcher is not registered on this device.");
         EXPECT_TRUE(kv::test::VisibleWindow(dump, "KvLauncherItem", IDC_TODAY_LAUNCHER).is_null());
@@ -385,8 +385,8 @@ TEST_F(TodayTest, TheShellsTextsFollowTheDevicesLanguageNotTheLaunchers) {
             Run("dump s\n" + TapAt(l["icons"][0]["rect"]) + "dump box\nanswer ok\n", Screens[0]);
         ASSERT_EQ(run.exitCode, 0) << run.output;
         json dump = kv::test::ParsedDump(run, "s");
-        json date = kv::test::VisibleWindow(dump, "STATIC", IDC_TODAY_DATE);
-        json owner = kv::test::VisibleWindow(dump, "STATIC", IDC_TODAY_OWNER);
+        json date = kv::test::VisibleWindow(dump, "KvTodayLine", IDC_TODAY_DATE);
+        json owner = kv::test::VisibleWindow(dump, "KvTodayLine", IDC_TODAY_OWNER);
         json launcher = kv::test::VisibleWindow(dump, "KvLauncherItem", IDC_TODAY_LAUNCHER);
         ASSERT_FALSE(date.is_null());
         ASSERT_FALSE(launcher.is_null());
@@ -817,7 +817,8 @@ TEST_F(TodayTest, ARunningTodayScreenEndsWithItsScript) {
     // Minutes of virtual time: the date line's timer keeps firing.
     HeadlessRun run = Run("wait 180000\ndump s\n", Screens[1]);
     EXPECT_EQ(run.exitCode, 0) << run.output;
-    json date = kv::test::VisibleWindow(kv::test::ParsedDump(run, "s"), "STATIC", IDC_TODAY_DATE);
+    json date =
+        kv::test::VisibleWindow(kv::test::ParsedDump(run, "s"), "KvTodayLine", IDC_TODAY_DATE);
     ASSERT_FALSE(date.is_null());
     EXPECT_FALSE(date["text"].get<std::string>().empty());
 }

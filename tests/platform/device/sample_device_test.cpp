@@ -86,8 +86,19 @@ TEST(SampleDevice, IsPreparedOnceWithItsHiddenFiles) {
                                       static_cast<unsigned char>(dat[i + 1]) << 8);
     const std::u16string head = u"\uFEFF\r\nKorvane\r\n1205\r\n1855\r\n";
     EXPECT_EQ(text.substr(0, head.size()), head);
-    EXPECT_NE(text.find(u"\r\n100\r\n2\r\n0\r\n0\r\n"), std::u16string::npos); // Language 0
+    EXPECT_NE(text.find(u"\r\n160\r\n2\r\n0\r\n0\r\n"), std::u16string::npos); // Language 0
     EXPECT_NE(text.find(u"\r\n1855\r\n8\r\n19\r\nMain\r\n"), std::u16string::npos);
+
+    // The Today screen's theme picture, one screenful of the small screen.
+    std::string theme = ReadDeviceFile(u"\\Windows\\tdywater.bmp");
+    ASSERT_GT(theme.size(), 26u);
+    EXPECT_EQ(theme.substr(0, 2), "BM");
+    auto word = [&](size_t at) {
+        return static_cast<unsigned char>(theme[at]) | static_cast<unsigned char>(theme[at + 1])
+                                                           << 8;
+    };
+    EXPECT_EQ(word(18), 240);
+    EXPECT_EQ(word(22), 268);
 
     // The registry of the launcher.
     HKEY key = nullptr;
