@@ -14,7 +14,7 @@ run_packages=(
   build-essential cmake ninja-build pkg-config
   binutils-mingw-w64-x86-64 # windres, the resource compiler
   libsdl2-dev libx11-dev libcairo2-dev libpango1.0-dev libfontconfig-dev libpng-dev
-  fonts-wine fonts-ipafont-gothic fonts-dejavu-core # Tahoma, the Japanese face, Courier New
+  fonts-wine fonts-dejavu-extra fonts-ipafont-gothic fonts-dejavu-core # Tahoma (bitmaps, outlines), the Japanese face, Courier New
   dpkg-dev file # cpack -G DEB: dpkg-shlibdeps
 )
 test_packages=(

@@ -12,10 +12,17 @@ namespace kv::gdi {
 
 namespace {
 
-// Faces whose bold file has the bold only in (some of) its embedded
-// bitmaps, its outlines being of the regular weight (fonts-wine's Tahoma
-// Bold): made bold from the outlines wherever no bold bitmap is drawn.
-const char* const kBoldOnlyInBitmaps[] = {"Tahoma"};
+// Faces drawn from another face's outlines wherever no bitmap of their own
+// is drawn: fonts-wine's Tahoma has crisp bitmaps from 8 to 16 pixels, but
+// its outlines are wider and rounder than the device's Tahoma, and its bold
+// outlines (and its bold strikes at 13, 15 and 16 pixels) are of the regular
+// weight. DejaVu Sans Condensed is narrow, with a tall x-height, crisp from
+// 12 to 24 pixels and a real bold.
+struct OutlineStandIn {
+    const char* family;
+    const char* outlines;
+};
+const OutlineStandIn kOutlineStandIns[] = {{"Tahoma", "DejaVu Sans Condensed"}};
 
 FT_Library Library() {
     static FT_Library library = [] {
@@ -69,6 +76,16 @@ bool BoldStrikeAt(const std::string& boldFile, const std::string& regularFile, i
     return known.emplace(key, boldStrike).first->second;
 }
 
+std::string StrikeSampleOf(const std::string& file, int ppem) {
+    FT_Face face = nullptr;
+    std::string sample;
+    if (Library() && FT_New_Face(Library(), file.c_str(), 0, &face) == 0) {
+        sample = StrikeSample(face, ppem);
+        FT_Done_Face(face);
+    }
+    return sample;
+}
+
 bool Named(FcPattern* pattern, const char* family) {
     FcChar8* name = nullptr;
     return FcPatternGetString(pattern, FC_FAMILY, 0, &name) == FcResultMatch &&
@@ -92,10 +109,10 @@ std::string MatchedFile(FcPattern* pattern, FcConfig* config, int weight) {
     return path;
 }
 
-// Whether the bold face matched for pattern draws its glyphs at this size
-// from an embedded bitmap that is bold (bitmaps allowed, a bold strike of
-// exactly that size).
-bool DrawnFromBoldBitmap(FcPattern* pattern, FcConfig* config, int weight) {
+// Whether the face matched for pattern draws its glyphs at this size from
+// an embedded bitmap of its weight: bitmaps allowed, a strike of exactly
+// that size, and for a bold one a strike that is bold.
+bool DrawnFromBitmap(FcPattern* pattern, FcConfig* config, int weight) {
     double pixels = 0;
     if (FcPatternGetDouble(pattern, FC_PIXEL_SIZE, 0, &pixels) != FcResultMatch)
         return false;
@@ -103,8 +120,11 @@ bool DrawnFromBoldBitmap(FcPattern* pattern, FcConfig* config, int weight) {
     FcPatternGetBool(pattern, FC_EMBEDDED_BITMAP, 0, &bitmaps);
     if (!bitmaps || std::fabs(pixels - std::round(pixels)) > 0.01)
         return false;
-    return BoldStrikeAt(MatchedFile(pattern, config, weight),
-                        MatchedFile(pattern, config, FC_WEIGHT_REGULAR), int(std::lround(pixels)));
+    int ppem = int(std::lround(pixels));
+    std::string file = MatchedFile(pattern, config, weight);
+    if (weight >= FC_WEIGHT_DEMIBOLD)
+        return BoldStrikeAt(file, MatchedFile(pattern, config, FC_WEIGHT_REGULAR), ppem);
+    return !StrikeSampleOf(file, ppem).empty();
 }
 
 } // namespace
@@ -116,12 +136,11 @@ void SubstituteForDevice(FcPattern* pattern, FcConfig* config, bool subpixel) {
     }
     int weight = FC_WEIGHT_REGULAR;
     FcPatternGetInteger(pattern, FC_WEIGHT, 0, &weight);
-    if (weight < FC_WEIGHT_DEMIBOLD)
-        return;
-    for (const char* family : kBoldOnlyInBitmaps)
-        if (Named(pattern, family) && !DrawnFromBoldBitmap(pattern, config, weight)) {
-            FcPatternDel(pattern, FC_EMBOLDEN);
-            FcPatternAddBool(pattern, FC_EMBOLDEN, FcTrue);
+    for (const OutlineStandIn& standIn : kOutlineStandIns)
+        if (Named(pattern, standIn.family) && !DrawnFromBitmap(pattern, config, weight)) {
+            FcPatternDel(pattern, FC_FAMILY);
+            FcPatternAddString(pattern, FC_FAMILY,
+                               reinterpret_cast<const FcChar8*>(standIn.outlines));
         }
 }
 

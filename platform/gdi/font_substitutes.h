@@ -1,6 +1,7 @@
 // What the platform asks of fontconfig for each face it draws, beyond the
-// request: ClearType draws from the outlines, and a bold that a face keeps
-// only in its bitmaps is made from its outlines where they are drawn.
+// request: ClearType draws from the outlines, and Tahoma's own face draws
+// only where its bitmaps are drawn, a narrower face with a real bold drawing
+// its outlines.
 #pragma once
 
 #include <fontconfig/fontconfig.h>

@@ -17,7 +17,7 @@ debs=("$scratch"/out/*.deb)
 [ -f "${debs[0]}" ] || fail "no package was made"
 deb=${debs[0]}
 depends=$(dpkg-deb -f "$deb" Depends)
-for needed in libsdl2 libcairo2 libpango fonts-wine fonts-ipafont-gothic fonts-dejavu-core; do
+for needed in libsdl2 libcairo2 libpango fonts-wine fonts-dejavu-extra fonts-ipafont-gothic fonts-dejavu-core; do
   [[ $depends == *"$needed"* ]] || fail "Depends lacks $needed: $depends"
 done
 

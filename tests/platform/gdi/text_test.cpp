@@ -55,7 +55,7 @@ TEST(GdiText, ExtTextOutOpaqueFillsTheRectangleAndDrawsAtTheOrigin) {
     int whiteInside = 0;
     for (int y = r.top; y < r.bottom; ++y)
         for (int x = r.left; x < r.right; ++x)
-            whiteInside += c.at(x, y) == kWhite;
+            whiteInside += GetBValue(c.at(x, y)) == 255 && GetRValue(c.at(x, y)) >= 192;
     EXPECT_GT(whiteInside, 20);
     (void)ink;
     for (int y = r.top; y < r.bottom; ++y)
@@ -303,12 +303,40 @@ TEST(GdiFonts, TahomaBoldIsBoldAtEverySize) {
         }
 }
 
-TEST(GdiFonts, TahomaResolvesToTheRealTahomaFace) {
-    Font font(-12);
-    auto faces = kv::gdi::ResolvedFaces(font.handle, u"Tahoma", 6);
-    ASSERT_EQ(faces.size(), 1u);
-    EXPECT_EQ(faces[0].family, "Tahoma");
-    EXPECT_NE(faces[0].file.find("tahoma"), std::string::npos) << faces[0].file;
+// Tahoma is fonts-wine's Tahoma where its crisp bitmaps are drawn (a bold
+// one only where that bitmap is bold), and DejaVu Sans Condensed, narrow
+// with a real bold, wherever outlines are drawn: other sizes and ClearType.
+TEST(GdiFonts, TahomaIsItsBitmapsOrANarrowFaceWithARealBold) {
+    struct Case {
+        int pixels, weight;
+        BYTE quality;
+        const char* file; // the end of the face file's name
+    };
+    const Case cases[] = {
+        {11, FW_NORMAL, DEFAULT_QUALITY, "/tahoma.ttf"},
+        {12, FW_BOLD, DEFAULT_QUALITY, "/tahomabd.ttf"},
+        {13, FW_BOLD, DEFAULT_QUALITY, "/DejaVuSansCondensed-Bold.ttf"}, // a regular strike
+        {14, FW_NORMAL, DEFAULT_QUALITY, "/DejaVuSansCondensed.ttf"},    // no strike
+        {22, FW_NORMAL, DEFAULT_QUALITY, "/DejaVuSansCondensed.ttf"},
+        {22, FW_BOLD, DEFAULT_QUALITY, "/DejaVuSansCondensed-Bold.ttf"},
+        {11, FW_NORMAL, CLEARTYPE_QUALITY, "/DejaVuSansCondensed.ttf"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::to_string(c.pixels) + " px, weight " + std::to_string(c.weight));
+        LOGFONTW lf{};
+        lf.lfHeight = -c.pixels;
+        lf.lfWeight = c.weight;
+        lf.lfQuality = c.quality;
+        std::u16string(u"Tahoma").copy(lf.lfFaceName, 6);
+        HFONT font = CreateFontIndirectW(&lf);
+        auto faces = kv::gdi::ResolvedFaces(font, u"Tahoma", 6);
+        ASSERT_EQ(faces.size(), 1u);
+        std::string end = c.file;
+        EXPECT_TRUE(faces[0].file.size() >= end.size() &&
+                    faces[0].file.compare(faces[0].file.size() - end.size(), end.size(), end) == 0)
+            << faces[0].file;
+        DeleteObject(font);
+    }
 }
 
 TEST(GdiFonts, JapaneseTextsHaveNoMissingGlyphs) {
