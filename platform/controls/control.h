@@ -33,12 +33,20 @@ template <class Record> Record* RecordOf(HWND hwnd) {
     return reinterpret_cast<Record*>(GetWindowLongPtrW(hwnd, 0));
 }
 
+// The record of each control class found last, for runs of messages to one
+// control (window handles are never reused; WM_NCDESTROY forgets it).
+template <class Record> struct LastRecord {
+    static inline HWND hwnd = nullptr;
+    static inline Record* record = nullptr;
+};
+
 // The one window procedure of every control: finds or makes the record and
 // hands the message to handle under a ControlCall.
 template <class Record>
 LRESULT DispatchToRecord(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam,
                          LRESULT (*handle)(Record&, UINT, WPARAM, LPARAM)) {
-    Record* record = RecordOf<Record>(hwnd);
+    using Last = LastRecord<Record>;
+    Record* record = hwnd == Last::hwnd ? Last::record : RecordOf<Record>(hwnd);
     if (!record) {
         if (msg == WM_NCDESTROY)
             return DefWindowProcW(hwnd, msg, wParam, lParam);
@@ -46,11 +54,17 @@ LRESULT DispatchToRecord(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam,
         record->hwnd = hwnd;
         SetWindowLongPtrW(hwnd, 0, reinterpret_cast<LONG_PTR>(record));
     }
+    Last::hwnd = hwnd;
+    Last::record = record;
     ControlCall<Record> call(record);
     LRESULT result = handle(*record, msg, wParam, lParam);
     if (msg == WM_NCDESTROY) {
         SetWindowLongPtrW(hwnd, 0, 0);
         record->destroyed = true;
+        if (Last::hwnd == hwnd) {
+            Last::hwnd = nullptr;
+            Last::record = nullptr;
+        }
     }
     return result;
 }
