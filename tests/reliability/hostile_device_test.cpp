@@ -134,8 +134,9 @@ TEST(HostileDevice, LinksInTheOldLiveWindowsFolderAreNeverFollowed) {
     std::filesystem::remove_all(live);
     ASSERT_EQ(symlink(outside.c_str(), live.c_str()), 0);
     auto outsideBefore = Snapshot(outside);
-    EXPECT_EQ(RunToEnd(scratch, device.Dir(), "dump d\ntap 2\n", "linked-editor"), 0);
-    EXPECT_EQ(RunToEnd(scratch, device.Dir(), "dump d\n", "linked-today", KORVANE_TODAY), 0);
+    std::string dump = "dump " + (scratch / "d") + "\n";
+    EXPECT_EQ(RunToEnd(scratch, device.Dir(), dump + "tap 2\n", "linked-editor"), 0);
+    EXPECT_EQ(RunToEnd(scratch, device.Dir(), dump, "linked-today", KORVANE_TODAY), 0);
     EXPECT_EQ(Snapshot(outside), outsideBefore);
 }
 
@@ -257,11 +258,12 @@ TEST(HostileDevice, FifosAtTheOldEntryNamesHangNothing) {
     struct Case {
         const char* what;
         const char* program;
-        const char* steps;
+        std::string steps;
     };
+    std::string dump = "dump " + (scratch / "d") + "\n";
     const Case cases[] = {
-        {"editor", KORVANE_SETUP, "dump d\ntap 2\n"},
-        {"today", KORVANE_TODAY, "dump d\n"},
+        {"editor", KORVANE_SETUP, dump + "tap 2\n"},
+        {"today", KORVANE_TODAY, dump},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
