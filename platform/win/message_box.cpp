@@ -4,6 +4,7 @@
 
 #include "platform/win/window_state.h"
 #include "win32/controls.h"
+#include "win32/device.h"
 #include "win32/gdi.h"
 #include "win32/internal/window_host.h"
 
@@ -28,9 +29,12 @@ int Unshown(LPCWSTR caption, LPCWSTR text) {
 constexpr int kTextId = 0xFFFF;
 constexpr int kIconId = 0xFFFE;
 
+// A button's label in the device's language: English, or Japanese where
+// the user's default language (GetUserDefaultLangID) is Japanese.
 struct ButtonChoice {
     int id;
     LPCWSTR text;
+    LPCWSTR japanese;
 };
 struct ButtonSet {
     UINT type;
@@ -39,10 +43,13 @@ struct ButtonSet {
     int escapeId; // 0: Escape does nothing
 };
 const ButtonSet kButtonSets[] = {
-    {MB_OK, {{IDOK, u"OK"}}, 1, IDOK},
-    {MB_OKCANCEL, {{IDOK, u"OK"}, {IDCANCEL, u"Cancel"}}, 2, IDCANCEL},
-    {MB_YESNOCANCEL, {{IDYES, u"Yes"}, {IDNO, u"No"}, {IDCANCEL, u"Cancel"}}, 3, IDCANCEL},
-    {MB_YESNO, {{IDYES, u"Yes"}, {IDNO, u"No"}}, 2, 0},
+    {MB_OK, {{IDOK, u"OK", u"OK"}}, 1, IDOK},
+    {MB_OKCANCEL, {{IDOK, u"OK", u"OK"}, {IDCANCEL, u"Cancel", u"キャンセル"}}, 2, IDCANCEL},
+    {MB_YESNOCANCEL,
+     {{IDYES, u"Yes", u"はい"}, {IDNO, u"No", u"いいえ"}, {IDCANCEL, u"Cancel", u"キャンセル"}},
+     3,
+     IDCANCEL},
+    {MB_YESNO, {{IDYES, u"Yes", u"はい"}, {IDNO, u"No", u"いいえ"}}, 2, 0},
 };
 
 const ButtonSet& ButtonsOf(UINT type) {
@@ -222,10 +229,12 @@ int MessageBoxW(HWND owner, LPCWSTR text, LPCWSTR caption, UINT type) {
     int rowWidth = set.count * buttonWidth + (set.count - 1) * gap;
     int bx = (width - 2 - rowWidth) / 2, by = margin + bodyHeight + gap * 2;
     HWND focus = nullptr;
+    bool japanese = PRIMARYLANGID(GetUserDefaultLangID()) == LANG_JAPANESE;
     for (int i = 0; i < set.count; ++i) {
         DWORD style = WS_TABSTOP | (i == defaultIndex ? BS_DEFPUSHBUTTON : BS_PUSHBUTTON);
-        HWND b = create(WC_BUTTONW, set.buttons[i].text, style, bx + i * (buttonWidth + gap), by,
-                        buttonWidth, buttonHeight, set.buttons[i].id);
+        HWND b =
+            create(WC_BUTTONW, japanese ? set.buttons[i].japanese : set.buttons[i].text, style,
+                   bx + i * (buttonWidth + gap), by, buttonWidth, buttonHeight, set.buttons[i].id);
         ok = b && ok;
         if (i == defaultIndex)
             focus = b;

@@ -1,6 +1,10 @@
 // The main editor end to end: the real program on a device, driven headless.
 #include "tests/editor/editor_fixture.h"
 
+#include "tests/support/headless/dump_reader.h"
+#include "win32/device.h"
+#include "win32/window.h"
+
 namespace kv::test {
 namespace {
 
@@ -67,6 +71,34 @@ TEST_F(EditorTest, DeleteAsksAndOnlyYesDeletes) {
     EXPECT_EQ(Dump(run, "none")["messageBox"], nullptr);
     EXPECT_THAT(Column(Dump(run, "kept"), 0), ElementsAre("A", "B", "C"));
     EXPECT_TRUE(Column(Dump(run, "gone"), 0).empty());
+}
+
+// The question's buttons are the shell's and speak the device's language
+// (the user's locale in its registry); its text is the program's, in the
+// launcher's Language (English here).
+TEST_F(EditorTest, AQuestionsButtonsSpeakTheDevicesLanguage) {
+    SetGroup(0, {{"A", "\\a"}});
+    WriteSettings();
+    for (bool japanese : {false, true}) {
+        SCOPED_TRACE(japanese);
+        HKEY key = nullptr;
+        ASSERT_EQ(RegCreateKeyExW(HKEY_CURRENT_USER, u"Control Panel\\International", 0, nullptr, 0,
+                                  0, nullptr, &key, nullptr),
+                  ERROR_SUCCESS);
+        const char16_t* locale = japanese ? u"00000411" : u"00000409";
+        RegSetValueExW(key, u"Locale", 0, REG_SZ, reinterpret_cast<const BYTE*>(locale), 18);
+        RegCloseKey(key);
+        auto run = Run(TapRow(0) + "tap 1004\ndump asked\nanswer no\ntap 2\n");
+        ASSERT_EQ(run.exitCode, 0) << run.output;
+        std::vector<std::string> labels;
+        for (const auto& w : kv::test::AllWindows(Dump(run, "asked")))
+            if (w.value("class", "") == "BUTTON" && w.value("visible", false) &&
+                (w.value("id", 0) == IDYES || w.value("id", 0) == IDNO))
+                labels.push_back(w.value("text", ""));
+        EXPECT_THAT(labels, japanese ? ElementsAre("はい", "いいえ") : ElementsAre("Yes", "No"));
+        EXPECT_EQ(Dump(run, "asked")["messageBox"].value("text", "").find("?") != std::string::npos,
+                  true);
+    }
 }
 
 TEST_F(EditorTest, UpAndDownStopAtTheEnds) {
