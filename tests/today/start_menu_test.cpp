@@ -249,3 +249,64 @@ TEST_F(StartMenuTest, AShortcutToAnInstalledProgramStartsIt) {
 }
 
 } // namespace
+
+namespace {
+
+TEST_F(StartMenuTest, EachEntryDoesWhatTheDevicesDoes) {
+    const Screen& s = Screens[1];
+    std::string flag = TapFlag(s);
+    json menu = Menu(Run(flag + "dump open\n", s), "open");
+    ASSERT_FALSE(menu.is_null());
+    struct Case {
+        int entry;
+        const char* notice;    // in the notice's text, or null: no notice
+        const char* viewTitle; // the folder view's title, or null: no view
+    };
+    const Case cases[] = {
+        {0, nullptr, nullptr},                 // Today: already on show
+        {3, nullptr, "Tools"},                 // a folder of the menu
+        {5, "\\Windows\\ctlpnl.exe", nullptr}, // Settings, the device's own program
+        {1, "\\Windows\\calc.exe", nullptr},   // a shortcut to a program not ours
+    };
+    for (const Case& c : cases) {
+        HeadlessRun run = Run(flag + TapAt(menu["items"][c.entry]["rect"]) + "dump chosen\n", s);
+        json chosen = kv::test::ParsedDump(run, "chosen");
+        EXPECT_TRUE(kv::test::VisibleWindow(chosen, "KvStartMenu", 0).is_null());
+        json box = chosen["messageBox"];
+        EXPECT_EQ(box.is_null(), c.notice == nullptr) << c.entry;
+        if (c.notice && !box.is_null()) {
+            EXPECT_NE(box["text"].get<std::string>().find(c.notice), std::string::npos) << box;
+        }
+        json view = kv::test::VisibleWindow(chosen, "KvFolderView", 0);
+        EXPECT_EQ(view.is_null(), c.viewTitle == nullptr) << c.entry;
+        if (c.viewTitle && !view.is_null()) {
+            EXPECT_EQ(view["text"], c.viewTitle);
+            EXPECT_EQ(Texts(view["items"]), std::vector<std::string>{"Clock"});
+        }
+        if (!c.notice && !c.viewTitle) {
+            EXPECT_EQ(Bar(run, "chosen")["title"], "Today");
+        }
+    }
+}
+
+TEST_F(StartMenuTest, TodayInTheEditorsMenuStartsTheTodayScreen) {
+    std::string work = device_.Dir() + "/work";
+    std::filesystem::create_directories(work);
+    std::string flag = TapFlag(Screens[1]);
+    json menu = Menu(Run(flag + "dump open\n", Screens[1]), "open");
+    ASSERT_FALSE(menu.is_null());
+    std::ofstream(work + "/editor.txt")
+        << flag << TapAt(menu["items"][0]["rect"]) << "key Escape\n";
+    EXPECT_EQ(RunBuilt("korvane-setup", device_.Dir(), work + "/editor.txt", "240x320"), 0);
+    long today = 0;
+    for (int i = 0;
+         i < 1000 && !(today = kv::win::WindowProcessId(FindWindowW(TodayWindowClass, nullptr)));
+         i++)
+        usleep(10000);
+    ASSERT_NE(today, 0) << "no Today screen on the device";
+    kill(pid_t(today), SIGTERM);
+    for (int i = 0; i < 500 && kill(pid_t(today), 0) == 0; i++)
+        usleep(10000);
+}
+
+} // namespace
