@@ -1,13 +1,14 @@
 // The product in the SDL2 front end: host keys reach an open popup before
-// the editor. A tap on the input method arrow opens the menu; Escape from
-// the host keyboard closes it and the editor stays open; the window's close
-// then cancels the editor as usual.
+// the editor. A tap on the input method arrow (or the Start flag) opens its
+// menu; Escape from the host keyboard closes it and the editor stays open;
+// the window's close then cancels the editor as usual.
 #include <SDL.h>
 #include <gtest/gtest.h>
 
 #include <cstdlib>
 #include <fstream>
 #include <iterator>
+#include <ostream>
 #include <string>
 
 #include "platform/host/interactive/interactive.h"
@@ -23,8 +24,22 @@ namespace {
 
 const char kSettingsFile[] = "\\Windows\\Korvane.dat";
 constexpr UINT kStepMs = 250;
-// The input method arrow at the right end of the 240 x 320 screen's menu bar.
-constexpr int kArrowX = 234, kArrowY = 310;
+
+// A popup of the shell: where a tap opens it on the 240 x 320 screen, and
+// whether it is open.
+struct Popup {
+    const char* name;
+    int x, y;
+    bool (*open)();
+};
+const Popup kPopups[] = {
+    {"InputMethodMenu", 234, 310, kv::shell::InputMethodMenuOpen}, // the arrow in the menu bar
+    {"StartMenu", 13, 13, kv::shell::StartMenuOpen},               // the Start flag
+};
+const Popup* popup = &kPopups[0];
+void PrintTo(const Popup& p, std::ostream* os) {
+    *os << p.name;
+}
 
 struct Seen {
     std::string activeAtStart; // the active window's title before the tap
@@ -76,14 +91,14 @@ void CALLBACK Step(HWND, UINT, UINT_PTR id, DWORD) {
     switch (step++) {
     case 0:
         seen.activeAtStart = ActiveTitle();
-        PushTap(kArrowX, kArrowY);
+        PushTap(popup->x, popup->y);
         break;
     case 1:
-        seen.menuOpenAfterTap = kv::shell::InputMethodMenuOpen();
+        seen.menuOpenAfterTap = popup->open();
         PushKey(SDLK_ESCAPE);
         break;
     default: {
-        seen.menuOpenAfterEscape = kv::shell::InputMethodMenuOpen();
+        seen.menuOpenAfterEscape = popup->open();
         seen.activeAfterEscape = ActiveTitle();
         KillTimer(nullptr, id);
         SDL_Event quit{};
@@ -108,7 +123,12 @@ std::string SampleSettings() {
     return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
 }
 
-TEST(InteractiveProduct, EscapeClosesTheInputMethodMenuAndNotTheEditor) {
+class InteractivePopup : public testing::TestWithParam<Popup> {};
+
+TEST_P(InteractivePopup, EscapeClosesThePopupAndNotTheEditor) {
+    popup = &GetParam();
+    seen = Seen{};
+    step = 0;
     setenv("SDL_VIDEODRIVER", "offscreen", 1);
     TempDevice device;
     std::string settings = SampleSettings();
@@ -127,6 +147,11 @@ TEST(InteractiveProduct, EscapeClosesTheInputMethodMenuAndNotTheEditor) {
     EXPECT_EQ(seen.activeAfterEscape, "Options"); // the editor, still open
     EXPECT_EQ(device.ReadFile(kSettingsFile), settings);
 }
+
+INSTANTIATE_TEST_SUITE_P(InteractiveProduct, InteractivePopup, testing::ValuesIn(kPopups),
+                         [](const testing::TestParamInfo<Popup>& info) {
+                             return std::string(info.param.name);
+                         });
 
 } // namespace
 } // namespace kv::test
