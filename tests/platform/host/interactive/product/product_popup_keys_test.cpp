@@ -1,7 +1,8 @@
 // The product in the SDL2 front end: host keys reach an open popup before
 // the editor. A tap on the input method arrow (or the Start flag) opens its
-// menu; Escape from the host keyboard closes it and the editor stays open;
-// the window's close then cancels the editor as usual.
+// menu; from the host keyboard Escape and Enter close it and the arrows
+// drive it, and the editor stays open; the window's close then cancels the
+// editor as usual.
 #include <SDL.h>
 #include <gtest/gtest.h>
 
@@ -10,6 +11,8 @@
 #include <iterator>
 #include <ostream>
 #include <string>
+#include <tuple>
+#include <vector>
 
 #include "platform/host/interactive/interactive.h"
 #include "platform/shell/chrome.h"
@@ -41,11 +44,25 @@ void PrintTo(const Popup& p, std::ostream* os) {
     *os << p.name;
 }
 
+// Host keys pressed while the popup is open, and whether it stays open:
+// Escape and Enter (nothing highlighted) close it, the arrows drive it.
+struct Keys {
+    const char* name;
+    std::vector<SDL_Keycode> keys;
+    bool staysOpen;
+};
+const Keys kKeys[] = {
+    {"Escape", {SDLK_ESCAPE}, false},
+    {"Enter", {SDLK_RETURN}, false},
+    {"Arrows", {SDLK_LEFT, SDLK_RIGHT, SDLK_DOWN, SDLK_UP}, true},
+};
+const Keys* keys = &kKeys[0];
+
 struct Seen {
     std::string activeAtStart; // the active window's title before the tap
     bool menuOpenAfterTap = false;
-    bool menuOpenAfterEscape = true;
-    std::string activeAfterEscape;
+    bool menuOpenAfterKeys = false;
+    std::string activeAfterKeys;
 };
 Seen seen;
 int step = 0;
@@ -95,11 +112,16 @@ void CALLBACK Step(HWND, UINT, UINT_PTR id, DWORD) {
         break;
     case 1:
         seen.menuOpenAfterTap = popup->open();
-        PushKey(SDLK_ESCAPE);
+        for (SDL_Keycode key : keys->keys)
+            PushKey(key);
+        break;
+    case 2:
+        seen.menuOpenAfterKeys = popup->open();
+        seen.activeAfterKeys = ActiveTitle();
+        if (seen.menuOpenAfterKeys)
+            PushKey(SDLK_ESCAPE); // closed before the window is
         break;
     default: {
-        seen.menuOpenAfterEscape = popup->open();
-        seen.activeAfterEscape = ActiveTitle();
         KillTimer(nullptr, id);
         SDL_Event quit{};
         quit.type = SDL_QUIT;
@@ -123,10 +145,11 @@ std::string SampleSettings() {
     return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
 }
 
-class InteractivePopup : public testing::TestWithParam<Popup> {};
+class InteractivePopup : public testing::TestWithParam<std::tuple<Popup, Keys>> {};
 
-TEST_P(InteractivePopup, EscapeClosesThePopupAndNotTheEditor) {
-    popup = &GetParam();
+TEST_P(InteractivePopup, KeysGoToThePopupAndNeverEndTheEditor) {
+    popup = &std::get<0>(GetParam());
+    keys = &std::get<1>(GetParam());
     seen = Seen{};
     step = 0;
     setenv("SDL_VIDEODRIVER", "offscreen", 1);
@@ -143,14 +166,16 @@ TEST_P(InteractivePopup, EscapeClosesThePopupAndNotTheEditor) {
     EXPECT_EQ(kv::interactive::Run(options, ProductWithPopupKeys), 0);
     EXPECT_EQ(seen.activeAtStart, "Options");
     EXPECT_TRUE(seen.menuOpenAfterTap);
-    EXPECT_FALSE(seen.menuOpenAfterEscape);
-    EXPECT_EQ(seen.activeAfterEscape, "Options"); // the editor, still open
+    EXPECT_EQ(seen.menuOpenAfterKeys, keys->staysOpen);
+    EXPECT_EQ(seen.activeAfterKeys, "Options"); // the editor, still open
     EXPECT_EQ(device.ReadFile(kSettingsFile), settings);
 }
 
-INSTANTIATE_TEST_SUITE_P(InteractiveProduct, InteractivePopup, testing::ValuesIn(kPopups),
-                         [](const testing::TestParamInfo<Popup>& info) {
-                             return std::string(info.param.name);
+INSTANTIATE_TEST_SUITE_P(InteractiveProduct, InteractivePopup,
+                         testing::Combine(testing::ValuesIn(kPopups), testing::ValuesIn(kKeys)),
+                         [](const testing::TestParamInfo<std::tuple<Popup, Keys>>& info) {
+                             return std::string(std::get<0>(info.param).name) +
+                                    std::get<1>(info.param).name;
                          });
 
 } // namespace
