@@ -12,11 +12,14 @@
 
 #include <deque>
 #include <unordered_map>
+#include <utility>
+#include <vector>
 
 #include "platform/device/device_state.h"
 #include "win32/internal/device_open.h"
 #include "win32/internal/file_caches.h"
 #include "win32/internal/memory_reserve.h"
+#include "win32/internal/pass_memo.h"
 #include "win32/internal/regular_file.h"
 #include "win32/internal/utf8.h"
 
@@ -41,8 +44,12 @@ struct Pass {
         struct stat st;
     };
     std::deque<Open> open;
+    // The memos of pass results (pass_memo.h), dropped with the pass.
+    std::vector<std::pair<void (*)(void*), void*>> memos;
 
     void Clear() {
+        for (const auto& [drop, owner] : memos)
+            drop(owner);
         places.clear();
         folders.clear();
         for (const Open& o : open)
@@ -75,6 +82,10 @@ FileStatePass::~FileStatePass() {
 uint64_t CurrentFileStatePass() {
     const Pass& pass = ThePass();
     return pass.depth > 0 ? pass.number : 0;
+}
+
+void AtPassEnd(void (*drop)(void* owner), void* owner) {
+    ThePass().memos.emplace_back(drop, owner);
 }
 
 void ForgetPassPlaces() {

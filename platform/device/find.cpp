@@ -24,6 +24,7 @@
 #include "win32/device.h"
 #include "win32/internal/device_open.h"
 #include "win32/internal/file_caches.h"
+#include "win32/internal/pass_memo.h"
 
 namespace kv::device {
 
@@ -222,6 +223,19 @@ std::optional<LastListing> TakeLastListing(const FolderState& state) {
     return taken;
 }
 
+// What a search for an exact path found in the pass that lives: its entry,
+// or the error that none gave.
+struct ExactFound {
+    std::optional<Reported> entry;
+    DWORD error = ERROR_FILE_NOT_FOUND;
+};
+
+PassMemo<ExactFound>& ExactSearches() {
+    // Never destroyed, so that what lives to the end stays reachable.
+    static auto* found = new PassMemo<ExactFound>;
+    return *found;
+}
+
 HANDLE NewSearch(Search search) {
     static uintptr_t nextHandle = 0x2000;
     uintptr_t handle = nextHandle++;
@@ -252,11 +266,22 @@ HANDLE FindFirstFileW(LPCWSTR pattern, WIN32_FIND_DATAW* data) {
         return INVALID_HANDLE_VALUE;
     }
     Search search;
-    if (last.find_first_of(u"*?") == std::u16string_view::npos) {
+    bool exact = last.find_first_of(u"*?") == std::u16string_view::npos;
+    if (exact) {
+        // Found before in this pass: reported again, its search already at its end.
+        if (const ExactFound* found = ExactSearches().Find(pattern)) {
+            if (!found->entry) {
+                SetLastError(found->error);
+                return INVALID_HANDLE_VALUE;
+            }
+            Report(*found->entry, data);
+            return NewSearch(std::move(search));
+        }
         // One entry: its path mapped (and statted) once, no folder opened.
         struct stat known;
         std::optional<std::string> host = HostPathAndStat(pattern, &known);
         if (!host) {
+            ExactSearches().Keep(pattern, {std::nullopt, ERROR_PATH_NOT_FOUND});
             SetLastError(ERROR_PATH_NOT_FOUND);
             return INVALID_HANDLE_VALUE;
         }
@@ -336,9 +361,16 @@ HANDLE FindFirstFileW(LPCWSTR pattern, WIN32_FIND_DATAW* data) {
         });
     }
     if (!NextEntry(&search, data)) {
+        if (exact)
+            ExactSearches().Keep(pattern, {std::nullopt, ERROR_FILE_NOT_FOUND});
         SetLastError(ERROR_FILE_NOT_FOUND);
         return INVALID_HANDLE_VALUE;
     }
+    if (exact)
+        ExactSearches().Keep(
+            pattern, {Reported{data->cFileName, data->dwFileAttributes, data->ftLastWriteTime,
+                               data->ftLastAccessTime, data->nFileSizeHigh, data->nFileSizeLow},
+                      0});
     return NewSearch(std::move(search));
 }
 

@@ -12,6 +12,7 @@
 #include "win32/crt.h"
 #include "win32/device.h"
 #include "win32/internal/file_identity.h"
+#include "win32/internal/pass_memo.h"
 #include "win32/internal/shell_queries.h"
 #include "win32/shell.h"
 
@@ -108,6 +109,19 @@ Entry Look(LPCWSTR path) {
 
 int IconIndexOf(LPCWSTR path, const Entry& entry, bool lookInside, int depth);
 
+// A path looked up in the pass that lives, and its icon index once asked
+// for (the same in both system lists).
+struct Looked {
+    Entry entry;
+    int iconIndex = -1; // not asked for yet
+};
+
+kv::device::PassMemo<Looked>& PassLooks() {
+    // Never destroyed, so that what lives to the end stays reachable.
+    static auto* looks = new kv::device::PassMemo<Looked>;
+    return *looks;
+}
+
 // A shortcut shows its target's icon; a shortcut to a shortcut is not
 // followed further.
 int TargetIconIndex(LPCWSTR path, int depth) {
@@ -180,12 +194,19 @@ DWORD_PTR SHGetFileInfo(LPCWSTR path, DWORD attributes, SHFILEINFOW* info, UINT 
         return 0;
 
     Entry entry;
+    Looked* looked = nullptr; // what this pass found of path
     bool fromAttributes = (flags & SHGFI_USEFILEATTRIBUTES) != 0;
     if (fromAttributes) {
         entry.exists = true;
         entry.folder = (attributes & FILE_ATTRIBUTE_DIRECTORY) != 0;
     } else {
-        entry = Look(path);
+        looked = PassLooks().Find(path);
+        if (!looked) {
+            entry = Look(path);
+            looked = PassLooks().Keep(path, {entry});
+        }
+        if (looked)
+            entry.exists = looked->entry.exists, entry.folder = looked->entry.folder;
         if (!entry.exists)
             return 0;
     }
@@ -195,7 +216,13 @@ DWORD_PTR SHGetFileInfo(LPCWSTR path, DWORD attributes, SHFILEINFOW* info, UINT 
         list = kv::shell::SystemImageList(small);
         if (list == nullptr)
             return 0;
-        info->iIcon = IconIndexOf(path, entry, !fromAttributes, 0);
+        if (looked && looked->iconIndex >= 0) {
+            info->iIcon = looked->iconIndex;
+        } else {
+            info->iIcon = IconIndexOf(path, looked ? looked->entry : entry, !fromAttributes, 0);
+            if (looked)
+                looked->iconIndex = info->iIcon;
+        }
     }
     if (flags & SHGFI_ICON)
         info->hIcon = ImageList_GetIcon(list, info->iIcon, ILD_NORMAL);

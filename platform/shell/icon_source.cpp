@@ -24,6 +24,7 @@
 #include "win32/internal/file_identity.h"
 #include "win32/internal/host_open.h"
 #include "win32/internal/memory_reserve.h"
+#include "win32/internal/pass_memo.h"
 #include "win32/internal/regular_file.h"
 
 namespace kv::shell {
@@ -410,11 +411,21 @@ std::optional<Pixmap> IconSource::DecodeGroupImage(size_t position, int width, i
     return std::nullopt;
 }
 
+// The sources opened by device path in the pass that lives (null: none).
+kv::device::PassMemo<std::shared_ptr<const IconSource>>& PassSources() {
+    // Never destroyed, so that what lives to the end stays reachable.
+    static auto* sources = new kv::device::PassMemo<std::shared_ptr<const IconSource>>;
+    return *sources;
+}
+
 std::shared_ptr<const IconSource> OpenIconSource(LPCWSTR path) {
+    if (const std::shared_ptr<const IconSource>* opened = PassSources().Find(path))
+        return *opened;
     std::optional<kv::device::FileIdentity> file = kv::device::IdentifyFile(path);
-    if (!file || file->folder)
-        return nullptr;
-    return OpenIconSource(*file);
+    std::shared_ptr<const IconSource> source =
+        file && !file->folder ? OpenIconSource(*file) : nullptr;
+    PassSources().Keep(path, source);
+    return source;
 }
 
 std::shared_ptr<const IconSource> OpenIconSource(const kv::device::FileIdentity& file) {

@@ -11,6 +11,7 @@
 
 #include "tests/support/temp_device.h"
 #include "win32/device.h"
+#include "win32/internal/file_caches.h"
 
 using kv::test::TempDevice;
 using kv::test::U16;
@@ -269,4 +270,57 @@ TEST(FindFiles, ASecondPassReportsWhatTheFirstRead) {
     FindClose(left);
     rewrite("55555");
     EXPECT_EQ(sizes("\\D\\*"), (List{"a.txt=5", "b.txt=2"}));
+}
+
+// Within a file-state pass a search for an exact path reports what its first
+// search found, entry or error, as a search of its own each time (its handle
+// at its end, closed once); a file searched for a second time within the
+// pass is not looked up again. The next pass looks again.
+TEST(FindFiles, ExactSearchesOfAPassReportWhatTheFirstFound) {
+    TempDevice device;
+    device.WriteFile("\\D\\Big.bin", std::string(5000, 'x'));
+    device.SetHidden("\\D\\Big.bin");
+    struct Found {
+        DWORD error = 0;
+        std::string name;
+        DWORD attributes = 0, size = 0;
+        bool operator==(const Found&) const = default;
+    };
+    auto search = [](const char16_t* path) {
+        Found f;
+        WIN32_FIND_DATAW data;
+        HANDLE h = FindFirstFileW(path, &data);
+        if (h == INVALID_HANDLE_VALUE) {
+            f.error = GetLastError();
+            return f;
+        }
+        f = {0, U8(data.cFileName), data.dwFileAttributes, data.nFileSizeLow};
+        EXPECT_FALSE(FindNextFileW(h, &data));
+        EXPECT_EQ(GetLastError(), DWORD(ERROR_NO_MORE_FILES));
+        EXPECT_TRUE(FindClose(h));
+        EXPECT_FALSE(FindClose(h));
+        return f;
+    };
+    const char16_t* paths[] = {u"\\d\\big.BIN", u"\\D\\gone.bin", u"\\Gone\\a.bin"};
+    std::vector<Found> outside;
+    for (const char16_t* path : paths)
+        outside.push_back(search(path));
+    EXPECT_EQ(outside[0], (Found{0, "Big.bin", FILE_ATTRIBUTE_HIDDEN, 5000}));
+    EXPECT_NE(outside[1].error, 0u);
+    EXPECT_NE(outside[2].error, 0u);
+    {
+        kv::device::FileStatePass pass;
+        for (int round = 0; round < 2; ++round) {
+            SCOPED_TRACE(round);
+            for (size_t i = 0; i < std::size(paths); ++i)
+                EXPECT_EQ(search(paths[i]), outside[i]) << i;
+            if (round == 0) { // changed behind the pass's back: seen as it was
+                device.WriteFile("\\D\\Big.bin", "y");
+                device.WriteFile("\\D\\gone.bin", "z");
+            }
+        }
+        EXPECT_EQ(Names("\\D\\*"), (List{"Big.bin", "gone.bin"})) << "a listing reads the folder";
+    }
+    EXPECT_EQ(search(u"\\d\\big.BIN"), (Found{0, "Big.bin", FILE_ATTRIBUTE_HIDDEN, 1}));
+    EXPECT_EQ(search(u"\\D\\gone.bin"), (Found{0, "gone.bin", FILE_ATTRIBUTE_NORMAL, 1}));
 }
