@@ -27,13 +27,14 @@ struct _IMAGELIST {
     struct Distinct {
         cairo_surface_t* image;
         size_t uses;
+        // The pictures of icons added that gave this image (referenced, so
+        // that no other surface can take their address while it lives).
+        std::vector<cairo_surface_t*> sources;
     };
     std::unordered_multimap<uint64_t, Distinct> distinct;
-    // The pictures of the icon added last (referenced, so that no other
-    // surface can take their address) and the distinct image made of them:
-    // icons that share those pictures are added again at no cost.
-    cairo_surface_t* lastSource = nullptr;
-    cairo_surface_t* lastImage = nullptr; // one of distinct, or null
+    // The distinct image each of those pictures gave: an icon showing one
+    // of them is added again with no pixel made, hashed or compared.
+    std::unordered_map<cairo_surface_t*, Distinct*> bySource;
 };
 
 namespace kv::gdi {
@@ -120,10 +121,10 @@ bool SamePixels(cairo_surface_t* a, cairo_surface_t* b) {
 
 // The list's surface equal to image (taking image's place), or image itself,
 // now known to the list; either way one reference for the caller, counted
-// as one use. *known tells whether the result is one of the list's distinct
-// images.
-cairo_surface_t* Shared(HIMAGELIST list, cairo_surface_t* image, bool* known) {
-    *known = false;
+// as one use. *known is the distinct image's entry when the result is one,
+// else null.
+cairo_surface_t* Shared(HIMAGELIST list, cairo_surface_t* image, _IMAGELIST::Distinct** known) {
+    *known = nullptr;
     if (cairo_surface_status(image) != CAIRO_STATUS_SUCCESS ||
         cairo_image_surface_get_data(image) == nullptr)
         return image; // nothing to compare; kept apart
@@ -131,7 +132,7 @@ cairo_surface_t* Shared(HIMAGELIST list, cairo_surface_t* image, bool* known) {
     auto [from, to] = list->distinct.equal_range(hash);
     for (auto it = from; it != to; ++it) {
         if (SamePixels(it->second.image, image)) {
-            *known = true;
+            *known = &it->second;
             ++it->second.uses;
             cairo_surface_t* shared = cairo_surface_reference(it->second.image);
             cairo_surface_destroy(image);
@@ -139,23 +140,16 @@ cairo_surface_t* Shared(HIMAGELIST list, cairo_surface_t* image, bool* known) {
         }
     }
     // Without memory for the entry the image is kept apart.
-    if (Grown([&] { list->distinct.emplace(hash, _IMAGELIST::Distinct{image, 1}); })) {
+    Grown([&] {
+        *known = &list->distinct.emplace(hash, _IMAGELIST::Distinct{image, 1, {}})->second;
+    });
+    if (*known)
         cairo_surface_reference(image);
-        *known = true;
-    }
     return image;
 }
 
-// One more use of a distinct image (the last one added, added again).
-void UseAgain(HIMAGELIST list, cairo_surface_t* image) {
-    auto [from, to] = list->distinct.equal_range(PixelHash(image));
-    for (auto it = from; it != to; ++it)
-        if (it->second.image == image)
-            ++it->second.uses;
-}
-
 // Drops one image reference of the list; the last use also leaves the
-// distinct images.
+// distinct images, with the pictures that gave it.
 void Drop(HIMAGELIST list, cairo_surface_t* image) {
     if (!image)
         return;
@@ -163,10 +157,12 @@ void Drop(HIMAGELIST list, cairo_surface_t* image) {
     for (auto it = from; it != to; ++it) {
         if (it->second.image == image) {
             if (--it->second.uses == 0) {
+                for (cairo_surface_t* source : it->second.sources) {
+                    list->bySource.erase(source);
+                    cairo_surface_destroy(source);
+                }
                 cairo_surface_destroy(image);
                 list->distinct.erase(it);
-                if (list->lastImage == image)
-                    list->lastImage = nullptr;
             }
             break;
         }
@@ -180,31 +176,41 @@ void FreeImages(HIMAGELIST list) {
             cairo_surface_destroy(image);
     list->images.clear();
     list->deferred.clear();
-    for (auto& entry : list->distinct)
+    for (auto& entry : list->distinct) {
+        for (cairo_surface_t* source : entry.second.sources)
+            cairo_surface_destroy(source);
         cairo_surface_destroy(entry.second.image);
+    }
     list->distinct.clear();
-    list->lastImage = nullptr;
-    if (list->lastSource)
-        cairo_surface_destroy(list->lastSource);
-    list->lastSource = nullptr;
+    list->bySource.clear();
 }
 
 // The list's image of icon, one reference for the caller; null when it
 // cannot be made.
 cairo_surface_t* ImageFor(HIMAGELIST list, GdiIcon* icon) {
-    if (list->lastImage && icon->composed == list->lastSource) {
-        UseAgain(list, list->lastImage);
-        return cairo_surface_reference(list->lastImage);
+    auto given = list->bySource.find(icon->composed);
+    if (given != list->bySource.end()) {
+        ++given->second->uses;
+        return cairo_surface_reference(given->second->image);
     }
     cairo_surface_t* made = ImageOfIcon(list, icon);
     if (!made)
         return nullptr;
-    bool known = false;
+    _IMAGELIST::Distinct* known = nullptr;
     cairo_surface_t* image = Shared(list, made, &known);
-    if (list->lastSource)
-        cairo_surface_destroy(list->lastSource);
-    list->lastSource = cairo_surface_reference(icon->composed);
-    list->lastImage = known ? image : nullptr;
+    // The picture is noted where that keeps nothing alive that would not
+    // live anyway: it is the image itself, or something beside the icon
+    // holds it (a picture cache). An icon's own new pixels equal to an image
+    // are compared each time instead. Without memory to note it, the same.
+    int ownReferences = 1 + (icon->color == icon->composed) + (icon->mask == icon->composed);
+    bool lives = known && (known->image == icon->composed ||
+                           int(cairo_surface_get_reference_count(icon->composed)) > ownReferences);
+    if (lives && Grown([&] {
+            RoomForOneMore(known->sources, known->sources.size());
+            list->bySource.emplace(icon->composed, known);
+        })) {
+        known->sources.push_back(cairo_surface_reference(icon->composed));
+    }
     return image;
 }
 

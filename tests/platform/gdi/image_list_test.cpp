@@ -1,4 +1,7 @@
 // Image lists: appending copies, replacing, removing, getting icons back and drawing.
+#include <memory>
+#include <vector>
+
 #include "tests/platform/gdi/gdi_fixture.h"
 #include "win32/commctrl.h"
 
@@ -167,6 +170,77 @@ TEST(GdiImageList, EqualImagesStayApartUnderReplaceAndRemove) {
     EXPECT_EQ(CornerOf(list, 0), blue);
     DestroyIcon(shared);
     DestroyIcon(kept);
+    ImageList_Destroy(list);
+}
+
+// Icons of kept pictures, as the icon caches give them: a picture's icons
+// show the image it first gave, one equal to an image already there
+// included, through replacing and removing any of them, emptying the list,
+// and the pictures going while the list still shows them.
+TEST(GdiImageList, IconsOfKeptPicturesKeepTheirImagesThroughReplaceAndRemove) {
+    HIMAGELIST list = ImageList_Create(16, 16, ILC_MASK | ILC_COLOR32, 0, 0);
+    const uint32_t red = 0xFFFF0000, blue = 0xFF0000FF, green = 0xFF00FF00;
+    auto picture = [](uint32_t color) {
+        kv::Pixmap p;
+        p.width = p.height = 16;
+        p.pixels.assign(256, color);
+        return kv::gdi::PictureOfPixmap(p);
+    };
+    // Two pictures of equal pixels, one of others.
+    std::shared_ptr<const kv::gdi::IconPicture> pictures[] = {picture(red), picture(red),
+                                                              picture(blue)};
+    const uint32_t colors[] = {red, red, blue};
+    auto add = [&](int which, int at = -1) {
+        HICON icon = kv::gdi::IconOfPicture(*pictures[which]);
+        int added = ImageList_ReplaceIcon(list, at, icon);
+        DestroyIcon(icon);
+        return added;
+    };
+    auto expect = [&](const std::vector<uint32_t>& shown) {
+        ASSERT_EQ(ImageList_GetImageCount(list), int(shown.size()));
+        for (size_t i = 0; i < shown.size(); ++i)
+            EXPECT_EQ(CornerOf(list, int(i)), shown[i]) << i;
+    };
+    for (int round = 0; round < 2; ++round) {
+        SCOPED_TRACE(round);
+        std::vector<uint32_t> shown;
+        for (int k = 0; k < 9; ++k) {
+            EXPECT_EQ(add(k % 3), k);
+            shown.push_back(colors[k % 3]);
+        }
+        expect(shown);
+        // Every image of the red pixels replaced or removed, then added again.
+        for (int i = 8; i >= 0; --i)
+            if (shown[size_t(i)] == red) {
+                if (i % 2) {
+                    ASSERT_TRUE(ImageList_Remove(list, i));
+                    shown.erase(shown.begin() + i);
+                } else {
+                    EXPECT_EQ(add(2, i), i);
+                    shown[size_t(i)] = blue;
+                }
+            }
+        expect(shown);
+        EXPECT_EQ(add(1), int(shown.size()));
+        EXPECT_EQ(add(0), int(shown.size()) + 1);
+        shown.insert(shown.end(), {red, red});
+        expect(shown);
+        if (round == 0) {
+            ASSERT_TRUE(ImageList_Remove(list, -1));
+        }
+    }
+    // The pictures go; the list shows its images still, and new pictures
+    // (perhaps where the old ones lay) show their own.
+    for (auto& p : pictures)
+        p.reset();
+    int count = ImageList_GetImageCount(list);
+    EXPECT_EQ(CornerOf(list, count - 1), red);
+    pictures[0] = picture(green);
+    pictures[1] = picture(blue);
+    EXPECT_EQ(add(0), count);
+    EXPECT_EQ(add(1), count + 1);
+    EXPECT_EQ(CornerOf(list, count), green);
+    EXPECT_EQ(CornerOf(list, count + 1), blue);
     ImageList_Destroy(list);
 }
 
