@@ -15,6 +15,7 @@
 #include <cstring>
 #include <filesystem>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "bench/support/growth.h"
@@ -220,12 +221,27 @@ int main(int argc, char** argv) {
     kv::bench::Side ours{"RefreshShortcutIcons", Refresh, forget};
     kv::bench::Side peer{"plain same-work peer", [] { ThePeer().Refresh(); }};
     kv::bench::Side floor{"stat and read each program once", Floor};
+    kv::bench::Side oursSwitch{"store + fill", SwitchGroup, forget};
+    kv::bench::Side peerSwitch{"same-work peer + the rows' texts", [] { ThePeer().Switch(); }};
+    kv::bench::Side warmRefresh{"RefreshShortcutIcons", Refresh};
+    kv::bench::Side warmSwitch{"store + fill", SwitchGroup};
     auto sideNamed = [&](const char* name) {
-        return std::strcmp(name, "ours") == 0   ? &ours
-               : std::strcmp(name, "peer") == 0 ? &peer
-                                                : &floor;
+        const std::pair<const char*, const kv::bench::Side*> sides[] = {
+            {"ours", &ours},
+            {"peer", &peer},
+            {"floor", &floor},
+            {"switch", &oursSwitch},
+            {"peer-switch", &peerSwitch},
+            {"warm", &warmRefresh},
+            {"warm-switch", &warmSwitch}};
+        for (const auto& [known, side] : sides)
+            if (std::strcmp(name, known) == 0)
+                return side;
+        std::fprintf(stderr, "no side %s\n", name);
+        std::exit(2);
     };
-    // --runs SIDE N: N runs of one side, for a profiler.
+    // --runs SIDE N: N runs of one side (ours, peer, floor, switch,
+    // peer-switch, warm, warm-switch), for a profiler.
     if (argc == 4 && std::strcmp(argv[1], "--runs") == 0) {
         const kv::bench::Side* side = sideNamed(argv[2]);
         for (int i = std::atoi(argv[3]); i > 0; --i) {
@@ -249,9 +265,8 @@ int main(int argc, char** argv) {
     std::string rows =
         std::to_string(kShortcuts) + " shortcuts from " + std::to_string(kPrograms) + " programs";
     kv::bench::Compare("icon refresh of " + rows + ", cold", ours, peer, {}, 1.2);
-    kv::bench::Compare("group switch between two groups of " + rows + ", cold",
-                       {"store + fill", SwitchGroup, forget},
-                       {"same-work peer + the rows' texts", [] { ThePeer().Switch(); }}, {}, 1.3);
+    kv::bench::Compare("group switch between two groups of " + rows + ", cold", oursSwitch,
+                       peerSwitch, {}, 1.3);
     kv::bench::Compare("icon refresh, cold, against its floor", ours, floor);
     kv::bench::Compare("the peer against the floor", peer, floor);
     long oursCalls = kv::bench::CountSyscalls(argv[0], "ours");
@@ -265,8 +280,8 @@ int main(int argc, char** argv) {
                     "%.2f (goal <= 1.30)\n",
                     oursCalls, peerCalls, floorCalls, double(oursCalls) / double(floorCalls));
     const char* noPeer = "the peer keeps nothing between runs";
-    kv::bench::Alone("icon refresh, our caches kept", {"RefreshShortcutIcons", Refresh}, noPeer);
-    kv::bench::Alone("group switch, our caches kept", {"store + fill", SwitchGroup}, noPeer);
+    kv::bench::Alone("icon refresh, our caches kept", warmRefresh, noPeer);
+    kv::bench::Alone("group switch, our caches kept", warmSwitch, noPeer);
 
     std::vector<kv::bench::GrowthStep> cold, warm;
     for (int rows : kGrowthRows) {
