@@ -200,7 +200,8 @@ int RunBuilt(const std::string& program, const std::string& device, const std::s
         unsetenv("DISPLAY");
         unsetenv("WAYLAND_DISPLAY");
         setenv("SDL_VIDEODRIVER", "dummy", 1);
-        std::freopen("/dev/null", "w", stdout);
+        if (std::freopen("/dev/null", "w", stdout) == nullptr)
+            _exit(126);
         execl(path.c_str(), path.c_str(), "--device", device.c_str(), "--screen", screen.c_str(),
               "--script", script.c_str(), (char*)nullptr);
         _exit(127);

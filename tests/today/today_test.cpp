@@ -504,7 +504,8 @@ pid_t Start(const std::string& program, const std::string& device, const std::st
     std::string path = std::string(KV_BINARY_DIR) + "/" + program;
     pid_t pid = fork();
     if (pid == 0) {
-        std::freopen("/dev/null", "w", stdout);
+        if (std::freopen("/dev/null", "w", stdout) == nullptr)
+            _exit(126);
         execl(path.c_str(), path.c_str(), "--device", device.c_str(), "--script", script.c_str(),
               (char*)nullptr);
         _exit(127);
@@ -675,7 +676,8 @@ TEST_F(TodayTest, ATapOnTheSettingsIconStartsTheEditorOnTheSameDevice) {
         unsetenv("DISPLAY");
         unsetenv("WAYLAND_DISPLAY");
         setenv("SDL_VIDEODRIVER", "dummy", 1);
-        std::freopen("/dev/null", "w", stdout);
+        if (std::freopen("/dev/null", "w", stdout) == nullptr)
+            _exit(126);
         execl(program.c_str(), program.c_str(), "--device", device_.Dir().c_str(), "--screen",
               "240x320", "--script", script.c_str(), (char*)nullptr);
         _exit(127);

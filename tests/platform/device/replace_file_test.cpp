@@ -347,12 +347,13 @@ TEST_F(ReplaceFileTest, SavesKeepWhatTheUserSetUp) {
         {"link beside followed",
          [&] {
              Write(folder + "/real.dat", "old"), chmod((folder + "/real.dat").c_str(), 0640);
-             symlink("real.dat", target.c_str());
+             EXPECT_EQ(symlink("real.dat", target.c_str()), 0);
          },
          0, "/root/Windows/real.dat", 0640},
-        {"link out refused", [&] { symlink(outside.c_str(), target.c_str()); },
+        {"link out refused", [&] { EXPECT_EQ(symlink(outside.c_str(), target.c_str()), 0); },
          kv::device::kLeadsOutside, nullptr, 0},
-        {"link up and out refused", [&] { symlink("../../outside.txt", target.c_str()); },
+        {"link up and out refused",
+         [&] { EXPECT_EQ(symlink("../../outside.txt", target.c_str()), 0); },
          kv::device::kLeadsOutside, nullptr, 0},
     };
     for (bool byDevicePath : {false, true}) {
