@@ -93,13 +93,24 @@ uint64_t PixelHash(cairo_surface_t* image) {
         return 0;
     size_t bytes = size_t(cairo_image_surface_get_stride(image)) *
                    size_t(cairo_image_surface_get_height(image));
-    uint64_t hash = 0xcbf29ce484222325ull;
-    for (size_t i = 0; i + 8 <= bytes; i += 8) {
+    // Four words at a time in four lanes of their own, then the rest.
+    auto mix = [](uint64_t hash, const unsigned char* at) {
         uint64_t word;
-        std::memcpy(&word, data + i, sizeof word);
+        std::memcpy(&word, at, sizeof word);
         hash = (hash ^ word) * 0x100000001b3ull;
-        hash ^= hash >> 29;
-    }
+        return hash ^ (hash >> 29);
+    };
+    uint64_t lanes[4] = {0xcbf29ce484222325ull, 0x84222325cbf29ce4ull, 0x9e3779b97f4a7c15ull,
+                         0x7f4a7c159e3779b9ull};
+    size_t i = 0;
+    for (; i + 32 <= bytes; i += 32)
+        for (size_t k = 0; k < 4; ++k)
+            lanes[k] = mix(lanes[k], data + i + 8 * k);
+    for (; i + 8 <= bytes; i += 8)
+        lanes[0] = mix(lanes[0], data + i);
+    uint64_t hash = lanes[0];
+    for (size_t k = 1; k < 4; ++k)
+        hash = mix(hash, reinterpret_cast<const unsigned char*>(&lanes[k]));
     auto* kept = new (std::nothrow) uint64_t(hash);
     if (kept && cairo_surface_set_user_data(image, &kHashKey, kept, [](void* p) {
                     delete static_cast<uint64_t*>(p);

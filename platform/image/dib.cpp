@@ -105,6 +105,30 @@ uint32_t ReadBitsAt(const uint8_t* row, int x, int bits) {
     }
 }
 
+// One row of indexed pixels through a full table (indexes the colour table
+// lacks are opaque black), a loop per depth.
+void IndexedRow(const uint8_t* row, int width, int bits, const uint32_t (&table)[256],
+                uint32_t* out) {
+    switch (bits) {
+    case 1:
+        for (int x = 0; x < width; ++x)
+            out[x] = table[(row[x >> 3] >> (7 - (x & 7))) & 1];
+        break;
+    case 4:
+        for (int x = 0; x + 1 < width; x += 2) {
+            out[x] = table[row[x >> 1] >> 4];
+            out[x + 1] = table[row[x >> 1] & 0xF];
+        }
+        if (width & 1)
+            out[width - 1] = table[row[(width - 1) >> 1] >> 4];
+        break;
+    default:
+        for (int x = 0; x < width; ++x)
+            out[x] = table[row[x]];
+        break;
+    }
+}
+
 std::optional<Pixmap> DecodeUncompressed(const DibHeader& header, int rows,
                                          std::span<const uint8_t> bits, bool keepAlpha) {
     size_t stride = DibStride(header.width, header.bitsPerPixel);
@@ -116,13 +140,30 @@ std::optional<Pixmap> DecodeUncompressed(const DibHeader& header, int rows,
     PixelFormat format{Channel(header.masks[0]), Channel(header.masks[1]), Channel(header.masks[2]),
                        Channel(header.masks[3]), keepAlpha};
     bool indexed = header.bitsPerPixel <= 8;
+    uint32_t table[256];
+    if (indexed)
+        for (uint32_t i = 0; i < 256; ++i)
+            table[i] = PaletteColour(header.palette, i);
+    // 8 bits a channel in their usual places: taken as they stand.
+    bool plain = header.bitsPerPixel >= 24 && header.masks[0] == 0x00FF0000 &&
+                 header.masks[1] == 0x0000FF00 && header.masks[2] == 0x000000FF &&
+                 (header.masks[3] == 0 || header.masks[3] == 0xFF000000);
+    uint32_t alwaysOpaque = keepAlpha && header.masks[3] ? 0 : kOpaque;
     for (int r = 0; r < rows; ++r) {
         const uint8_t* row = bits.data() + size_t(r) * stride;
         int y = header.topDown ? r : rows - 1 - r;
         uint32_t* out = &image->at(0, y);
-        for (int x = 0; x < header.width; ++x) {
-            uint32_t value = ReadBitsAt(row, x, header.bitsPerPixel);
-            out[x] = indexed ? PaletteColour(header.palette, value) : format.Colour(value);
+        if (indexed) {
+            IndexedRow(row, header.width, header.bitsPerPixel, table, out);
+        } else if (plain && header.bitsPerPixel == 32) {
+            for (int x = 0; x < header.width; ++x)
+                out[x] = ReadBitsAt(row, x, 32) | alwaysOpaque;
+        } else if (plain) {
+            for (int x = 0; x < header.width; ++x)
+                out[x] = ReadBitsAt(row, x, 24) | kOpaque;
+        } else {
+            for (int x = 0; x < header.width; ++x)
+                out[x] = format.Colour(ReadBitsAt(row, x, header.bitsPerPixel));
         }
     }
     return image;

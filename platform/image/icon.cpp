@@ -22,11 +22,10 @@ void ApplyMask(Pixmap& image, std::span<const uint8_t> mask) {
     size_t stride = DibStride(image.width, 1);
     for (int r = 0; r < image.height; ++r) {
         const uint8_t* row = mask.data() + size_t(r) * stride;
-        int y = image.height - 1 - r;
+        uint32_t* out = &image.at(0, image.height - 1 - r);
         for (int x = 0; x < image.width; ++x) {
             bool transparent = (row[x >> 3] >> (7 - (x & 7))) & 1;
-            uint32_t& p = image.at(x, y);
-            p = transparent ? 0 : (p | 0xFF000000u);
+            out[x] = transparent ? 0 : (out[x] | 0xFF000000u);
         }
     }
 }
