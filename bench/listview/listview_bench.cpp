@@ -3,17 +3,24 @@
 // comparison, drawing the first screen and scrolling to the end, each in
 // turn with a peer doing that one operation plainly: the same rows appended
 // to a std::vector, std::stable_sort through the same callback, Cairo and
-// Pango drawing the same visible cells. Prints the medians and the ratios,
+// Pango drawing the same visible cells and scroll bars, keeping a layout per
+// cell text as the list does. Prints the medians and the ratios,
 // the insert also beside the bare message dispatch that each row costs, and
-// the growth of insert and sort per row at 100, 1,000 and 10,000 rows.
+// the growth of insert and sort per row at 100, 1,000 and 10,000 rows, and
+// the system calls of one draw of each side.
 #include <algorithm>
+#include <cstdlib>
+#include <cstring>
 #include <random>
 #include <string>
+#include <unordered_map>
+#include <utility>
 #include <vector>
 
 #include "bench/support/growth.h"
 #include "bench/support/interleaved.h"
 #include "bench/support/pango_peer.h"
+#include "bench/support/syscall_count.h"
 #include "win32/commctrl.h"
 #include "win32/crt.h"
 #include "win32/internal/host_loop.h"
@@ -139,57 +146,101 @@ struct PeerRow {
     bool callback;
 };
 
-// The peer's drawing: the header and the visible rows' cells of the same
-// widths, texts and font, drawn with Cairo and Pango onto a surface of the
-// list's size; a layout reused for every cell, ellipsized at the cell's end.
+// The peer's drawing: the visible rows' cells of the same widths, texts and
+// font on the rows' background, and the two scroll bars (the list's header
+// is a window of its own, not repainted with the rows), drawn with Cairo and Pango
+// onto a surface of the list's size. Like the list, the peer asks for each
+// cell's text on every paint and keeps a layout per text and column
+// (ellipsized at the cell's end, measured once), built the first time the
+// text is drawn.
 struct PeerPainter {
+    struct Kept {
+        PangoLayout* layout;
+        int height;
+    };
+    struct KeyHash {
+        size_t operator()(const std::pair<int, std::u16string>& key) const {
+            return std::hash<std::u16string>()(key.second) ^ size_t(key.first);
+        }
+    };
     cairo_surface_t* surface = nullptr;
-    PangoLayout* layout = nullptr;
-    int rowHeight = 0, headerHeight = 0, perPage = 0;
+    std::unordered_map<std::pair<int, std::u16string>, Kept, KeyHash> layouts;
+    int width = 0, height = 0, rowHeight = 0, headerHeight = 0, perPage = 0, bar = 0;
     PeerPainter(HWND list) {
         RECT client{};
         GetClientRect(list, &client);
-        surface = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, client.right, client.bottom);
-        layout = kv::bench::PeerLayout("", 21);
+        width = client.right;
+        height = client.bottom;
+        surface = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, width, height);
         perPage = int(SendMessageW(list, LVM_GETCOUNTPERPAGE, 0, 0));
         rowHeight = 32; // 16 dialog pixels at 192 dpi, as the list's
         headerHeight = 36;
+        bar = GetSystemMetrics(SM_CXVSCROLL);
     }
-    void Text(cairo_t* cr, const char* text, int x, int y, int width) {
-        pango_layout_set_text(layout, text, -1);
-        pango_layout_set_width(layout, (width - 8) * PANGO_SCALE);
-        pango_layout_set_ellipsize(layout, PANGO_ELLIPSIZE_END);
-        int w = 0, h = 0;
-        pango_layout_get_pixel_size(layout, &w, &h);
-        cairo_move_to(cr, x + 4, y + (rowHeight - h) / 2);
-        pango_cairo_show_layout(cr, layout);
+    ~PeerPainter() {
+        for (auto& [key, kept] : layouts)
+            g_object_unref(kept.layout);
+        cairo_surface_destroy(surface);
+    }
+    const Kept& LayoutOf(int column, const char16_t* text, int cellWidth) {
+        auto [at, added] = layouts.try_emplace({column, text}, Kept{nullptr, 0});
+        if (added) {
+            std::string utf8(text, text + std::char_traits<char16_t>::length(text)); // ASCII
+            PangoLayout* layout = kv::bench::PeerLayout(utf8.c_str(), 21);
+            pango_layout_set_width(layout, (cellWidth - 8) * PANGO_SCALE);
+            pango_layout_set_ellipsize(layout, PANGO_ELLIPSIZE_END);
+            int w = 0;
+            pango_layout_get_pixel_size(layout, &w, &at->second.height);
+            at->second.layout = layout;
+        }
+        return at->second;
+    }
+    void Text(cairo_t* cr, int column, const char16_t* text, int x, int y, int cellWidth) {
+        const Kept& kept = LayoutOf(column, text, cellWidth);
+        cairo_move_to(cr, x + 4, y + (rowHeight - kept.height) / 2);
+        pango_cairo_show_layout(cr, kept.layout);
+    }
+    // A bar: its track, its thumb where pos of total puts it, an arrow box
+    // at each end.
+    void Bar(cairo_t* cr, bool vertical, int pos, int total, int page) {
+        double x = vertical ? width - bar : 0, y = vertical ? headerHeight : height - bar;
+        double length = vertical ? height - bar - headerHeight : width - bar;
+        double w = vertical ? bar : length, h = vertical ? length : bar;
+        cairo_set_source_rgb(cr, 0.9, 0.9, 0.9);
+        cairo_rectangle(cr, x, y, w, h);
+        cairo_fill(cr);
+        cairo_set_source_rgb(cr, 0.75, 0.75, 0.75);
+        double track = length - 2 * bar, thumb = std::max(track * page / total, bar / 2.0 + 4);
+        double at = bar + (track - thumb) * pos / std::max(1, total - page);
+        if (vertical) {
+            cairo_rectangle(cr, x, y, bar, bar);
+            cairo_rectangle(cr, x, y + length - bar, bar, bar);
+            cairo_rectangle(cr, x, y + at, bar, thumb);
+        } else {
+            cairo_rectangle(cr, x, y, bar, bar);
+            cairo_rectangle(cr, x + length - bar, y, bar, bar);
+            cairo_rectangle(cr, x + at, y, thumb, bar);
+        }
+        cairo_fill(cr);
     }
     void Paint(int top) {
         cairo_t* cr = cairo_create(surface);
         cairo_set_source_rgb(cr, 1, 1, 1);
-        cairo_paint(cr);
-        cairo_set_source_rgb(cr, 0.85, 0.85, 0.85);
-        cairo_rectangle(cr, 0, 0, cairo_image_surface_get_width(surface), headerHeight);
+        cairo_rectangle(cr, 0, headerHeight, width - bar, height - headerHeight - bar);
         cairo_fill(cr);
         cairo_set_source_rgb(cr, 0, 0, 0);
-        int x = 0;
-        for (int width : kWidths) {
-            Text(cr, "Column", x, 2, width);
-            x += width;
-        }
         for (int r = 0; r <= perPage && top + r < kRows; ++r) {
             const Record& record = Records()[static_cast<size_t>(top + r)];
-            x = 0;
-            for (int c = 0; c < 4; ++c) {
+            int x = 0;
+            for (int c = 0; c < 4 && x < width - bar; ++c) {
                 WCHAR text[260];
                 CellText(record, c, text, 260);
-                std::string utf8;
-                for (const WCHAR* t = text; *t; ++t)
-                    utf8 += char(*t); // the texts are ASCII
-                Text(cr, utf8.c_str(), x, headerHeight + r * rowHeight, kWidths[c]);
+                Text(cr, c, text, x, headerHeight + r * rowHeight, kWidths[c]);
                 x += kWidths[c];
             }
         }
+        Bar(cr, true, top, kRows, perPage);
+        Bar(cr, false, 0, 500, width - bar);
         cairo_destroy(cr);
         cairo_surface_flush(surface);
         kv::bench::Keep(cairo_image_surface_get_data(surface));
@@ -206,8 +257,41 @@ PFNLVCOMPARE CompareForPeer() {
 
 } // namespace
 
-int main() {
+int main(int argc, char** argv) {
     Scene& s = TheScene();
+    PeerPainter peer(s.list);
+    kv::bench::Side draw("list view paint", [&] {
+        InvalidateRect(s.list, nullptr, TRUE);
+        Paint(s.list);
+    });
+    kv::bench::Side peerDraw("Cairo and Pango cells", [&] { peer.Paint(0); });
+    kv::bench::Side scroll(
+        "LVM_ENSUREVISIBLE + paint",
+        [&] {
+            SendMessageW(s.list, LVM_ENSUREVISIBLE, kRows - 1, FALSE);
+            Paint(s.list);
+        },
+        [&] {
+            SendMessageW(s.list, LVM_ENSUREVISIBLE, 0, FALSE);
+            Paint(s.list);
+        });
+    int lastTop = kRows - peer.perPage;
+    kv::bench::Side peerScroll(
+        "Cairo and Pango cells of the last screen", [&] { peer.Paint(lastTop); },
+        [&] { peer.Paint(0); });
+    kv::bench::CountedSides sides = {{"draw", &draw}, {"peer-draw", &peerDraw}};
+    if (argc > 2) {
+        FillList(s.list);
+        SendMessageW(s.list, LVM_ENSUREVISIBLE, 0, FALSE);
+    }
+    if (kv::bench::RunCountedSide(argc, argv, sides))
+        return 0;
+    // --runs SIDE N: N runs of one side, for a profiler.
+    if (argc == 4 && std::strcmp(argv[1], "--runs") == 0 && sides.count(argv[2])) {
+        for (int i = std::atoi(argv[3]); i > 0; --i)
+            sides[argv[2]]->run();
+        return 0;
+    }
     std::vector<PeerRow> peerRows;
     kv::bench::Compare("insert " + std::to_string(kRows) + " callback rows",
                        {"LVM_INSERTITEMW", [&] { FillList(s.list); }},
@@ -252,30 +336,12 @@ int main() {
                         }});
     ValidateRect(s.list, nullptr);
 
-    PeerPainter peer(s.list);
     FillList(s.list);
     SendMessageW(s.list, LVM_ENSUREVISIBLE, 0, FALSE);
-    kv::bench::Compare("draw the first screen of them",
-                       {"list view paint",
-                        [&] {
-                            InvalidateRect(s.list, nullptr, TRUE);
-                            Paint(s.list);
-                        }},
-                       {"Cairo and Pango cells", [&] { peer.Paint(0); }});
-
-    int lastTop = kRows - peer.perPage;
-    kv::bench::Compare("scroll from the first screen to the last",
-                       {"LVM_ENSUREVISIBLE + paint",
-                        [&] {
-                            SendMessageW(s.list, LVM_ENSUREVISIBLE, kRows - 1, FALSE);
-                            Paint(s.list);
-                        },
-                        [&] {
-                            SendMessageW(s.list, LVM_ENSUREVISIBLE, 0, FALSE);
-                            Paint(s.list);
-                        }},
-                       {"Cairo and Pango cells of the last screen", [&] { peer.Paint(lastTop); },
-                        [&] { peer.Paint(0); }});
+    kv::bench::Compare("draw the first screen of them", draw, peerDraw);
+    kv::bench::Compare("scroll from the first screen to the last", scroll, peerScroll);
+    kv::bench::PrintSyscalls("one draw of the first screen", argv[0],
+                             {{"ours", "draw"}, {"peer", "peer-draw"}});
 
     // Growth: insert and sort of 100, 1,000 and 10,000 rows.
     std::vector<kv::bench::GrowthStep> inserts, sorts;
