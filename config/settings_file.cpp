@@ -39,7 +39,7 @@ int loadShortfall = NO_LOAD_SHORTFALL;
 // The file is read through a window of units in large reads; each line is
 // used in place in the window. The window always holds a whole line when one
 // is left, since a line takes at most LINE_CAPACITY - 1 units.
-#define READ_WINDOW_UNITS 32768
+#define READ_WINDOW_UNITS 131072
 static_assert(READ_WINDOW_UNITS > 2 * LINE_CAPACITY, "a refill leaves room for a whole line");
 
 struct LineReader {
@@ -474,6 +474,8 @@ int LoadSettingsFile() {
         Reader.cut = {0, LINE_NOT_CUT};
         return 0;
     }
+    // The reader takes the file in windows of its own: one read each.
+    std::setvbuf(f, nullptr, _IONBF, 0);
     bool loaded = LoadSettingsStream(f) == 1;
     std::fclose(f);
     keepOnNextSave = !loaded;

@@ -1,6 +1,8 @@
 // Load and save of a large settings file (8 groups of 1,000 shortcuts with
 // long texts), each timed in turn with a peer doing the same work through
-// iconv(3): reading the same bytes, decoding them, writing the result.
+// iconv(3): reading the same bytes, decoding them, writing the result. The
+// first load and the load again also beside a plain parser of the same lines
+// into records of its own, with the system calls of one first load of each.
 #include <fcntl.h>
 #include <iconv.h>
 #include <unistd.h>
@@ -8,11 +10,14 @@
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
+#include <memory>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "bench/support/growth.h"
 #include "bench/support/interleaved.h"
+#include "bench/support/syscall_count.h"
 #include "config/launcher_config.h"
 #include "config/settings_file.h"
 #include "win32/internal/device_mount.h"
@@ -116,9 +121,139 @@ void LoadStream(const std::string& path) {
     std::fclose(in);
 }
 
+// The same-work peer of the load, written plainly with nothing of ours: the
+// file read whole, cut into lines of at most 255 units up to and including
+// LF, CR LF trimmed, the markers compared, numbers parsed as wcstol does,
+// texts cut at a NUL, into records of its own: the header's and the groups'
+// values, and per group a vector of shortcuts of four std::u16string and a
+// number.
+namespace peer {
+
+struct Shortcut {
+    std::u16string name, filePath, commandLine, iconPath;
+    int iconIndex = 0;
+};
+
+struct Group {
+    std::u16string texts[7]; // name, back, setting, three arrows, import path
+    int numbers[13] = {};
+    std::vector<Shortcut> shortcuts;
+};
+
+struct Settings {
+    int numbers[18] = {};
+    std::u16string texts[3]; // icon path, icon command line, font face
+    Group groups[8];
+};
+
+struct Lines {
+    const char16_t* at;
+    const char16_t* end;
+    std::u16string_view line; // CR LF included
+    bool Next() {
+        if (at == end)
+            return false;
+        size_t left = static_cast<size_t>(end - at), limit = left < 255 ? left : 255;
+        const char16_t* lf = std::char_traits<char16_t>::find(at, limit, u'\n');
+        size_t n = lf != nullptr ? static_cast<size_t>(lf - at) + 1 : limit;
+        line = {at, n};
+        at += n;
+        return true;
+    }
+    std::u16string_view Trimmed() const {
+        size_t n = line.size();
+        if (n >= 1 && line[n - 1] == u'\n')
+            --n;
+        if (line.size() >= 2 && line[line.size() - 2] == u'\r')
+            n = line.size() - 2;
+        return line.substr(0, n);
+    }
+    bool Number(int* value) {
+        if (!Next())
+            return false;
+        std::u16string_view t = Trimmed();
+        size_t i = 0;
+        while (i < t.size() && (t[i] == u' ' || (t[i] >= u'\t' && t[i] <= u'\r')))
+            ++i;
+        bool negative = i < t.size() && t[i] == u'-';
+        if (i < t.size() && (t[i] == u'-' || t[i] == u'+'))
+            ++i;
+        long long n = 0;
+        for (; i < t.size() && t[i] >= u'0' && t[i] <= u'9'; ++i)
+            n = n < 0x7FFFFFFF ? n * 10 + (t[i] - u'0') : n;
+        *value = static_cast<int>(negative ? -n : n);
+        return true;
+    }
+    bool Text(std::u16string* text) {
+        if (!Next())
+            return false;
+        std::u16string_view t = Trimmed();
+        text->assign(t.substr(0, t.find(u'\0')));
+        return true;
+    }
+    bool Is(std::u16string_view expected) { return Next() && line == expected; }
+};
+
+bool Load(const std::string& path, Settings* s) {
+    FILE* f = std::fopen(path.c_str(), "rb");
+    if (f == nullptr)
+        return false;
+    std::fseek(f, 0, SEEK_END);
+    long size = std::ftell(f);
+    std::rewind(f);
+    std::unique_ptr<char16_t[]> units(new char16_t[static_cast<size_t>(size) / 2]);
+    size_t got = std::fread(units.get(), 2, static_cast<size_t>(size) / 2, f);
+    std::fclose(f);
+    Lines in{units.get(), units.get() + got, {}};
+    int version = 0;
+    if (!in.Next() || !(in.Is(u"Korvane\r\n") || in.line == u"Pellart\r\n") ||
+        !in.Number(&version) || version < 1200 || !in.Is(u"1855\r\n"))
+        return false;
+    for (int i = 0; i < 11; ++i)
+        in.Number(&s->numbers[i]);
+    in.Text(&s->texts[0]);
+    in.Text(&s->texts[1]);
+    in.Number(&s->numbers[11]);
+    in.Number(&s->numbers[12]);
+    for (int i = 13; i < 16; ++i) // from versions 1202, 1203, 1204
+        if (version >= 1189 + i)
+            in.Number(&s->numbers[i]);
+    if (version >= 1205) {
+        in.Number(&s->numbers[16]);
+        in.Number(&s->numbers[17]);
+        in.Text(&s->texts[2]);
+    }
+    if (!in.Is(u"1855\r\n") || !in.Is(u"8\r\n") || !in.Is(u"19\r\n"))
+        return false;
+    for (Group& g : s->groups) {
+        in.Text(&g.texts[0]);
+        for (int i = 0; i < 12; ++i)
+            in.Number(&g.numbers[i]);
+        in.Text(&g.texts[1]);
+        in.Number(&g.numbers[12]);
+        for (int i = 2; i < 6; ++i)
+            in.Text(&g.texts[i]);
+        if (version > 1200)
+            in.Text(&g.texts[6]);
+        int count = 0;
+        if (!in.Number(&count) || count < 0 || count > (in.end - in.at) / 5)
+            return false;
+        g.shortcuts.clear();
+        g.shortcuts.resize(static_cast<size_t>(count));
+        for (Shortcut& item : g.shortcuts) {
+            if (!in.Text(&item.name) || !in.Text(&item.filePath) || !in.Text(&item.commandLine) ||
+                !in.Text(&item.iconPath) || !in.Number(&item.iconIndex))
+                return false;
+        }
+    }
+    return true;
+}
+
+} // namespace peer
+
 } // namespace
 
-int main() {
+int main(int argc, char** argv) {
     static LargeDevice device = MakeDevice();
     std::atexit([] { std::filesystem::remove_all(device.dir); });
     std::printf("8 groups of %d shortcuts with long texts, %.1f MB; medians of rounds, ratios "
@@ -131,11 +266,22 @@ int main() {
         if (LoadSettingsFile() != 1)
             std::abort();
     };
+    static peer::Settings peerSettings;
+    auto peerLoad = [] {
+        if (!peer::Load(device.settingsFile, &peerSettings))
+            std::abort();
+    };
+    Side firstLoad("LoadSettingsFile", load, [] { ResetLauncherConfig(); });
+    Side peerFirstLoad("plain parser", peerLoad, [] { peerSettings = peer::Settings(); });
     Side decode("read + iconv(3)", [] { kv::bench::Keep(Decode(device.settingsFile).data()); });
-    kv::bench::Compare("first load", Side("LoadSettingsFile", load, [] { ResetLauncherConfig(); }),
-                       decode);
+    kv::bench::CountedSides sides = {{"load", &firstLoad}, {"peer-load", &peerFirstLoad}};
+    if (kv::bench::RunCountedSide(argc, argv, sides))
+        return 0;
+    kv::bench::Compare("first load", firstLoad, peerFirstLoad, {}, 0.8);
     kv::bench::Compare("load again (the editor's second load)", Side("LoadSettingsFile", load),
-                       decode);
+                       Side("plain parser", peerLoad));
+    kv::bench::PrintSyscalls("one first load", argv[0], {{"ours", "load"}, {"peer", "peer-load"}});
+    kv::bench::Compare("first load beside transcoding the file (no parse)", firstLoad, decode);
     kv::bench::Compare("load and write, unsynced",
                        Side("load + WriteSettingsStream",
                             [] {
