@@ -30,6 +30,25 @@ static_assert(GROUP_SETTING_COUNT == SETTINGS_PER_GROUP + 1,
 
 namespace {
 
+// The index of the first NUL (and, with kAtLf, LF) of units[0, n); n when
+// there is none. Blocks of 16 units free of both are passed at once (the
+// compiler tests a block in a few vector instructions).
+template <bool kAtLf> size_t TextEnd(const WCHAR* units, size_t n) {
+    size_t i = 0;
+    for (; i + 16 <= n; i += 16) {
+        unsigned found = 0;
+        for (size_t k = 0; k < 16; ++k)
+            found |= (units[i + k] == 0) | (kAtLf && units[i + k] == u'\n');
+        if (found != 0)
+            break;
+    }
+    for (; i < n; ++i) {
+        if (units[i] == 0 || (kAtLf && units[i] == u'\n'))
+            return i;
+    }
+    return n;
+}
+
 // Whether the settings file was found but did not load cleanly, so that the
 // next save keeps it as the backup before replacing it.
 bool keepOnNextSave = false;
@@ -182,11 +201,10 @@ bool ReadNumber(LineReader& r, int* value) {
 // the file.
 size_t TextUnits(LineReader& r) {
     size_t length = TrimmedLength(r.line, r.length);
-    const WCHAR* nul = std::char_traits<WCHAR>::find(r.line, length, 0);
-    if (nul == nullptr)
-        return length;
-    NoteCut(r, LINE_NUL);
-    return static_cast<size_t>(nul - r.line);
+    size_t nul = TextEnd<false>(r.line, length);
+    if (nul < length)
+        NoteCut(r, LINE_NUL);
+    return nul;
 }
 
 // The text, at most 255 units, always fits whole.
@@ -425,10 +443,8 @@ LPCWSTR SettingsLineCutText(int kind) {
 }
 
 int SavedTextLength(LPCWSTR text, int length) {
-    int kept = 0;
-    while (kept < length && kept < SAVED_TEXT_LIMIT && text[kept] != u'\n' && text[kept] != 0)
-        ++kept;
-    return kept;
+    int limit = length < SAVED_TEXT_LIMIT ? length : SAVED_TEXT_LIMIT;
+    return limit > 0 ? static_cast<int>(TextEnd<true>(text, static_cast<size_t>(limit))) : 0;
 }
 
 void TrimLineEnd(LPWSTR line) {
@@ -490,6 +506,8 @@ int SaveSettingsFile() {
     FILE* f = OpenReplacement(SETTINGS_FILE_PATH);
     if (f == nullptr)
         return 0;
+    // The writer hands over its buffer whole: one write each.
+    std::setvbuf(f, nullptr, _IONBF, 0);
     bool written = WriteSettingsStream(f) == 1;
     int error = errno; // the reason, before other calls set errno
     bool targetExists = GetFileAttributesW(SETTINGS_FILE_PATH) != INVALID_FILE_ATTRIBUTES;

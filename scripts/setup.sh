@@ -22,6 +22,7 @@ test_packages=(
   libgtest-dev libgmock-dev libbenchmark-dev nlohmann-json3-dev
   icoutils hyperfine attr fontconfig time
   xvfb # the window's class and icon on a real X server
+  strace # the benchmarks' system call counts
   python3 # scripts/screenshots.sh, scripts/link-graph.py (with nm of build-essential)
 )
 

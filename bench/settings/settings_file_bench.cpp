@@ -1,14 +1,17 @@
 // Load and save of a large settings file (8 groups of 1,000 shortcuts with
 // long texts), each timed in turn with a peer doing the same work through
 // iconv(3): reading the same bytes, decoding them, writing the result. The
-// first load and the load again also beside a plain parser of the same lines
-// into records of its own, with the system calls of one first load of each.
+// first load (each side in new processes, as the user meets it) and the load
+// again also beside a plain parser of the same lines into records of its
+// own, with the system calls of one first load of each.
 #include <fcntl.h>
 #include <iconv.h>
 #include <unistd.h>
 
+#include <chrono>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <memory>
 #include <string>
@@ -122,7 +125,7 @@ void LoadStream(const std::string& path) {
 }
 
 // The same-work peer of the load, written plainly with nothing of ours: the
-// file read whole, cut into lines of at most 255 units up to and including
+// file read in large blocks, cut into lines of at most 255 units up to and including
 // LF, CR LF trimmed, the markers compared, numbers parsed as wcstol does,
 // texts cut at a NUL, into records of its own: the header's and the groups'
 // values, and per group a vector of shortcuts of four std::u16string and a
@@ -146,11 +149,23 @@ struct Settings {
     Group groups[8];
 };
 
+// The file read through a buffer of 256 KB, refilled when less than a line
+// is left in it.
 struct Lines {
-    const char16_t* at;
-    const char16_t* end;
+    FILE* file;
+    long long unitsLeft; // of the file, from at on
+    char16_t buffer[131072];
+    const char16_t* at = buffer;
+    const char16_t* end = buffer;
     std::u16string_view line; // CR LF included
     bool Next() {
+        if (end - at < 255) {
+            size_t kept = static_cast<size_t>(end - at);
+            std::memmove(buffer, at, kept * sizeof(char16_t));
+            kept += std::fread(buffer + kept, sizeof(char16_t), std::size(buffer) - kept, file);
+            at = buffer;
+            end = buffer + kept;
+        }
         if (at == end)
             return false;
         size_t left = static_cast<size_t>(end - at), limit = left < 255 ? left : 255;
@@ -158,6 +173,7 @@ struct Lines {
         size_t n = lf != nullptr ? static_cast<size_t>(lf - at) + 1 : limit;
         line = {at, n};
         at += n;
+        unitsLeft -= static_cast<long long>(n);
         return true;
     }
     std::u16string_view Trimmed() const {
@@ -194,17 +210,25 @@ struct Lines {
     bool Is(std::u16string_view expected) { return Next() && line == expected; }
 };
 
+bool Parse(Lines& in, Settings* s);
+
 bool Load(const std::string& path, Settings* s) {
     FILE* f = std::fopen(path.c_str(), "rb");
     if (f == nullptr)
         return false;
+    std::setvbuf(f, nullptr, _IONBF, 0); // the buffer is the parser's own
     std::fseek(f, 0, SEEK_END);
-    long size = std::ftell(f);
+    static Lines in;
+    in.file = f;
+    in.unitsLeft = std::ftell(f) / 2;
+    in.at = in.end = in.buffer;
     std::rewind(f);
-    std::unique_ptr<char16_t[]> units(new char16_t[static_cast<size_t>(size) / 2]);
-    size_t got = std::fread(units.get(), 2, static_cast<size_t>(size) / 2, f);
+    bool loaded = Parse(in, s);
     std::fclose(f);
-    Lines in{units.get(), units.get() + got, {}};
+    return loaded;
+}
+
+bool Parse(Lines& in, Settings* s) {
     int version = 0;
     if (!in.Next() || !(in.Is(u"Korvane\r\n") || in.line == u"Pellart\r\n") ||
         !in.Number(&version) || version < 1200 || !in.Is(u"1855\r\n"))
@@ -236,7 +260,7 @@ bool Load(const std::string& path, Settings* s) {
         if (version > 1200)
             in.Text(&g.texts[6]);
         int count = 0;
-        if (!in.Number(&count) || count < 0 || count > (in.end - in.at) / 5)
+        if (!in.Number(&count) || count < 0 || count > in.unitsLeft / 5)
             return false;
         g.shortcuts.clear();
         g.shortcuts.resize(static_cast<size_t>(count));
@@ -251,9 +275,68 @@ bool Load(const std::string& path, Settings* s) {
 
 } // namespace peer
 
+// The first load as the user meets it: in a process of its own, its memory
+// new (`self --first-load ours DEVICE` or `self --first-load peer FILE`),
+// which prints the seconds of the load alone.
+int FirstLoadChild(const std::string& side, const std::string& where) {
+    using Clock = std::chrono::steady_clock;
+    static peer::Settings peerSettings;
+    bool ours = side == "ours";
+    if (ours && !kv::device::Mount(where))
+        return 1;
+    kv::bench::MarkSyscalls(kv::bench::kSyscallsBegin);
+    Clock::time_point start = Clock::now();
+    bool loaded = ours ? LoadSettingsFile() == 1 : peer::Load(where, &peerSettings);
+    double seconds = std::chrono::duration<double>(Clock::now() - start).count();
+    kv::bench::MarkSyscalls(kv::bench::kSyscallsEnd);
+    if (!loaded)
+        return 1;
+    std::printf("%.9f\n", seconds);
+    return 0;
+}
+
+// The seconds one child reports.
+double TimeChild(const std::string& command) {
+    FILE* child = popen(command.c_str(), "r");
+    double seconds = -1;
+    if (child == nullptr || std::fscanf(child, "%lf", &seconds) != 1 || pclose(child) != 0 ||
+        seconds < 0) {
+        std::fprintf(stderr, "%s failed\n", command.c_str());
+        std::exit(1);
+    }
+    return seconds;
+}
+
+// Fresh processes of each side in turn, the load timed in each.
+void CompareFirstLoads(const std::string& self, const std::string& deviceDir,
+                       const std::string& file, int rounds) {
+    std::string ours = self + " --first-load ours " + deviceDir;
+    std::string theirs = self + " --first-load peer " + file;
+    TimeChild(ours); // code and file pages in
+    TimeChild(theirs);
+    std::vector<double> a, b, ratios;
+    for (int r = 0; r < rounds; ++r) {
+        a.push_back(TimeChild(ours));
+        b.push_back(TimeChild(theirs));
+        ratios.push_back(a.back() / b.back());
+    }
+    kv::bench::Spread ratio = kv::bench::SpreadOf(ratios);
+    std::printf("first load, each in a new process: LoadSettingsFile %s, plain parser %s, ratio "
+                "%.2f (%.2f..%.2f) (goal <= 0.80)\n",
+                kv::bench::Duration(kv::bench::SpreadOf(a).median).c_str(),
+                kv::bench::Duration(kv::bench::SpreadOf(b).median).c_str(), ratio.median, ratio.min,
+                ratio.max);
+    long oursCalls = kv::bench::CountMarkedSyscalls({self, "--first-load", "ours", deviceDir});
+    long peerCalls = kv::bench::CountMarkedSyscalls({self, "--first-load", "peer", file});
+    std::printf("system calls of one first load: ours %ld, peer %ld\n", oursCalls, peerCalls);
+    std::fflush(stdout);
+}
+
 } // namespace
 
 int main(int argc, char** argv) {
+    if (argc == 4 && std::strcmp(argv[1], "--first-load") == 0)
+        return FirstLoadChild(argv[2], argv[3]);
     static LargeDevice device = MakeDevice();
     std::atexit([] { std::filesystem::remove_all(device.dir); });
     std::printf("8 groups of %d shortcuts with long texts, %.1f MB; medians of rounds, ratios "
@@ -271,17 +354,12 @@ int main(int argc, char** argv) {
         if (!peer::Load(device.settingsFile, &peerSettings))
             std::abort();
     };
-    Side firstLoad("LoadSettingsFile", load, [] { ResetLauncherConfig(); });
-    Side peerFirstLoad("plain parser", peerLoad, [] { peerSettings = peer::Settings(); });
     Side decode("read + iconv(3)", [] { kv::bench::Keep(Decode(device.settingsFile).data()); });
-    kv::bench::CountedSides sides = {{"load", &firstLoad}, {"peer-load", &peerFirstLoad}};
-    if (kv::bench::RunCountedSide(argc, argv, sides))
-        return 0;
-    kv::bench::Compare("first load", firstLoad, peerFirstLoad, {}, 0.8);
+    CompareFirstLoads(argv[0], device.dir, device.settingsFile, 21);
     kv::bench::Compare("load again (the editor's second load)", Side("LoadSettingsFile", load),
                        Side("plain parser", peerLoad));
-    kv::bench::PrintSyscalls("one first load", argv[0], {{"ours", "load"}, {"peer", "peer-load"}});
-    kv::bench::Compare("first load beside transcoding the file (no parse)", firstLoad, decode);
+    kv::bench::Compare("load again beside transcoding the file (no parse)",
+                       Side("LoadSettingsFile", load), decode);
     kv::bench::Compare("load and write, unsynced",
                        Side("load + WriteSettingsStream",
                             [] {

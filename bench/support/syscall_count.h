@@ -18,6 +18,7 @@
 
 #include "bench/support/interleaved.h"
 #include "bench/support/run_quiet.h"
+#include "bench/support/scratch_dir.h"
 
 namespace kv::bench {
 
@@ -30,11 +31,13 @@ inline void MarkSyscalls(const char* marker) {
         std::fprintf(stderr, "%s exists\n", marker);
 }
 
-// The calls between the marks in the process `self --count-syscalls side`;
-// -1 when strace is missing or the run failed.
-inline long CountSyscalls(const std::string& self, const std::string& side) {
-    std::string trace = "bench-syscalls-" + std::to_string(getpid()) + ".txt";
-    if (!RunQuiet({"strace", "-f", "-qq", "-o", trace, self, "--count-syscalls", side}))
+// The calls between the marks in the process that command starts; -1 when
+// strace is missing or the run failed.
+inline long CountMarkedSyscalls(const std::vector<std::string>& command) {
+    std::string trace = ScratchDir("syscalls") + "/" + std::to_string(getpid()) + ".txt";
+    std::vector<std::string> args = {"strace", "-f", "-qq", "-o", trace};
+    args.insert(args.end(), command.begin(), command.end());
+    if (!RunQuiet(args))
         return -1;
     std::ifstream in(trace);
     std::string line, pid;
@@ -56,10 +59,15 @@ inline long CountSyscalls(const std::string& self, const std::string& side) {
     return count;
 }
 
+// The calls between the marks in the process `self --count-syscalls side`.
+inline long CountSyscalls(const std::string& self, const std::string& side) {
+    return CountMarkedSyscalls({self, "--count-syscalls", side});
+}
+
 // The calls of a whole command and the processes it starts (strace -f -c);
 // -1 when strace is missing or the command failed.
 inline long CountCommandSyscalls(const std::vector<std::string>& command) {
-    std::string trace = "bench-syscalls-" + std::to_string(getpid()) + "-c.txt";
+    std::string trace = ScratchDir("syscalls") + "/" + std::to_string(getpid()) + "-c.txt";
     std::vector<std::string> args = {"strace", "-f", "-c", "-o", trace};
     args.insert(args.end(), command.begin(), command.end());
     long count = -1;

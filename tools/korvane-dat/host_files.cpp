@@ -61,7 +61,10 @@ FILE* OpenInput(const std::string& path, uint64_t maxBytes, const char* limit) {
         int error = errno;
         close(fd);
         Complain("read", path, error);
+        return nullptr;
     }
+    // Its readers take large blocks of their own: one read each.
+    std::setvbuf(input, nullptr, _IONBF, 0);
     return input;
 }
 
@@ -87,6 +90,7 @@ int WriteSettingsOutput(const std::string& path) {
         Complain("write", path, error);
         return OUTPUT_FAILED;
     }
+    std::setvbuf(stream, nullptr, _IONBF, 0); // the writer's blocks go whole
     bool written = WriteSettingsStream(stream) == 1;
     written = std::fclose(stream) == 0 && written;
     if (!written) {
