@@ -47,7 +47,7 @@ int TextWidth(HDC dc, const std::u16string& text) {
     return size.cx;
 }
 
-int CopyBounded(LPWSTR out, int capacity, const std::u16string& text) {
+int CopyBounded(LPWSTR out, int capacity, std::u16string_view text) {
     if (!out || capacity <= 0) {
         return 0;
     }

@@ -2,6 +2,7 @@
 #pragma once
 
 #include <string>
+#include <string_view>
 #include <unordered_map>
 
 #include "platform/controls/control.h"
@@ -29,7 +30,7 @@ int TextWidth(HDC dc, const std::u16string& text);
 
 // Copies at most capacity-1 units of text into out and terminates it;
 // returns the units copied (0 when out is null or capacity is not positive).
-int CopyBounded(LPWSTR out, int capacity, const std::u16string& text);
+int CopyBounded(LPWSTR out, int capacity, std::u16string_view text);
 // The text s points at; empty for null.
 std::u16string TextOf(LPCWSTR s);
 // Whether text begins with prefix, ignoring case as lstrcmpiW does.

@@ -249,6 +249,9 @@ LRESULT GetItemText(ListView& lv, WPARAM index, LVITEMW* io) {
         CopyBounded(io->pszText, io->cchTextMax, std::u16string());
         return 0;
     }
+    if (const ListCell* cell = StoredCell(lv, static_cast<int>(index), io->iSubItem)) {
+        return CopyBounded(io->pszText, io->cchTextMax, cell->View());
+    }
     std::u16string text = CellText(lv, static_cast<int>(index), io->iSubItem);
     return CopyBounded(io->pszText, io->cchTextMax, text);
 }

@@ -81,6 +81,9 @@ bool ItemRectOf(const ListView& lv, int index, int part, RECT* out);
 ListCell& OtherCell(const ListView& lv, ListItem& item, int subItem);
 // Text of a cell; a callback cell is asked of the parent (LVN_GETDISPINFOW).
 std::u16string CellText(ListView& lv, int index, int subItem);
+// The cell's own text when it holds one (not a callback cell, nor a column
+// past the row's cells); null otherwise.
+const ListCell* StoredCell(const ListView& lv, int index, int subItem);
 // Image of a row; a callback image is asked of the parent.
 int ItemImage(ListView& lv, int index);
 // What the parent answered for one cell (LVN_GETDISPINFOW).

@@ -109,12 +109,19 @@ void AskDisplayInfo(ListView& lv, int index, int subItem, UINT mask, std::u16str
     }
 }
 
+const ListCell* StoredCell(const ListView& lv, int index, int subItem) {
+    if (!ValidIndex(lv, index) || subItem < 0) {
+        return nullptr;
+    }
+    const ListCell* cell = CellOf(lv.items[static_cast<size_t>(index)], subItem);
+    return cell && !cell->Callback() ? cell : nullptr;
+}
+
 std::u16string CellText(ListView& lv, int index, int subItem) {
     if (!ValidIndex(lv, index) || subItem < 0) {
         return {};
     }
-    const ListCell* cell = CellOf(lv.items[static_cast<size_t>(index)], subItem);
-    if (cell && !cell->Callback()) {
+    if (const ListCell* cell = StoredCell(lv, index, subItem)) {
         return cell->Text();
     }
     std::u16string text;

@@ -102,9 +102,18 @@ void ClampScroll(ListView& lv) {
 }
 
 void Repaint(ListView& lv) {
-    if (lv.redraw) {
-        InvalidateRect(lv.hwnd, nullptr, FALSE);
+    if (!lv.redraw) {
+        return;
     }
+    // A list already to be painted whole (rows filled one by one) has
+    // nothing to add.
+    RECT pending, client;
+    if (GetUpdateRect(lv.hwnd, &pending, FALSE) && GetClientRect(lv.hwnd, &client) &&
+        pending.left <= client.left && pending.top <= client.top && pending.right >= client.right &&
+        pending.bottom >= client.bottom) {
+        return;
+    }
+    InvalidateRect(lv.hwnd, nullptr, FALSE);
 }
 
 void ScrollTo(ListView& lv, int top, int x) {
