@@ -1,7 +1,10 @@
 // Lists a device folder of 20,000 files (FindFirstFileW / FindNextFileW with
-// attributes, sizes and times) in turn with `ls -l` of the host folder
-// behind it to /dev/null; prints the ratio (goal: at most 1.0). Then the
-// growth: the cost per entry of listing 100, 1,000 and 10,000 files.
+// attributes, sizes and times) in turn with a plain C listing of the host
+// folder behind it doing the same calls (readdir, fstatat, the
+// user.DOSATTRIB attribute, the sort by name; goal: at most 1.0), then with
+// `ls -l` of it to /dev/null; an empty folder beside the C listing of it;
+// the system calls of one cold listing of each. Then the growth: the cost
+// per entry of listing 100, 1,000 and 10,000 files.
 //
 // The device is made below the working directory (a disk file system, so
 // that a tenth of the files can carry the hidden attribute).
@@ -13,10 +16,12 @@
 #include <fstream>
 #include <string>
 
+#include "bench/support/c_listing.h"
 #include "bench/support/growth.h"
 #include "bench/support/interleaved.h"
 #include "bench/support/run_quiet.h"
 #include "bench/support/scratch_dir.h"
+#include "bench/support/syscall_count.h"
 #include "win32/device.h"
 #include "win32/internal/device_mount.h"
 #include "win32/internal/file_caches.h"
@@ -54,8 +59,8 @@ void MakeFolder(int files) {
     }
 }
 
-void FindFilesListing(int files) {
-    std::u16string pattern = u"\\" + kv::FromUtf8(FolderName(files)) + u"\\*.*";
+void FindFilesListing(const std::string& folder, int files) {
+    std::u16string pattern = u"\\" + kv::FromUtf8(folder) + u"\\*.*";
     WIN32_FIND_DATAW data;
     HANDLE h = FindFirstFileW(pattern.c_str(), &data);
     uint64_t total = 0;
@@ -67,6 +72,10 @@ void FindFilesListing(int files) {
         } while (FindNextFileW(h, &data));
         FindClose(h);
     }
+    if (files == 0 && GetLastError() != ERROR_FILE_NOT_FOUND) {
+        std::fprintf(stderr, "the empty folder was not found empty\n");
+        std::exit(1);
+    }
     if (entries != files) {
         std::fprintf(stderr, "the listing missed entries\n");
         std::exit(1);
@@ -77,31 +86,57 @@ void FindFilesListing(int files) {
 // A listing as the user meets it: the device's kept folder names and its
 // last search (which a second pass within a tenth of a second would report
 // again) dropped, as `ls` keeps nothing between runs.
-kv::bench::Side Listing(int files) {
-    return {"FindFirstFileW / FindNextFileW", [files] { FindFilesListing(files); },
+kv::bench::Side Listing(int files, const std::string& folder = "") {
+    std::string name = folder.empty() ? FolderName(files) : folder;
+    return {"FindFirstFileW / FindNextFileW", [name, files] { FindFilesListing(name, files); },
             [] {
                 kv::device::ForgetKeptFolders();
                 kv::device::ForgetLastListing();
             }};
 }
 
+kv::bench::Side CListingOf(const std::string& hostFolder, size_t expected) {
+    return {"C listing (readdir, fstatat, getxattr, qsort)", [hostFolder, expected] {
+                kv::bench::CListing listing = kv::bench::ListFolderInC(hostFolder.c_str());
+                std::free(listing.entries);
+                if (listing.count != expected) {
+                    std::fprintf(stderr, "the C listing missed entries\n");
+                    std::exit(1);
+                }
+            }};
+}
+
 } // namespace
 
-int main() {
+int main(int argc, char** argv) {
     DeviceDir() = kv::bench::ScratchDir("listing") + "/device";
     for (int files : {kFiles, 100, 1000, 10000})
         MakeFolder(files);
+    std::filesystem::create_directories(DeviceDir() + "/root/Empty");
     kv::device::Mount(DeviceDir());
     std::string folder = DeviceDir() + "/root/" + FolderName(kFiles);
-    kv::bench::Compare("listing " + std::to_string(kFiles) + " files", Listing(kFiles),
-                       {"ls -l > /dev/null",
-                        [&] {
-                            if (!kv::bench::RunQuiet({"ls", "-l", folder})) {
+    kv::bench::Side ours = Listing(kFiles), peer = CListingOf(folder, kFiles);
+    kv::bench::Side empty = Listing(0, "Empty"),
+                    peerEmpty = CListingOf(DeviceDir() + "/root/Empty", 0);
+    if (kv::bench::RunCountedSide(
+            argc, argv,
+            {{"ours", &ours}, {"peer", &peer}, {"empty", &empty}, {"peer-empty", &peerEmpty}}))
+        return 0;
+    std::vector<std::string> ls = {"ls", "-l", folder};
+    kv::bench::Compare("listing " + std::to_string(kFiles) + " files", ours, peer, {}, 1.0);
+    kv::bench::Compare("listing " + std::to_string(kFiles) + " files beside ls", ours,
+                       {"ls -l > /dev/null", [&] {
+                            if (!kv::bench::RunQuiet(ls)) {
                                 std::fprintf(stderr, "ls failed\n");
                                 std::exit(1);
                             }
-                        }},
-                       {}, 1.0);
+                        }});
+    kv::bench::Compare("an empty folder", empty, peerEmpty);
+    kv::bench::PrintSyscalls("one cold listing of " + std::to_string(kFiles) + " files", argv[0],
+                             {{"ours", "ours"}, {"C listing", "peer"}},
+                             {{"ls -l (whole process)", ls}});
+    kv::bench::PrintSyscalls("one cold listing of the empty folder", argv[0],
+                             {{"ours", "empty"}, {"C listing", "peer-empty"}});
 
     std::vector<kv::bench::GrowthStep> steps;
     for (int files : {100, 1000, 10000})
