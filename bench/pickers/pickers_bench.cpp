@@ -1,7 +1,11 @@
 // The file chooser's first screen: RefreshChooser on a folder of 20,000
 // entries (both search passes, the table, the callback items, the sort by
 // name) and the list's first paint (the type names and icons of the drawn
-// rows), cold, in turn with `ls -l` of the same host folder to /dev/null.
+// rows), cold, in turn with a plain C listing of the same host folder doing
+// the same calls (readdir, fstatat, the user.DOSATTRIB attribute, the sort by
+// name with folders first), then with `ls -l` of it to /dev/null; the first
+// screen of an empty folder beside the C listing of it (the screen's fixed
+// cost); the system calls of one cold first screen of each.
 // Then the headless driver's dump of the window tree on that first screen
 // (every row of the list, the shell asked only about the drawn ones) beside
 // the first screen itself; the growth: the cost per entry at 100, 1,000 and
@@ -13,10 +17,12 @@
 #include <fstream>
 #include <string>
 
+#include "bench/support/c_listing.h"
 #include "bench/support/growth.h"
 #include "bench/support/interleaved.h"
 #include "bench/support/run_quiet.h"
 #include "bench/support/scratch_dir.h"
+#include "bench/support/syscall_count.h"
 #include "pickers/chooser_state.h"
 #include "pickers/dir_listing.h"
 #include "resources/resource_ids.h"
@@ -113,6 +119,17 @@ kv::bench::Side LsLong(const std::string& hostFolder) {
             }};
 }
 
+kv::bench::Side CListingOf(const std::string& hostFolder, size_t expected) {
+    return {"C listing (readdir, fstatat, getxattr, qsort)", [hostFolder, expected] {
+                kv::bench::CListing listing = kv::bench::ListFolderInC(hostFolder.c_str(), true);
+                std::free(listing.entries);
+                if (listing.count != expected) {
+                    std::fprintf(stderr, "the C listing missed entries\n");
+                    std::exit(1);
+                }
+            }};
+}
+
 kv::bench::Side Ours(int n) {
     return {"RefreshChooser + first paint", [n] { FirstScreen(n); },
             [] {
@@ -137,14 +154,38 @@ kv::bench::Side Dump(int n) {
 
 } // namespace
 
-int main() {
+int main(int argc, char** argv) {
     Chooser& c = Setup();
     const int kLargest = 20000;
     std::string big = MakeFolder(c.device, kLargest);
+    std::filesystem::create_directories(c.device + "/root/Empty");
+    std::string hostBig = c.device + "/root/" + big;
+    kv::bench::Side ours = Ours(kLargest), peer = CListingOf(hostBig, kLargest);
+    kv::bench::Side empty = Ours(0), peerEmpty = CListingOf(c.device + "/root/Empty", 0);
+    // The empty folder's side opens it first.
+    empty.prepare = [prepare = empty.prepare] {
+        Open("Empty");
+        prepare();
+    };
+    ours.prepare = [prepare = ours.prepare, big] {
+        Open(big);
+        prepare();
+    };
+    if (kv::bench::RunCountedSide(
+            argc, argv,
+            {{"ours", &ours}, {"peer", &peer}, {"empty", &empty}, {"peer-empty", &peerEmpty}}))
+        return 0;
     Open(big);
-    kv::bench::Compare("file chooser's first screen of " + std::to_string(kLargest) +
-                           " entries, cold",
-                       Ours(kLargest), LsLong(c.device + "/root/" + big), {}, 1.0);
+    std::string entries = std::to_string(kLargest) + " entries";
+    kv::bench::Compare("file chooser's first screen of " + entries + ", cold", ours, peer, {}, 1.0);
+    kv::bench::Compare("that first screen beside ls", ours, LsLong(hostBig));
+    kv::bench::Compare("first screen of an empty folder, cold", empty, peerEmpty);
+    kv::bench::PrintSyscalls("one cold first screen of " + entries, argv[0],
+                             {{"ours", "ours"}, {"C listing", "peer"}},
+                             {{"ls -l (whole process)", {"ls", "-l", hostBig}}});
+    kv::bench::PrintSyscalls("one cold first screen of the empty folder", argv[0],
+                             {{"ours", "empty"}, {"C listing", "peer-empty"}});
+    Open(big);
     kv::bench::Compare("headless dump of that first screen", Dump(kLargest), Ours(kLargest));
 
     std::vector<kv::bench::GrowthStep> steps;

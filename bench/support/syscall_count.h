@@ -95,8 +95,8 @@ inline long CountCommandSyscalls(const std::vector<std::string>& command) {
 using CountedSides = std::map<std::string, const Side*>;
 
 // In a process started as `self --count-syscalls NAME`: one run of that side
-// as a timed run meets it (a run to bring code and pages in, the side's
-// prepare, then the counted run). True when the process was started so and
+// as a timed run meets it (a prepared run to bring code and pages in, the
+// side's prepare, then the counted run). True when the process was started so and
 // should end.
 inline bool RunCountedSide(int argc, char** argv, const CountedSides& sides) {
     if (argc != 3 || std::strcmp(argv[1], "--count-syscalls") != 0)
@@ -107,6 +107,8 @@ inline bool RunCountedSide(int argc, char** argv, const CountedSides& sides) {
         std::exit(2);
     }
     const Side* side = found->second;
+    if (side->prepare)
+        side->prepare();
     side->run();
     if (side->prepare)
         side->prepare();
