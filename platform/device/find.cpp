@@ -62,16 +62,17 @@ struct FolderState {
 };
 
 struct Search {
-    std::string folder;   // host folder
-    std::string relative; // the folder below the root, for links in it
-    int folderFd = -1;    // open while entries remain, for stat by name
-    std::vector<Entry> entries;
+    std::string folder;         // host folder
+    std::string relative;       // the folder below the root, for links in it
+    int folderFd = -1;          // open while its entries are described, for stat by name
+    std::vector<Entry> entries; // as the folder lists them, until described
+    std::string path;           // of the entry being described
+    // What the search reports, in name order, from next on. A folder search
+    // keeps it at its end, so that a second pass over the same folder can
+    // report it again (below).
     size_t next = 0;
-    // A folder search records what it reports, so that a second pass over
-    // the same folder can report it again (below); a replay reports that.
     std::optional<FolderState> state;
     std::vector<Reported> reported;
-    bool replay = false;
     // A search for one exact path: its entry's attributes may come from
     // what is kept of the file (a listing meets each entry once).
     bool exact = false;
@@ -140,11 +141,12 @@ bool Matches(const char16_t* pattern, const char16_t* name) {
     return *pattern == 0;
 }
 
-// Fills data for host entry folder/name; false when the device cannot reach it.
-bool Describe(const Search& search, const Entry& entry, WIN32_FIND_DATAW* data) {
+// What the search reports of host entry folder/name; false when the device
+// cannot reach it.
+bool Describe(Search& search, Entry& entry, Reported* out) {
     const std::string& name = entry.name;
-    const std::u16string& wide = entry.wide;
-    std::string path = search.folder + "/" + name;
+    std::string& path = search.path;
+    path.assign(search.folder).append(1, '/').append(name);
     struct stat st = entry.known;
     bool byName = search.folderFd >= 0;
     if (st.st_mode == 0 &&
@@ -164,7 +166,6 @@ bool Describe(const Search& search, const Entry& entry, WIN32_FIND_DATAW* data) 
         }
         path = PathOfOpenFile(linked, path);
     }
-    std::memset(data, 0, sizeof *data);
     DWORD attributes = search.exact && linked < 0 ? ReadDosBits(path, st) : ReadDosBits(path);
     if (linked >= 0)
         close(linked);
@@ -172,35 +173,46 @@ bool Describe(const Search& search, const Entry& entry, WIN32_FIND_DATAW* data) 
         attributes |= FILE_ATTRIBUTE_DIRECTORY;
     else if (IsReadOnlyMode(st.st_mode))
         attributes |= FILE_ATTRIBUTE_READONLY;
-    data->dwFileAttributes = attributes != 0 ? attributes : FILE_ATTRIBUTE_NORMAL;
-    data->ftLastWriteTime = FileTimeOf(st.st_mtim);
-    data->ftCreationTime = data->ftLastWriteTime;
-    data->ftLastAccessTime = FileTimeOf(st.st_atim);
-    if (!S_ISDIR(st.st_mode)) {
-        auto size = static_cast<uint64_t>(st.st_size);
-        data->nFileSizeHigh = static_cast<DWORD>(size >> 32);
-        data->nFileSizeLow = static_cast<DWORD>(size);
-    }
-    std::memcpy(data->cFileName, wide.c_str(), (wide.size() + 1) * sizeof(WCHAR));
+    out->attributes = attributes != 0 ? attributes : FILE_ATTRIBUTE_NORMAL;
+    out->written = FileTimeOf(st.st_mtim);
+    out->accessed = FileTimeOf(st.st_atim);
+    auto size = S_ISDIR(st.st_mode) ? uint64_t{0} : static_cast<uint64_t>(st.st_size);
+    out->sizeHigh = static_cast<DWORD>(size >> 32);
+    out->sizeLow = static_cast<DWORD>(size);
+    out->name = std::move(entry.wide);
     return true;
 }
 
+// Describes the entries as the folder lists them (an entry's state is
+// looked up right after its name is read, near the folder's other entries),
+// then puts what is reported in name order.
+void DescribeAll(Search* search) {
+    struct Described {
+        std::u16string folded;
+        std::string name; // host name, for names that fold alike
+        Reported reported;
+    };
+    std::vector<Described> described;
+    described.reserve(search->entries.size());
+    for (Entry& entry : search->entries) {
+        Reported r;
+        if (Describe(*search, entry, &r))
+            described.push_back({std::move(entry.folded), std::move(entry.name), std::move(r)});
+    }
+    search->entries.clear();
+    CloseFolder(search);
+    std::sort(described.begin(), described.end(), [](const Described& a, const Described& b) {
+        return a.folded != b.folded ? a.folded < b.folded : a.name < b.name;
+    });
+    search->reported.reserve(described.size());
+    for (Described& d : described)
+        search->reported.push_back(std::move(d.reported));
+}
+
 bool NextEntry(Search* search, WIN32_FIND_DATAW* data) {
-    if (search->replay) {
-        if (search->next >= search->reported.size())
-            return false;
+    if (search->next < search->reported.size()) {
         Report(search->reported[search->next++], data);
         return true;
-    }
-    while (search->next < search->entries.size()) {
-        const Entry& entry = search->entries[search->next++];
-        if (Describe(*search, entry, data)) {
-            if (search->state)
-                search->reported.push_back({entry.wide, data->dwFileAttributes,
-                                            data->ftLastWriteTime, data->ftLastAccessTime,
-                                            data->nFileSizeHigh, data->nFileSizeLow});
-            return true;
-        }
     }
     CloseFolder(search);
     if (search->state) { // read to its end: kept for a second pass
@@ -319,7 +331,6 @@ HANDLE FindFirstFileW(LPCWSTR pattern, WIN32_FIND_DATAW* data) {
                                        folderStat.st_ctim};
         if (search.state) {
             if (std::optional<LastListing> kept = TakeLastListing(*search.state)) {
-                search.replay = true;
                 search.reported = std::move(kept->reported);
                 search.state.reset();
                 CloseFolder(&search);
@@ -356,10 +367,8 @@ HANDLE FindFirstFileW(LPCWSTR pattern, WIN32_FIND_DATAW* data) {
             search.entries.push_back(std::move(entry));
         }
         closedir(dir);
-        std::sort(search.entries.begin(), search.entries.end(), [](const Entry& a, const Entry& b) {
-            return a.folded != b.folded ? a.folded < b.folded : a.name < b.name;
-        });
     }
+    DescribeAll(&search);
     if (!NextEntry(&search, data)) {
         if (exact)
             ExactSearches().Keep(pattern, {std::nullopt, ERROR_FILE_NOT_FOUND});
