@@ -41,7 +41,7 @@ std::vector<StartFolderEntry> ListStartFolder(const std::u16string& folder) {
         if (!e.folder && !EndsWithShortcut(e.name))
             continue;
         if (!e.folder)
-            e.name.resize(e.name.size() - 4);
+            e.name.erase(e.name.size() - 4);
         entries.push_back(std::move(e));
     } while (FindNextFileW(search, &found));
     FindClose(search);

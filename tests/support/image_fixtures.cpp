@@ -235,11 +235,11 @@ Bytes MakeDib(const Pixmap& image, const BmpOptions& o, bool icon) {
     if (icon) { // AND mask, bottom-up, 1 = transparent
         size_t stride = ((size_t(image.width) + 31) / 32) * 4;
         for (int r = 0; r < image.height; ++r) {
-            Bytes row(stride, 0);
+            size_t row = out.size();
+            out.resize(row + stride, 0);
             for (int x = 0; x < image.width; ++x)
                 if ((image.at(x, image.height - 1 - r) >> 24) < 128)
-                    row[size_t(x) / 8] |= uint8_t(0x80 >> (x % 8));
-            out.insert(out.end(), row.begin(), row.end());
+                    out[row + size_t(x) / 8] |= uint8_t(0x80 >> (x % 8));
         }
     }
     return out;

@@ -159,7 +159,7 @@ TEST(HelpText, OneEnglishTextOfParagraphs) {
         u"Tap and hold on short cut icon will display the icon name.",
         u"Tap and hold on setting icon will launch user defineable short cut.",
     };
-    text.resize(text.size() - 2);
+    text.erase(text.size() - 2);
     std::vector<std::u16string> paragraphs = Paragraphs(text);
     ASSERT_GE(paragraphs.size(), 16u + 2u + 1u + 5u + 2u);
     for (size_t i = 0; i < 16; ++i)

@@ -441,7 +441,7 @@ TEST_F(KorvaneDatTest, AFileThatMemoryCannotHoldWholeIsAnError) {
     ASSERT_EQ(Tool("defaults " + Path("d.dat")).exitCode, 0);
     std::vector<std::u16string> lines = SplitLines(Slurp(Path("d.dat")));
     for (std::u16string& line : lines)
-        line.resize(line.size() - 2); // CR LF
+        line.erase(line.size() - 2); // CR LF
     size_t toolsCount = 28 + 21 + 20; // the count line of group 1
     ASSERT_EQ(lines[toolsCount], u"0");
     lines[toolsCount] = u"600000";
