@@ -52,18 +52,31 @@ std::unordered_map<FileKey, KnownBits, FileKeyHash>& Known() {
 }
 } // namespace
 
+// The bits of an attribute value of n bytes read into text (of 64); 0 when
+// none was read.
+static DWORD DosBitsOf(ssize_t n, char* text) {
+    if (n < 3)
+        return 0;
+    text[n] = 0;
+    if (text[0] != '0' || (text[1] != 'x' && text[1] != 'X'))
+        return 0; // a binary form this device does not read
+    return static_cast<DWORD>(std::strtoul(text + 2, nullptr, 16)) & kXattrBits;
+}
+
 void ForgetKnownDosBits() {
     Known().clear();
 }
 
-DWORD ReadDosBits(const std::string& hostPath, const struct stat& st) {
+DWORD ReadDosBits(const std::string& hostPath, const struct stat& st, int fd) {
     auto& known = Known();
     FileKey key{st.st_dev, st.st_ino};
     auto found = known.find(key);
+    char text[64];
     if (found != known.end() && found->second.size == st.st_size &&
         SameTime(found->second.modified, st.st_mtim) && SameTime(found->second.changed, st.st_ctim))
         return found->second.bits;
-    DWORD bits = ReadDosBits(hostPath);
+    DWORD bits = fd >= 0 ? DosBitsOf(fgetxattr(fd, kDosAttrib, text, sizeof text - 1), text)
+                         : ReadDosBits(hostPath);
     if (!Settled(st.st_ctim) || !Settled(st.st_mtim)) {
         if (found != known.end())
             known.erase(found);
@@ -77,13 +90,7 @@ DWORD ReadDosBits(const std::string& hostPath, const struct stat& st) {
 
 DWORD ReadDosBits(const std::string& hostPath) {
     char text[64];
-    ssize_t n = getxattr(hostPath.c_str(), kDosAttrib, text, sizeof text - 1);
-    if (n < 3)
-        return 0;
-    text[n] = 0;
-    if (text[0] != '0' || (text[1] != 'x' && text[1] != 'X'))
-        return 0; // a binary form this device does not read
-    return static_cast<DWORD>(std::strtoul(text + 2, nullptr, 16)) & kXattrBits;
+    return DosBitsOf(getxattr(hostPath.c_str(), kDosAttrib, text, sizeof text - 1), text);
 }
 
 bool WriteDosBits(const std::string& hostPath, DWORD bits) {

@@ -58,8 +58,9 @@ constexpr DWORD kXattrBits = 0x2 /*hidden*/ | 0x4 /*system*/;
 // keeps no extended attributes).
 DWORD ReadDosBits(const std::string& hostPath);
 // The same for a file whose state st was just looked up (a link followed):
-// the bits read before are given while its change time stands.
-DWORD ReadDosBits(const std::string& hostPath, const struct stat& st);
+// the bits read before are given while its change time stands; else read
+// from fd when it is open on that file (no path walked again).
+DWORD ReadDosBits(const std::string& hostPath, const struct stat& st, int fd = -1);
 // Forgets the bits kept by the above.
 void ForgetKnownDosBits();
 // Whether a file time is at least two seconds old: a change since then

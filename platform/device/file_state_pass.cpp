@@ -104,6 +104,13 @@ int TakePassDescriptor(const std::string& hostPath, struct stat* st) {
     return -1;
 }
 
+int PassDescriptor(const std::string& hostPath) {
+    for (const Pass::Open& o : ThePass().open)
+        if (o.hostPath == hostPath)
+            return o.fd;
+    return -1;
+}
+
 namespace {
 
 // The folder a device path names, held for the pass; null when it is none

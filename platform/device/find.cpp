@@ -166,7 +166,8 @@ bool Describe(Search& search, Entry& entry, Reported* out) {
         }
         path = PathOfOpenFile(linked, path);
     }
-    DWORD attributes = search.exact && linked < 0 ? ReadDosBits(path, st) : ReadDosBits(path);
+    DWORD attributes = search.exact && linked < 0 ? ReadDosBits(path, st, PassDescriptor(path))
+                                                  : ReadDosBits(path);
     if (linked >= 0)
         close(linked);
     if (S_ISDIR(st.st_mode))

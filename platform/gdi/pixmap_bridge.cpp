@@ -13,11 +13,12 @@ cairo_surface_t* SurfaceOfPixmap(const Pixmap& image) {
     int stride = cairo_image_surface_get_stride(surface);
     for (int y = 0; y < image.height; ++y) {
         auto* row = reinterpret_cast<uint32_t*>(data + size_t(y) * size_t(stride));
+        const uint32_t* in = &image.pixels[size_t(y) * size_t(image.width)];
         for (int x = 0; x < image.width; ++x) {
-            uint32_t p = image.at(x, y);
+            uint32_t p = in[x];
             uint32_t a = p >> 24;
-            if (a == 255) {
-                row[x] = p;
+            if (a - 1u >= 254u) { // opaque as it is, or wholly transparent
+                row[x] = a ? p : 0;
                 continue;
             }
             uint32_t r = ((p >> 16) & 0xFF) * a / 255, g = ((p >> 8) & 0xFF) * a / 255,

@@ -24,8 +24,8 @@ void ApplyMask(Pixmap& image, std::span<const uint8_t> mask) {
         const uint8_t* row = mask.data() + size_t(r) * stride;
         uint32_t* out = &image.at(0, image.height - 1 - r);
         for (int x = 0; x < image.width; ++x) {
-            bool transparent = (row[x >> 3] >> (7 - (x & 7))) & 1;
-            out[x] = transparent ? 0 : (out[x] | 0xFF000000u);
+            uint32_t opaque = ((row[x >> 3] >> (7 - (x & 7))) & 1) - 1u; // all ones or none
+            out[x] = (out[x] | 0xFF000000u) & opaque;
         }
     }
 }

@@ -54,4 +54,7 @@ uint64_t CurrentFileStatePass();
 // first looked it up (checked, not read from; *st its state then), handed
 // over to be read and closed by the caller; -1 when the pass holds none.
 int TakePassDescriptor(const std::string& hostPath, struct stat* st);
+// The same descriptor left with the pass, to read the file's attributes
+// through; -1 when the pass holds none.
+int PassDescriptor(const std::string& hostPath);
 } // namespace kv::device
