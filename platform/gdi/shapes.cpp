@@ -2,6 +2,7 @@
 // GDI draws without anti-aliasing; rectangles exclude their right and bottom
 // edges and a line excludes its last point.
 #include <algorithm>
+#include <cstdint>
 
 #include "platform/gdi/gdi_state.h"
 
@@ -11,9 +12,49 @@ COLORREF DrawColor(GdiDc* dc, COLORREF c) {
     return DcDepth(dc) == 1 ? MonoColor(c) : c;
 }
 
+namespace {
+
+// A fill of an opaque colour on a 32-bit surface, written as pixels: what
+// Cairo's fill of the box would store there, without its clip and path.
+bool FillPixels(GdiDc* dc, const RECT& r, COLORREF color) {
+    cairo_surface_t* target = dc->target;
+    if (DcDepth(dc) != 32 || cairo_surface_get_type(target) != CAIRO_SURFACE_TYPE_IMAGE ||
+        cairo_image_surface_get_format(target) != CAIRO_FORMAT_ARGB32)
+        return false;
+    RECT box{r.left + dc->originX, r.top + dc->originY, r.right + dc->originX,
+             r.bottom + dc->originY};
+    RECT surface{0, 0, cairo_image_surface_get_width(target),
+                 cairo_image_surface_get_height(target)};
+    if (!IntersectRect(&box, &box, &dc->clip) || !IntersectRect(&box, &box, &surface))
+        return true;
+    cairo_surface_flush(target);
+    unsigned char* data = cairo_image_surface_get_data(target);
+    if (data == nullptr)
+        return false;
+    int stride = cairo_image_surface_get_stride(target);
+    uint32_t pixel = 0xFF000000u | uint32_t(GetRValue(color)) << 16 |
+                     uint32_t(GetGValue(color)) << 8 | GetBValue(color);
+    for (int y = box.top; y < box.bottom; ++y) {
+        auto* row = reinterpret_cast<uint32_t*>(data + ptrdiff_t(y) * stride);
+        std::fill(row + box.left, row + box.right, pixel);
+    }
+    cairo_surface_mark_dirty_rectangle(target, box.left, box.top, box.right - box.left,
+                                       box.bottom - box.top);
+    return true;
+}
+
+} // namespace
+
 void FillSolid(GdiDc* dc, const RECT& r, COLORREF color) {
     if (r.right <= r.left || r.bottom <= r.top)
         return;
+    if (FillPixels(dc, r, color)) {
+        if (dc->kind != DcKind::Memory)
+            NoteDrawn(dc, RECT{r.left + dc->originX, r.top + dc->originY, r.right + dc->originX,
+                               r.bottom + dc->originY});
+        NoteOpaqueFill(dc, r);
+        return;
+    }
     cairo_t* cr = BeginDraw(dc);
     SetSourceColor(cr, DrawColor(dc, color));
     cairo_rectangle(cr, r.left, r.top, r.right - r.left, r.bottom - r.top);
