@@ -118,17 +118,35 @@ void DropDcCairo(GdiDc* dc) {
     }
 }
 
-cairo_t* BeginDraw(GdiDc* dc) {
+namespace {
+
+cairo_t* Begin(GdiDc* dc, bool clipped) {
     if (!dc->cairo)
         dc->cairo = cairo_create(dc->target);
     cairo_t* cr = dc->cairo;
     cairo_save(cr);
-    cairo_rectangle(cr, dc->clip.left, dc->clip.top, dc->clip.right - dc->clip.left,
-                    dc->clip.bottom - dc->clip.top);
-    cairo_clip(cr);
+    if (clipped) {
+        cairo_rectangle(cr, dc->clip.left, dc->clip.top, dc->clip.right - dc->clip.left,
+                        dc->clip.bottom - dc->clip.top);
+        cairo_clip(cr);
+    }
     cairo_translate(cr, dc->originX, dc->originY);
     cairo_set_antialias(cr, CAIRO_ANTIALIAS_NONE);
     return cr;
+}
+
+} // namespace
+
+cairo_t* BeginDraw(GdiDc* dc) {
+    return Begin(dc, true);
+}
+
+cairo_t* BeginDrawWithin(GdiDc* dc, const RECT& reach) {
+    RECT r{reach.left + dc->originX, reach.top + dc->originY, reach.right + dc->originX,
+           reach.bottom + dc->originY};
+    const RECT& c = dc->clip;
+    bool inside = r.left >= c.left && r.top >= c.top && r.right <= c.right && r.bottom <= c.bottom;
+    return Begin(dc, !inside);
 }
 
 void EndDraw(GdiDc* dc, const RECT& touched) {

@@ -117,6 +117,9 @@ int LiveTableCount();
 // EndDraw after drawing (marks the screen changed, keeps monochrome
 // bitmaps black and white within the touched rectangle).
 cairo_t* BeginDraw(GdiDc* dc);
+// BeginDraw for a drawing that stays within reach (logical coordinates):
+// when reach lies inside the context's clip, no clip is set.
+cairo_t* BeginDrawWithin(GdiDc* dc, const RECT& reach);
 void EndDraw(GdiDc* dc, const RECT& touched);
 // The DC's bitmap depth (32 for window and screen contexts).
 int DcDepth(const GdiDc* dc);

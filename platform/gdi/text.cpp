@@ -17,9 +17,22 @@ int Length(LPCWSTR text, int count) {
     return int(std::char_traits<char16_t>::length(text));
 }
 
-// Draws a layout with its top-left at x, y, optionally clipped to clip.
+bool Inside(const RECT& inner, const RECT& outer) {
+    return inner.left >= outer.left && inner.top >= outer.top && inner.right <= outer.right &&
+           inner.bottom <= outer.bottom;
+}
+
+// Draws a layout with its top-left at x, y, optionally clipped to clip. A
+// layout whose ink (with a pixel's margin for the glyphs' edges) lies inside
+// the clip, as most cells' text does, is drawn without one.
 void Show(GdiDc* dc, PangoLayout* layout, int x, int y, const RECT* clip, const RECT& touched) {
-    cairo_t* cr = BeginDraw(dc);
+    // Glyphs may reach past their boxes (overhangs, accents).
+    PangoRectangle ink{};
+    pango_layout_get_pixel_extents(layout, &ink, nullptr);
+    RECT inked{x + ink.x - 1, y + ink.y - 1, x + ink.x + ink.width + 1, y + ink.y + ink.height + 1};
+    if (clip && Inside(inked, *clip))
+        clip = nullptr;
+    cairo_t* cr = BeginDrawWithin(dc, inked);
     if (clip) {
         cairo_rectangle(cr, clip->left, clip->top, clip->right - clip->left,
                         clip->bottom - clip->top);
@@ -28,10 +41,6 @@ void Show(GdiDc* dc, PangoLayout* layout, int x, int y, const RECT* clip, const 
     SetSourceColor(cr, DrawColor(dc, dc->textColor));
     cairo_move_to(cr, x, y);
     pango_cairo_show_layout(cr, layout);
-    // Glyphs may reach past their boxes (overhangs, accents).
-    PangoRectangle ink{};
-    pango_layout_get_pixel_extents(layout, &ink, nullptr);
-    RECT inked{x + ink.x - 1, y + ink.y - 1, x + ink.x + ink.width + 1, y + ink.y + ink.height + 1};
     if (clip)
         IntersectRect(&inked, &inked, clip);
     RECT all = touched;
