@@ -10,6 +10,7 @@
 #include <list>
 #include <set>
 #include <string>
+#include <string_view>
 #include <tuple>
 #include <unordered_map>
 
@@ -194,21 +195,48 @@ struct LayoutKey {
     bool operator==(const LayoutKey&) const = default;
 };
 
+// A key as a request gives it, looked up without copying its text.
+struct LayoutLookup {
+    unsigned serial;
+    int width;
+    int height;
+    unsigned flags;
+    std::u16string_view text;
+};
+
 struct LayoutKeyHash {
-    size_t operator()(const LayoutKey& k) const {
-        size_t h = std::hash<std::u16string>()(k.text);
+    using is_transparent = void;
+    size_t operator()(const LayoutLookup& k) const {
+        size_t h = std::hash<std::u16string_view>()(k.text);
         h ^= (size_t(k.serial) * 0x9E3779B97F4A7C15ull) + (size_t(k.width) << 8) +
              (size_t(k.height) << 24) + k.flags;
         return h;
+    }
+    size_t operator()(const LayoutKey& k) const {
+        return (*this)(LayoutLookup{k.serial, k.width, k.height, k.flags, k.text});
+    }
+};
+
+struct LayoutKeyEqual {
+    using is_transparent = void;
+    static LayoutLookup View(const LayoutKey& k) {
+        return {k.serial, k.width, k.height, k.flags, k.text};
+    }
+    static const LayoutLookup& View(const LayoutLookup& k) { return k; }
+    template <typename A, typename B> bool operator()(const A& a, const B& b) const {
+        const LayoutLookup& x = View(a);
+        const LayoutLookup& y = View(b);
+        return x.serial == y.serial && x.width == y.width && x.height == y.height &&
+               x.flags == y.flags && x.text == y.text;
     }
 };
 
 struct LayoutCache {
     static constexpr size_t kCapacity = 1024;
     std::list<std::pair<LayoutKey, PangoLayout*>> order; // most recent first
-    std::unordered_map<LayoutKey, decltype(order)::iterator, LayoutKeyHash> index;
+    std::unordered_map<LayoutKey, decltype(order)::iterator, LayoutKeyHash, LayoutKeyEqual> index;
 
-    PangoLayout* find(const LayoutKey& key) {
+    PangoLayout* find(const LayoutLookup& key) {
         auto it = index.find(key);
         if (it == index.end())
             return nullptr;
@@ -330,12 +358,13 @@ PangoLayout* Layout(const LayoutRequest& q) {
     unsigned flags = (q.wrap ? 1u : 0u) | (q.ellipsize ? 2u : 0u) | (q.prefix ? 4u : 0u) |
                      (width >= 0 ? unsigned(q.align) << 4 : 0u);
     int height = q.wrap && q.ellipsize ? q.height : -1;
-    LayoutKey key{q.font->serial, width, height, flags, std::u16string(q.text, size_t(q.count))};
+    LayoutLookup lookup{q.font->serial, width, height, flags,
+                        std::u16string_view(q.text, size_t(q.count))};
     LayoutCache& cache = Cache();
-    if (PangoLayout* hit = cache.find(key))
+    if (PangoLayout* hit = cache.find(lookup))
         return hit;
     PangoLayout* layout = BuildLayout(q);
-    cache.add(key, layout);
+    cache.add(LayoutKey{lookup.serial, width, height, flags, std::u16string(lookup.text)}, layout);
     return layout;
 }
 

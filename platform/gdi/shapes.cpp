@@ -3,6 +3,7 @@
 // edges and a line excludes its last point.
 #include <algorithm>
 #include <cstdint>
+#include <cwchar>
 
 #include "platform/gdi/gdi_state.h"
 
@@ -34,9 +35,11 @@ bool FillPixels(GdiDc* dc, const RECT& r, COLORREF color) {
     int stride = cairo_image_surface_get_stride(target);
     uint32_t pixel = 0xFF000000u | uint32_t(GetRValue(color)) << 16 |
                      uint32_t(GetGValue(color)) << 8 | GetBValue(color);
+    // wmemset stores 32-bit units here, in the C library's widest stores.
+    static_assert(sizeof(wchar_t) == sizeof(uint32_t), "a pixel is a wide character");
     for (int y = box.top; y < box.bottom; ++y) {
-        auto* row = reinterpret_cast<uint32_t*>(data + ptrdiff_t(y) * stride);
-        std::fill(row + box.left, row + box.right, pixel);
+        auto* row = reinterpret_cast<wchar_t*>(data + ptrdiff_t(y) * stride);
+        std::wmemset(row + box.left, static_cast<wchar_t>(pixel), size_t(box.right - box.left));
     }
     cairo_surface_mark_dirty_rectangle(target, box.left, box.top, box.right - box.left,
                                        box.bottom - box.top);

@@ -3,6 +3,7 @@
 
 #include <algorithm>
 #include <string>
+#include <string_view>
 
 #include "platform/gdi/gdi_state.h"
 
@@ -121,12 +122,17 @@ int DrawTextW(HDC dc, LPCWSTR text, int count, RECT* rect, UINT format) {
     int n = Length(text, count);
     GdiFont* font = DcFont(d);
     bool single = format & DT_SINGLELINE;
-    std::u16string shown(text ? text : u"", size_t(n));
-    if (single)
+    // A single line shows its line breaks as spaces (a copy only when it has any).
+    std::u16string_view given(text ? text : u"", size_t(n));
+    std::u16string shown;
+    if (single && given.find_first_of(u"\r\n") != std::u16string_view::npos) {
+        shown.assign(given);
         std::replace_if(
             shown.begin(), shown.end(), [](char16_t c) { return c == u'\r' || c == u'\n'; }, u' ');
+        given = shown;
+    }
     int boxWidth = std::max<int>(0, rect->right - rect->left);
-    LayoutRequest q{font, shown.data(), int(shown.size())};
+    LayoutRequest q{font, given.data(), int(given.size())};
     q.wrap = (format & DT_WORDBREAK) && !single;
     q.ellipsize = (format & DT_END_ELLIPSIS) && !(format & DT_CALCRECT);
     q.width = q.wrap || q.ellipsize ? boxWidth : -1;
