@@ -215,6 +215,7 @@ void SwitchGroup() {
 } // namespace
 
 int main(int argc, char** argv) {
+    kv::bench::KeepFreedMemory();
     TheEditor();
     ThePeer();
     auto forget = [] { kv::shell::ForgetCachedFiles(); };

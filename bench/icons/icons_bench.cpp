@@ -98,6 +98,7 @@ void ExtractFirstIcons(const std::vector<std::u16string>& paths) {
 } // namespace
 
 int main() {
+    kv::bench::KeepFreedMemory();
     MakeDevice();
     kv::device::Mount(DeviceDir());
     kv::win::SetScreen(240, 320, 96);

@@ -4,6 +4,8 @@
 // A side without an honest peer is timed alone and says why no ratio.
 #pragma once
 
+#include <malloc.h>
+
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
@@ -58,6 +60,16 @@ struct Rounds {
     int rounds = 7;
     double minSeconds = 0.05; // per side and round
 };
+
+// Freed memory stays with the process, for both sides of a comparison made
+// in one process. Left to glibc's moving trim and mmap thresholds, the order
+// of the first runs decides whether every later run of one side pays for
+// its pages again (the editor's peer took 0.55 or 1.0 ms a run, process by
+// process, by that order alone). Called first thing in main.
+inline void KeepFreedMemory() {
+    mallopt(M_TRIM_THRESHOLD, 256 << 20);
+    mallopt(M_MMAP_THRESHOLD, 32 << 20);
+}
 
 // Keeps the compiler from dropping a result.
 inline void Keep(const void* p) {
