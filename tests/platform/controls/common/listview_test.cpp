@@ -776,6 +776,45 @@ TEST_F(ListViewTest, RedrawOffAsksNothingUntilItIsOn) {
     EXPECT_FALSE(NoticesOf(LVN_GETDISPINFOW).empty());
 }
 
+// A change of cells asks for the whole list to be painted again: after a
+// paint, while only part of it waits to be painted, and while all of it
+// does (then nothing more is asked of the window system, and one paint
+// serves every change).
+TEST_F(ListViewTest, CellChangesAskForTheWholeListWhateverWaitsToBePainted) {
+    HWND list = MakeList(0, 3);
+    RECT client, pending;
+    GetClientRect(list, &client);
+    auto whole = [&] {
+        return GetUpdateRect(list, &pending, FALSE) && EqualRect(&pending, &client);
+    };
+    LVITEMW item{};
+    item.iSubItem = 1;
+    item.pszText = const_cast<LPWSTR>(u"changed text");
+    ASSERT_FALSE(GetUpdateRect(list, &pending, FALSE)) << "painted";
+    ASSERT_TRUE(SendMessageW(list, LVM_SETITEMTEXTW, 0, reinterpret_cast<LPARAM>(&item)));
+    EXPECT_TRUE(whole()) << "after a paint";
+    Pump();
+    RECT part{0, 0, 10, 10};
+    InvalidateRect(list, &part, FALSE);
+    ASSERT_TRUE(SendMessageW(list, LVM_SETITEMTEXTW, 1, reinterpret_cast<LPARAM>(&item)));
+    EXPECT_TRUE(whole()) << "while a part waits";
+    for (int row = 0; row < 3; ++row) {
+        item.iSubItem = 0;
+        ASSERT_TRUE(
+            SendMessageW(list, LVM_SETITEMTEXTW, WPARAM(row), reinterpret_cast<LPARAM>(&item)));
+        EXPECT_TRUE(whole()) << "while all waits, row " << row;
+    }
+    Pump();
+    EXPECT_FALSE(GetUpdateRect(list, &pending, FALSE)) << "one paint served all";
+    WCHAR text[32];
+    item.pszText = text;
+    item.cchTextMax = 32;
+    for (int row = 0; row < 3; ++row) {
+        SendMessageW(list, LVM_GETITEMTEXTW, WPARAM(row), reinterpret_cast<LPARAM>(&item));
+        EXPECT_EQ(std::u16string(text), u"changed text") << row;
+    }
+}
+
 } // namespace
 
 namespace {
