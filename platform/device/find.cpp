@@ -202,12 +202,17 @@ void DescribeAll(Search* search) {
     }
     search->entries.clear();
     CloseFolder(search);
-    std::sort(described.begin(), described.end(), [](const Described& a, const Described& b) {
-        return a.folded != b.folded ? a.folded < b.folded : a.name < b.name;
-    });
-    search->reported.reserve(described.size());
+    // Sorted by reference: the records stay where they are until moved once.
+    std::vector<Described*> order;
+    order.reserve(described.size());
     for (Described& d : described)
-        search->reported.push_back(std::move(d.reported));
+        order.push_back(&d);
+    std::sort(order.begin(), order.end(), [](const Described* a, const Described* b) {
+        return a->folded != b->folded ? a->folded < b->folded : a->name < b->name;
+    });
+    search->reported.reserve(order.size());
+    for (Described* d : order)
+        search->reported.push_back(std::move(d->reported));
 }
 
 bool NextEntry(Search* search, WIN32_FIND_DATAW* data) {
