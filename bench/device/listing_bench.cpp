@@ -109,6 +109,7 @@ kv::bench::Side CListingOf(const std::string& hostFolder, size_t expected) {
 } // namespace
 
 int main(int argc, char** argv) {
+    kv::bench::KeepFreedMemory();
     DeviceDir() = kv::bench::ScratchDir("listing") + "/device";
     for (int files : {kFiles, 100, 1000, 10000})
         MakeFolder(files);

@@ -258,6 +258,7 @@ PFNLVCOMPARE CompareForPeer() {
 } // namespace
 
 int main(int argc, char** argv) {
+    kv::bench::KeepFreedMemory();
     Scene& s = TheScene();
     PeerPainter peer(s.list);
     kv::bench::Side draw("list view paint", [&] {

@@ -155,6 +155,7 @@ kv::bench::Side Dump(int n) {
 } // namespace
 
 int main(int argc, char** argv) {
+    kv::bench::KeepFreedMemory();
     Chooser& c = Setup();
     const int kLargest = 20000;
     std::string big = MakeFolder(c.device, kLargest);

@@ -337,6 +337,7 @@ void CompareFirstLoads(const std::string& self, const std::string& deviceDir,
 int main(int argc, char** argv) {
     if (argc == 4 && std::strcmp(argv[1], "--first-load") == 0)
         return FirstLoadChild(argv[2], argv[3]);
+    kv::bench::KeepFreedMemory(); // the first loads' processes start as users' do
     static LargeDevice device = MakeDevice();
     std::atexit([] { std::filesystem::remove_all(device.dir); });
     std::printf("8 groups of %d shortcuts with long texts, %.1f MB; medians of rounds, ratios "
