@@ -1,5 +1,7 @@
 #include "platform/gdi/device_fonts.h"
 
+#include <cerrno>
+#include <cstdio>
 #include <fontconfig/fontconfig.h>
 #include <strings.h>
 #include <unistd.h>
@@ -19,6 +21,10 @@ namespace {
 
 // A font file larger than this is no font of the device's.
 constexpr uint64_t kLargestFontFile = 64u << 20;
+// At most this many font files are held open: a device holds a handful, and
+// each one held is a descriptor for the rest of the run, so that a device of
+// thousands would leave none for the program's own files.
+constexpr size_t kMostHeldFontFiles = 64;
 
 const WCHAR kFontPathKey[] = u"Software\\Microsoft\\FontPath";
 const WCHAR kFontPathValue[] = u"FontPath";
@@ -39,6 +45,7 @@ std::map<FileKey, KeptFile>& Kept() {
     static std::map<FileKey, KeptFile> kept;
     return kept;
 }
+size_t held = 0; // of Kept(), the fonts held open
 
 bool IsFontName(const std::u16string& name) {
     if (name.size() < 5)
@@ -95,6 +102,16 @@ const DeviceFontFile* Keep(const std::u16string& devicePath) {
         close(fd);
         return it->second.file.families.empty() ? nullptr : &it->second.file;
     }
+    if (held == kMostHeldFontFiles) {
+        close(fd);
+        static bool said = false;
+        if (!said)
+            std::fprintf(stderr,
+                         "%s: the device holds more than %zu font files; the others are not read\n",
+                         program_invocation_short_name, kMostHeldFontFiles);
+        said = true;
+        return nullptr;
+    }
     KeptFile k;
     k.fd = fd;
     k.file.path = kv::device::PathOfOpenFile(fd, "");
@@ -102,6 +119,8 @@ const DeviceFontFile* Keep(const std::u16string& devicePath) {
     if (k.file.families.empty()) { // not a font: nothing to keep open for it
         close(fd);
         k.fd = -1;
+    } else {
+        held++;
     }
     const KeptFile& added = kept.emplace(key, std::move(k)).first->second;
     return added.file.families.empty() ? nullptr : &added.file;

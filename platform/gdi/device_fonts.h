@@ -27,7 +27,8 @@ struct DeviceFontFile {
 // The device's own font files as they are now: each opened confined to the
 // device's root, checked to be a regular file and kept open while it stays
 // the same file (device, inode, size, modification and change time), so
-// that its faces are read from that file whatever its name becomes.
+// that its faces are read from that file whatever its name becomes. At most
+// 64 files are held in a run; the files beyond them are not read.
 std::vector<DeviceFontFile> DeviceFontFiles();
 
 } // namespace kv::gdi

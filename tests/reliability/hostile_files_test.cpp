@@ -10,9 +10,12 @@
 #include <fcntl.h>
 #include <signal.h>
 #include <sys/inotify.h>
+#include <sys/resource.h>
 #include <sys/stat.h>
 
+#include <fstream>
 #include <functional>
+#include <set>
 
 #include "config/launcher_config.h"
 #include "config/settings_file.h"
@@ -462,6 +465,51 @@ TEST_F(HostileFiles, SavesKeepWhatTheUserSetUp) {
                 << Slurp(scratch_ / "err");
         }
     }
+}
+
+// A hundred font files in \Windows, with few descriptors to spare: the
+// editor holds at most 64 of them open, and its OK still saves.
+TEST_F(HostileFiles, AHundredFontFilesLeaveDescriptorsToSave) {
+    std::ifstream in("/usr/share/fonts/truetype/dejavu/DejaVuSansMono.ttf", std::ios::binary);
+    std::string font((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    ASSERT_GT(font.size(), 10000u) << "no DejaVu Sans Mono on the host";
+    for (int i = 0; i < 100; ++i)
+        device_.WriteFile("\\Windows\\font" + std::to_string(i) + ".ttf", font);
+    WriteHostFile(Host("\\Windows\\calc.exe"), Program(kInside));
+    SaveShortcuts("\\Windows\\calc.exe", 3);
+    const std::string saved = Slurp(Host("\\Windows\\Korvane.dat"));
+
+    // Held at its first step, the editor's descriptors are counted; then it
+    // deletes every shortcut and saves.
+    std::string hold = scratch_ / "hold";
+    MakeHold(hold);
+    Spit(scratch_ / "steps", "dump " + hold + "\ntap 1036\ntap 1004\nanswer yes\ntap 1\n");
+    int heldFd = OpenHoldEarly(hold);
+    ASSERT_GE(heldFd, 0);
+    rlimit was{};
+    ASSERT_EQ(getrlimit(RLIMIT_NOFILE, &was), 0);
+    rlimit few = was;
+    few.rlim_cur = 96; // the editor needs some 24 besides the fonts
+    ASSERT_EQ(setrlimit(RLIMIT_NOFILE, &few), 0);
+    pid_t editor =
+        StartProgram({"--device", device_.Dir(), "--script", scratch_ / "steps"}, scratch_ / "err");
+    ASSERT_EQ(setrlimit(RLIMIT_NOFILE, &was), 0);
+    ASSERT_TRUE(WaitUntilHeld(heldFd, 30s)) << Slurp(scratch_ / "err");
+    std::set<std::string> fonts; // the device's font files open, each once
+    std::error_code ec;
+    for (const auto& e :
+         std::filesystem::directory_iterator("/proc/" + std::to_string(editor) + "/fd", ec))
+        if (std::string target = std::filesystem::read_symlink(e.path(), ec).string();
+            target.rfind(Host("\\Windows\\font"), 0) == 0)
+            fonts.insert(target);
+    EXPECT_TRUE(DrainHold(heldFd, editor, 30s));
+    close(heldFd);
+    EXPECT_EQ(Finish(editor), 0) << Slurp(scratch_ / "err");
+    EXPECT_LE(fonts.size(), 64u);
+    EXPECT_FALSE(fonts.empty()) << "the device's fonts are read";
+    EXPECT_NE(Slurp(Host("\\Windows\\Korvane.dat")), saved) << "the OK saved nothing";
+    EXPECT_NE(Slurp(scratch_ / "err").find("more than 64 font files"), std::string::npos)
+        << Slurp(scratch_ / "err");
 }
 
 } // namespace
