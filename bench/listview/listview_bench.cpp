@@ -200,28 +200,55 @@ struct PeerPainter {
         cairo_move_to(cr, x + 4, y + (rowHeight - kept.height) / 2);
         pango_cairo_show_layout(cr, kept.layout);
     }
-    // A bar: its track, its thumb where pos of total puts it, an arrow box
-    // at each end.
+    // A box filled and framed with a one-pixel line.
+    static void FramedBox(cairo_t* cr, double x, double y, double w, double h) {
+        cairo_set_source_rgb(cr, 0.75, 0.75, 0.75);
+        cairo_rectangle(cr, x, y, w, h);
+        cairo_fill(cr);
+        cairo_set_source_rgb(cr, 0.5, 0.5, 0.5);
+        cairo_rectangle(cr, x + 0.5, y + 0.5, w - 1, h - 1);
+        cairo_stroke(cr);
+    }
+    // A triangle pointing along or against the bar, filled and outlined.
+    static void Arrow(cairo_t* cr, double x, double y, double size, bool vertical, bool back) {
+        double c = size / 2, half = size / 4, d = back ? -1 : 1;
+        cairo_set_source_rgb(cr, 0, 0, 0);
+        if (vertical) {
+            cairo_move_to(cr, x + c - half, y + c - d * half / 2);
+            cairo_line_to(cr, x + c + half, y + c - d * half / 2);
+            cairo_line_to(cr, x + c, y + c + d * (half / 2 + 1));
+        } else {
+            cairo_move_to(cr, x + c - d * half / 2, y + c - half);
+            cairo_line_to(cr, x + c - d * half / 2, y + c + half);
+            cairo_line_to(cr, x + c + d * (half / 2 + 1), y + c);
+        }
+        cairo_close_path(cr);
+        cairo_fill_preserve(cr);
+        cairo_stroke(cr);
+    }
+    // A bar: its track, an arrow box at each end with its arrow, its thumb
+    // where pos of total puts it.
     void Bar(cairo_t* cr, bool vertical, int pos, int total, int page) {
         double x = vertical ? width - bar : 0, y = vertical ? headerHeight : height - bar;
         double length = vertical ? height - bar - headerHeight : width - bar;
         double w = vertical ? bar : length, h = vertical ? length : bar;
+        cairo_set_antialias(cr, CAIRO_ANTIALIAS_NONE);
+        cairo_set_line_width(cr, 1);
         cairo_set_source_rgb(cr, 0.9, 0.9, 0.9);
         cairo_rectangle(cr, x, y, w, h);
         cairo_fill(cr);
-        cairo_set_source_rgb(cr, 0.75, 0.75, 0.75);
         double track = length - 2 * bar, thumb = std::max(track * page / total, bar / 2.0 + 4);
         double at = bar + (track - thumb) * pos / std::max(1, total - page);
-        if (vertical) {
-            cairo_rectangle(cr, x, y, bar, bar);
-            cairo_rectangle(cr, x, y + length - bar, bar, bar);
-            cairo_rectangle(cr, x, y + at, bar, thumb);
-        } else {
-            cairo_rectangle(cr, x, y, bar, bar);
-            cairo_rectangle(cr, x + length - bar, y, bar, bar);
-            cairo_rectangle(cr, x + at, y, thumb, bar);
-        }
-        cairo_fill(cr);
+        double endX = vertical ? x : x + length - bar, endY = vertical ? y + length - bar : y;
+        FramedBox(cr, x, y, bar, bar);
+        FramedBox(cr, endX, endY, bar, bar);
+        Arrow(cr, x, y, bar, vertical, true);
+        Arrow(cr, endX, endY, bar, vertical, false);
+        if (vertical)
+            FramedBox(cr, x, y + at, bar, thumb);
+        else
+            FramedBox(cr, x + at, y, thumb, bar);
+        cairo_set_antialias(cr, CAIRO_ANTIALIAS_DEFAULT);
     }
     void Paint(int top) {
         cairo_t* cr = cairo_create(surface);
