@@ -9,6 +9,8 @@
 
 #include <malloc.h>
 
+#include <algorithm>
+#include <cstdint>
 #include <cstdio>
 #include <fstream>
 #include <functional>
@@ -91,10 +93,17 @@ TEST_F(LowMemoryTest, AnAddressSpaceTooSmallForTheFileEndsWithoutASignal) {
     }
     // What the program takes with an empty list: the limits below are
     // that and some room for the rows.
-    size_t emptyPeak = 0;
+    // The least of three runs: a run's peak counts the stacks of the threads
+    // the libraries happened to start, 8 MB each, which a loaded machine
+    // makes vary; taken high, the tight limit below would leave room enough.
+    size_t emptyPeak = SIZE_MAX;
     WriteSettings();
-    ASSERT_EQ(RunUnder(0, &emptyPeak).exitCode, 0);
-    ASSERT_GT(emptyPeak, 0u);
+    for (int run = 0; run < 3; run++) {
+        size_t peak = 0;
+        ASSERT_EQ(RunUnder(0, &peak).exitCode, 0);
+        ASSERT_GT(peak, 0u);
+        emptyPeak = std::min(emptyPeak, peak);
+    }
     SetGroup(0, items);
     WriteSettings();
     const std::string fileBytes = SettingsBytes();
@@ -173,10 +182,17 @@ TEST_F(LowMemoryTest, ALoadThatRunsOutOfRoomIsSaidAndTheFileStays) {
 #ifdef KV_ADDRESS_SANITIZER
     GTEST_SKIP() << "AddressSanitizer reserves more address space than any limit here";
 #endif
-    size_t emptyPeak = 0;
+    // The least of three runs: a run's peak counts the stacks of the threads
+    // the libraries happened to start, 8 MB each, which a loaded machine
+    // makes vary; taken high, the tight limit below would leave room enough.
+    size_t emptyPeak = SIZE_MAX;
     WriteSettings();
-    ASSERT_EQ(RunUnder(0, &emptyPeak).exitCode, 0);
-    ASSERT_GT(emptyPeak, 0u);
+    for (int run = 0; run < 3; run++) {
+        size_t peak = 0;
+        ASSERT_EQ(RunUnder(0, &peak).exitCode, 0);
+        ASSERT_GT(peak, 0u);
+        emptyPeak = std::min(emptyPeak, peak);
+    }
     // Tools' block of records (short texts, held in the records) is tens of
     // megabytes: more than the tight limit leaves.
     SetGroup(0, Numbered("m", 3));
