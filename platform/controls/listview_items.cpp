@@ -3,6 +3,8 @@
 // LVM_GETNEXTITEM.
 #include "platform/controls/listview.h"
 
+#include <utility>
+
 namespace kv::controls {
 
 namespace {
@@ -86,26 +88,25 @@ void AskDisplayInfo(ListView& lv, int index, int subItem, UINT mask, std::u16str
     }
     unsigned generation = lv.generation;
     DisplayAnswer got = AskParent(lv, index, subItem, mask, 0);
-    if (text && (mask & LVIF_TEXT)) {
-        *text = got.text;
-    }
     if (image && (mask & LVIF_IMAGE)) {
         *image = got.image;
     }
     bool keep = got.keep && !lv.destroyed && generation == lv.generation && ValidIndex(lv, index);
-    if (!keep) {
-        return;
-    }
-    ListItem& item = lv.items[static_cast<size_t>(index)];
-    if (mask & LVIF_TEXT) {
-        if (subItem == 0) {
-            item.label = ListCell(got.text);
-        } else {
-            OtherCell(lv, item, subItem) = ListCell(got.text);
+    if (keep) {
+        ListItem& item = lv.items[static_cast<size_t>(index)];
+        if (mask & LVIF_TEXT) {
+            if (subItem == 0) {
+                item.label = ListCell(got.text);
+            } else {
+                OtherCell(lv, item, subItem) = ListCell(got.text);
+            }
+        }
+        if ((mask & LVIF_IMAGE) && subItem == 0) {
+            item.image = got.image;
         }
     }
-    if ((mask & LVIF_IMAGE) && subItem == 0) {
-        item.image = got.image;
+    if (text && (mask & LVIF_TEXT)) {
+        *text = std::move(got.text);
     }
 }
 
