@@ -23,6 +23,7 @@ test_packages=(
   icoutils hyperfine attr fontconfig time
   xvfb # the window's class and icon on a real X server
   strace # the benchmarks' system call counts
+  xterm libxtst-dev libxext-dev # bench_window_latency: its peer, XTEST and MIT-SHM (zenity, a second peer, is optional)
   python3 # scripts/screenshots.sh, scripts/link-graph.py (with nm of build-essential)
 )
 

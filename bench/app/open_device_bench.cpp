@@ -14,69 +14,11 @@
 #include <string>
 #include <vector>
 
+#include "bench/app/large_device.h"
 #include "bench/support/growth.h"
 #include "bench/support/interleaved.h"
 #include "bench/support/run_quiet.h"
 #include "bench/support/scratch_dir.h"
-#include "bench/support/tool_programs.h"
-#include "tests/support/image_fixtures.h"
-
-namespace {
-
-constexpr int kGroups = 8, kPrograms = 100;
-
-void WriteUtf16(const std::string& path, const std::vector<std::string>& lines) {
-    std::string bytes = "\xFF\xFE";
-    for (const std::string& line : lines)
-        for (char c : line + "\r\n") {
-            bytes += c;
-            bytes += '\0';
-        }
-    std::ofstream(path, std::ios::binary) << bytes;
-}
-
-// The sample device's settings with its groups replaced by 8 of shortcuts
-// each; shortcut i starts program i % 100, every other one names its
-// icon by resource id.
-void MakeLargeDevice(const std::string& sample, const std::string& dir, int shortcuts,
-                     bool realSized) {
-    std::error_code ec;
-    std::string done = dir + "/complete";
-    if (std::filesystem::exists(done, ec))
-        return;
-    std::filesystem::remove_all(dir, ec);
-    std::filesystem::copy(sample, dir, std::filesystem::copy_options::recursive);
-    std::string programs = dir + "/root/Programs";
-    std::filesystem::create_directories(programs);
-    if (realSized)
-        kv::bench::WriteRealSizedPrograms(programs, kPrograms);
-    else
-        kv::bench::WriteToolPrograms(programs, kPrograms);
-    // The sample's global settings; the byte-order mark stands on a line of
-    // its own.
-    std::vector<std::string> lines = {"",  "Korvane", "1205", "1855",   "100",  "2", "0",
-                                      "0", "1",       "1",    "35",     "1",    "0", "1",
-                                      "0", "",        "",     "1",      "1",    "0", "1",
-                                      "1", "0",       "9",    "Tahoma", "1855", "8", "19"};
-    for (int g = 0; g < kGroups; ++g) {
-        lines.push_back("Group " + std::to_string(g));
-        for (const char* line : {"1", "1", "1", "1", "1", "1", "1", "16", "0", "70", "0", "14", "",
-                                 "0", "", "", "", "", "\\Windows\\Start Menu"})
-            lines.push_back(line);
-        lines.push_back(std::to_string(shortcuts));
-        for (int i = 0; i < shortcuts; ++i) {
-            lines.push_back("Shortcut " + std::to_string(g * shortcuts + i));
-            lines.push_back("\\Programs\\" + kv::bench::ToolProgramName(i % kPrograms));
-            lines.push_back("");
-            lines.push_back("");
-            lines.push_back(i % 2 ? "101" : "0");
-        }
-    }
-    WriteUtf16(dir + "/root/Windows/Korvane.dat", lines);
-    std::ofstream{done};
-}
-
-} // namespace
 
 int main(int argc, char** argv) {
     if (argc != 3) {
@@ -88,7 +30,7 @@ int main(int argc, char** argv) {
     auto largeDevice = [&](int shortcuts, bool realSized = false) {
         std::string dir = here + "/bench-device-open-8x" + std::to_string(shortcuts) +
                           (realSized ? "-real-sized" : "");
-        MakeLargeDevice(sample, dir, shortcuts, realSized);
+        kv::bench::MakeLargeDevice(sample, dir, shortcuts, realSized);
         return dir;
     };
     std::string large = largeDevice(1000);
@@ -132,7 +74,8 @@ int main(int argc, char** argv) {
     std::vector<kv::bench::GrowthStep> steps;
     for (int shortcuts : {100, 1000, 10000}) {
         kv::bench::Side side = run(largeDevice(shortcuts), &largeRss);
-        steps.push_back({"8 x " + std::to_string(shortcuts), double(kGroups * shortcuts), side});
+        steps.push_back({"8 x " + std::to_string(shortcuts),
+                         double(kv::bench::kLargeDeviceGroups * shortcuts), side});
     }
     kv::bench::GrowthOver("growth over the sample device, per shortcut", peer, steps);
     return 0;
