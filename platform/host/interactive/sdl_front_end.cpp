@@ -51,9 +51,7 @@ std::string WindowTitle() {
 
 struct FrontEnd {
     SDL_Window* window = nullptr;
-    SDL_Renderer* renderer = nullptr;
-    SDL_Texture* texture = nullptr;
-    int textureWidth = 0, textureHeight = 0;
+    SDL_Surface* shown = nullptr; // the window surface the screen was last put on
     int width = 0, height = 0, zoom = 1;
     bool stylusDown = false;
     bool exposed = true; // the host window needs the screen again
@@ -128,45 +126,62 @@ int ChooseZoom(int asked, int width, int height, const SDL_Rect& area) {
     return asked;
 }
 
+// Puts what changed of the device screen on the host window: the
+// recomposed parts (all of it for a window surface that is new or lost
+// its picture), scaled by the zoom, into the window's own surface, and
+// only those parts to the display. On X11 that surface is shared memory
+// the server reads (SDL's native framebuffer, see OpenWindowSurface): no
+// frame goes through OpenGL, whose present of the whole window cost more
+// than everything else a key press costs.
 void Present(FrontEnd& fe) {
     if (fe.closing)
         return;
     kv::shell::CursorChanged(); // the wait indicator follows the cursor
     if (!kv::gdi::ScreenChanged() && !fe.exposed)
         return;
-    // Only what changed is recomposed and brought to the texture; a new
-    // texture, or a host window that lost its picture, takes the whole screen.
     kv::gdi::ScreenImage screen = kv::gdi::ComposeScreenImage();
-    if (screen.width <= 0 || screen.height <= 0 || screen.pixels == nullptr)
+    SDL_Surface* target = SDL_GetWindowSurface(fe.window);
+    if (screen.width <= 0 || screen.height <= 0 || screen.pixels == nullptr || !target)
         return;
-    bool whole = fe.exposed;
+    SDL_Surface* source = SDL_CreateRGBSurfaceWithFormatFrom(const_cast<uint32_t*>(screen.pixels),
+                                                             screen.width, screen.height, 32,
+                                                             screen.stride, SDL_PIXELFORMAT_RGB888);
+    if (!source)
+        return;
+    bool whole = fe.exposed || target != fe.shown;
     fe.exposed = false;
-    if (!fe.texture || fe.textureWidth != screen.width || fe.textureHeight != screen.height) {
-        if (fe.texture)
-            SDL_DestroyTexture(fe.texture);
-        fe.texture = SDL_CreateTexture(fe.renderer, SDL_PIXELFORMAT_ARGB8888,
-                                       SDL_TEXTUREACCESS_STREAMING, screen.width, screen.height);
-        fe.textureWidth = screen.width;
-        fe.textureHeight = screen.height;
-        whole = true;
-        if (!fe.texture)
-            return;
-    }
+    fe.shown = target;
+    SDL_Rect parts[std::max(kv::gdi::kMostScreenAreaRects, 1)];
+    int count = 0;
+    auto put = [&](SDL_Rect from) {
+        SDL_Rect to{from.x * fe.zoom, from.y * fe.zoom, from.w * fe.zoom, from.h * fe.zoom};
+        parts[count++] = to;
+        if (fe.zoom == 1)
+            SDL_BlitSurface(source, &from, target, &to);
+        else
+            SDL_BlitScaled(source, &from, target, &to); // nearest neighbour
+    };
     if (whole) {
-        SDL_UpdateTexture(fe.texture, nullptr, screen.pixels, screen.stride);
+        put(SDL_Rect{0, 0, screen.width, screen.height});
     } else {
-        const auto* bytes = reinterpret_cast<const uint8_t*>(screen.pixels);
         for (int i = 0; i < screen.recomposed.count; ++i) {
             const RECT& r = screen.recomposed.rects[i];
-            SDL_Rect part{int(r.left), int(r.top), int(r.right - r.left), int(r.bottom - r.top)};
-            SDL_UpdateTexture(fe.texture, &part,
-                              bytes + size_t(r.top) * size_t(screen.stride) + size_t(r.left) * 4,
-                              screen.stride);
+            put(SDL_Rect{int(r.left), int(r.top), int(r.right - r.left), int(r.bottom - r.top)});
         }
     }
-    SDL_RenderClear(fe.renderer);
-    SDL_RenderCopy(fe.renderer, fe.texture, nullptr, nullptr);
-    SDL_RenderPresent(fe.renderer);
+    SDL_FreeSurface(source);
+    if (count > 0)
+        SDL_UpdateWindowSurfaceRects(fe.window, parts, count);
+}
+
+// The window's surface, which Present draws on. On X11 it is SDL's
+// native one (shared memory the X server reads, each part put as it
+// changes); SDL would otherwise put a texture of OpenGL behind it, as it
+// does for the other video drivers, which have no native one.
+bool OpenWindowSurface(SDL_Window* window) {
+    if (std::strcmp(SDL_GetCurrentVideoDriver(), "x11") == 0)
+        SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
+    return SDL_GetWindowSurface(window) != nullptr;
 }
 
 // Host window pixels to screen pixels.
@@ -303,10 +318,6 @@ uint32_t Now(void*) {
 }
 
 void Close(FrontEnd& fe) {
-    if (fe.texture)
-        SDL_DestroyTexture(fe.texture);
-    if (fe.renderer)
-        SDL_DestroyRenderer(fe.renderer);
     if (fe.window)
         SDL_DestroyWindow(fe.window);
     SDL_QuitSubSystem(SDL_INIT_VIDEO);
@@ -336,18 +347,12 @@ int Run(const kv::host::Options& options, Entry entry, Prepare prepare) {
                         fe.height * std::max(1, options.zoom)};
     fe.zoom = ChooseZoom(options.zoom, fe.width, fe.height, area);
     int w = fe.width * fe.zoom, h = fe.height * fe.zoom;
-    SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "nearest");
     SetWindowClass(ProgramName());
     // Placed inside the usable area (SDL's own centring uses the whole
     // display, panels included).
     fe.window = SDL_CreateWindow(WindowTitle().c_str(), area.x + std::max(0, (area.w - w) / 2),
                                  area.y + std::max(0, (area.h - h) / 2), w, h, SDL_WINDOW_SHOWN);
-    if (fe.window) {
-        fe.renderer = SDL_CreateRenderer(fe.window, -1, 0);
-        if (!fe.renderer)
-            fe.renderer = SDL_CreateRenderer(fe.window, -1, SDL_RENDERER_SOFTWARE);
-    }
-    if (!fe.window || !fe.renderer) {
+    if (!fe.window || !OpenWindowSurface(fe.window)) {
         std::string detail = SDL_GetError();
         Close(fe);
         CannotOpen("cannot open a window: " + detail);
