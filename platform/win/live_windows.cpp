@@ -305,6 +305,16 @@ bool BringForeignToFront(HWND hwnd) {
     return sent;
 }
 
+std::vector<int> ForeignRequestDescriptors() {
+    std::vector<int> fds;
+    for (const Listener& l : listeners)
+        fds.push_back(l.fd);
+    for (const Connection& c : connections)
+        if (!c.ended)
+            fds.push_back(c.fd);
+    return fds;
+}
+
 void PollForeignRequests() {
     static bool polling = false;
     if (polling || (listeners.empty() && connections.empty()))

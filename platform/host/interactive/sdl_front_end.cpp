@@ -14,6 +14,7 @@
 #include <cstring>
 #include <string>
 
+#include "platform/host/interactive/input_wait.h"
 #include "platform/host/interactive/interactive.h"
 #include "platform/host/interactive/sdl_keys.h"
 #include "platform/host/interactive/window_identity.h"
@@ -301,11 +302,12 @@ bool Idle(void* context, uint32_t msUntilTimer) {
         CancelStep(fe, msUntilTimer);
         return true;
     }
-    // Wake at least every quarter second, so that a request of a second
-    // program on the same device (bring this one to the front) is seen.
+    // Wake at least every quarter second: where the display cannot be
+    // waited on together with the requests of other programs on the same
+    // device (bring this one to the front), that is when they are seen.
     const uint32_t kLongestWait = 250;
     SDL_Event e;
-    if (SDL_WaitEventTimeout(&e, int(std::min(msUntilTimer, kLongestWait)))) {
+    if (WaitForInput(fe.window, &e, int(std::min(msUntilTimer, kLongestWait)))) {
         Deliver(fe, e);
         while (SDL_PollEvent(&e))
             Deliver(fe, e);

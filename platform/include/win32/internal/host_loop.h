@@ -3,6 +3,7 @@
 #pragma once
 
 #include <cstdint>
+#include <vector>
 
 #include "win32/types.h"
 
@@ -19,12 +20,19 @@ struct HostLoop {
     // ends with 3 when there is none. A host that waits for real input
     // should come back within about 250 ms even when no timer is due: each
     // wait also takes up requests of other programs on the device (a second
-    // start bringing this one to the front).
+    // start bringing this one to the front); a host that can wait on
+    // descriptors wakes at once on ForeignRequestDescriptors instead.
     bool (*idle)(void* context, uint32_t msUntilTimer) = nullptr;
     // The clock in milliseconds (real, or virtual under the headless driver).
     uint32_t (*now)(void* context) = nullptr;
 };
 void SetHostLoop(const HostLoop& loop);
+
+// The descriptors on which requests of other programs of the device arrive
+// (the program's listening sockets and the connections they took): when
+// one is readable, the host returns from idle and the loop takes them up.
+// They change as windows come and go; asked again before each wait.
+std::vector<int> ForeignRequestDescriptors();
 
 // Screen size in pixels and dots per inch (96 for 240 x 320, 192 for
 // 480 x 640); also tells GDI. Called once before any window exists.
