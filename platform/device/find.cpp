@@ -97,8 +97,10 @@ std::optional<LastListing>& Last() {
     return last;
 }
 
+// Every field is set; the name's units after its terminator are left as
+// they are (a listing fills the same record 20,000 times).
 void Report(const Reported& r, WIN32_FIND_DATAW* data) {
-    std::memset(data, 0, sizeof *data);
+    data->dwOID = 0;
     data->dwFileAttributes = r.attributes;
     data->ftLastWriteTime = data->ftCreationTime = r.written;
     data->ftLastAccessTime = r.accessed;
