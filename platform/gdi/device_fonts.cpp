@@ -72,6 +72,24 @@ std::u16string RegistryFontFolder() {
     return folder;
 }
 
+// Whether family's UTF-16 units, each read as two bytes (high first), spell
+// other: the form some fontconfig versions give a name record in a legacy
+// single-byte encoding (IPA fonts' Japanese Macintosh record), which no
+// device would list.
+bool BytePairsSpell(const std::string& family, const std::string& other) {
+    std::u16string units = kv::FromUtf8(family);
+    if (other.size() < 2 || units.size() != (other.size() + 1) / 2)
+        return false;
+    for (size_t i = 0; i < units.size(); ++i) {
+        char16_t pair = char16_t(uint8_t(other[2 * i]) << 8);
+        if (2 * i + 1 < other.size())
+            pair |= uint8_t(other[2 * i + 1]);
+        if (units[i] != pair)
+            return false;
+    }
+    return true;
+}
+
 // The family names of every face of an open font file, once each.
 std::vector<std::string> FamiliesOf(const std::string& path) {
     std::vector<std::string> families;
@@ -87,7 +105,14 @@ std::vector<std::string> FamiliesOf(const std::string& path) {
         }
     }
     FcFontSetDestroy(set);
-    return families;
+    std::vector<std::string> listed;
+    for (const std::string& family : families) {
+        bool misread = std::any_of(families.begin(), families.end(),
+                                   [&](const std::string& o) { return BytePairsSpell(family, o); });
+        if (!misread)
+            listed.push_back(family);
+    }
+    return listed;
 }
 
 // The font file at a device path, kept open; null when it is none.
