@@ -19,6 +19,7 @@
 #include "win32/internal/file_faults.h"
 #include "win32/internal/host_path.h"
 #include "win32/internal/memory_reserve.h"
+#include "win32/internal/program_name.h"
 
 namespace kv::device {
 
@@ -110,9 +111,9 @@ bool WriteDosBits(const std::string& hostPath, DWORD bits) {
             static bool told = false;
             if (!told)
                 std::fprintf(stderr,
-                             "korvane-setup: the file system of %s keeps no extended attributes; "
+                             "%s: the file system of %s keeps no extended attributes; "
                              "hidden files cannot be marked there\n",
-                             hostPath.c_str());
+                             kv::ProgramName(), hostPath.c_str());
             told = true;
         }
         SetLastError(ErrorFromErrno(errno));

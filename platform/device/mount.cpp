@@ -12,6 +12,7 @@
 #include "win32/device.h"
 #include "win32/internal/device_mount.h"
 #include "win32/internal/file_errors.h"
+#include "win32/internal/program_name.h"
 
 namespace kv::device {
 
@@ -42,9 +43,9 @@ bool Mount(const std::string& hostDir) {
         std::filesystem::create_directories(root, ec);
     if (stat(root.c_str(), &st) != 0 || !S_ISDIR(st.st_mode)) {
         std::fprintf(stderr,
-                     linked ? "korvane-setup: %s is a link to no folder\n"
-                            : "korvane-setup: cannot make the device folder %s\n",
-                     root.c_str());
+                     linked ? "%s: %s is a link to no folder\n"
+                            : "%s: cannot make the device folder %s\n",
+                     kv::ProgramName(), root.c_str());
         return false;
     }
     // A root that is a link may lead elsewhere inside the device folder,
@@ -55,8 +56,8 @@ bool Mount(const std::string& hostDir) {
         return false;
     size_t n = std::strlen(resolvedDir);
     if (std::strncmp(resolved, resolvedDir, n) != 0 || (resolved[n] != '/' && n > 1)) {
-        std::fprintf(stderr, "korvane-setup: %s is a link that leads out of the device folder\n",
-                     root.c_str());
+        std::fprintf(stderr, "%s: %s is a link that leads out of the device folder\n",
+                     kv::ProgramName(), root.c_str());
         return false;
     }
     MountState& m = Mounted();

@@ -31,6 +31,7 @@
 #include "win32/internal/device_open.h"
 #include "win32/internal/file_errors.h"
 #include "win32/internal/memory_reserve.h"
+#include "win32/internal/program_name.h"
 #include "win32/internal/replace_file.h"
 
 namespace kv::device {
@@ -136,9 +137,9 @@ void ReadFile() {
     if (!read) {
         r.frozen = true;
         std::fprintf(stderr,
-                     "korvane-setup: cannot read the registry %s (%s); it is left as it is and "
+                     "%s: cannot read the registry %s (%s); it is left as it is and "
                      "changes to the registry are refused\n",
-                     r.file.c_str(), why.c_str());
+                     kv::ProgramName(), r.file.c_str(), why.c_str());
         return;
     }
     r.frozen = false;
@@ -161,9 +162,9 @@ struct Change {
         Refresh();
         if (lock.Error() != 0) {
             std::fprintf(stderr,
-                         "korvane-setup: the registry %s cannot be changed, another program "
+                         "%s: the registry %s cannot be changed, another program "
                          "holds its lock (%s)\n",
-                         State().file.c_str(), std::strerror(lock.Error()));
+                         kv::ProgramName(), State().file.c_str(), std::strerror(lock.Error()));
             error = ERROR_LOCK_VIOLATION;
         } else if (State().frozen) {
             error = ERROR_REGISTRY_CORRUPT;
@@ -195,13 +196,13 @@ LONG Store() {
         return ERROR_SUCCESS;
     if (replacement.replaced) {
         std::fprintf(stderr,
-                     "korvane-setup: the registry %s is written, but its folder could not be "
+                     "%s: the registry %s is written, but its folder could not be "
                      "synced (%s)\n",
-                     r.file.c_str(), FileErrorText(error));
+                     kv::ProgramName(), r.file.c_str(), FileErrorText(error));
         return ERROR_SUCCESS;
     }
-    std::fprintf(stderr, "korvane-setup: cannot write the registry %s: %s\n", r.file.c_str(),
-                 FileErrorText(error));
+    std::fprintf(stderr, "%s: cannot write the registry %s: %s\n", kv::ProgramName(),
+                 r.file.c_str(), FileErrorText(error));
     return static_cast<LONG>(ErrorFromErrno(error));
 }
 
@@ -371,9 +372,9 @@ void LoadRegistry(const std::string& file) {
     if (!r.folder) {
         r.frozen = true;
         std::fprintf(stderr,
-                     "korvane-setup: cannot open the device folder %s (%s); changes to the "
+                     "%s: cannot open the device folder %s (%s); changes to the "
                      "registry are refused\n",
-                     folder.c_str(), std::strerror(errno));
+                     kv::ProgramName(), folder.c_str(), std::strerror(errno));
         return;
     }
     ReadFile();

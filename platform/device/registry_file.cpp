@@ -14,6 +14,7 @@
 #include <thread>
 
 #include "win32/internal/file_errors.h"
+#include "win32/internal/program_name.h"
 #include "win32/internal/regular_file.h"
 
 namespace kv::device {
@@ -129,10 +130,10 @@ RegistryLock::RegistryLock(int folder) {
             static bool said = false;
             if (!said)
                 std::fprintf(stderr,
-                             "korvane-setup: the device folder's file system keeps no locks "
+                             "%s: the device folder's file system keeps no locks "
                              "(%s); a change another program makes to the registry at the same "
                              "moment may be lost\n",
-                             std::strerror(error));
+                             kv::ProgramName(), std::strerror(error));
             said = true;
             return;
         }

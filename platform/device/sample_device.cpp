@@ -11,6 +11,7 @@
 #include "platform/device/device_state.h"
 #include "win32/device.h"
 #include "win32/internal/default_device.h"
+#include "win32/internal/program_name.h"
 
 namespace kv::device {
 
@@ -53,20 +54,20 @@ bool ApplyAttributeList(const std::string& listFile, const std::string& root) {
         std::string path =
             space == std::string::npos ? "" : ListedPath(root, line.substr(space + 1));
         if (word != "hidden" || path.empty()) {
-            std::fprintf(stderr, "korvane-setup: %s: cannot read the line \"%s\"\n",
+            std::fprintf(stderr, "%s: %s: cannot read the line \"%s\"\n", kv::ProgramName(),
                          listFile.c_str(), line.c_str());
             return false;
         }
         if (!checkedSupport && !XattrSupported(root)) {
             std::fprintf(stderr,
-                         "korvane-setup: the file system of %s keeps no extended attributes, so "
+                         "%s: the file system of %s keeps no extended attributes, so "
                          "the device's hidden files cannot be marked\n",
-                         root.c_str());
+                         kv::ProgramName(), root.c_str());
             return false;
         }
         checkedSupport = true;
         if (!WriteDosBits(path, ReadDosBits(path) | FILE_ATTRIBUTE_HIDDEN)) {
-            std::fprintf(stderr, "korvane-setup: cannot mark %s hidden\n", path.c_str());
+            std::fprintf(stderr, "%s: cannot mark %s hidden\n", kv::ProgramName(), path.c_str());
             return false;
         }
     }
@@ -110,11 +111,11 @@ bool PrepareDefaultDevice(const std::string& dir, const std::string& sampleDir, 
         std::filesystem::copy_file(sampleDir + "/registry.reg", temp + "/registry.reg", ec);
     ok = ok && !ec;
     if (!ok)
-        std::fprintf(stderr, "korvane-setup: cannot copy the sample device %s to %s: %s\n",
+        std::fprintf(stderr, "%s: cannot copy the sample device %s to %s: %s\n", kv::ProgramName(),
                      sampleDir.c_str(), temp.c_str(), ec.message().c_str());
     ok = ok && ApplyAttributeList(sampleDir + "/attributes.txt", temp + "/root");
     if (ok && rename(temp.c_str(), dir.c_str()) != 0) {
-        std::fprintf(stderr, "korvane-setup: cannot make the device %s\n", dir.c_str());
+        std::fprintf(stderr, "%s: cannot make the device %s\n", kv::ProgramName(), dir.c_str());
         ok = false;
     }
     if (!ok)

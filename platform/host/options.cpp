@@ -1,25 +1,23 @@
 #include "platform/host/options.h"
 
+#include "win32/internal/program_name.h"
+
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 
 namespace kv::host {
 
-namespace {
-const char* programName = "korvane-setup";
-} // namespace
-
 const char* ProgramName() {
-    return programName;
+    return kv::ProgramName();
 }
 
 void SetProgramName(const char* name) {
-    programName = name;
+    kv::SetProgramName(name);
 }
 
 std::string Usage(const std::string& defaultDevice) {
-    return std::string("usage: ") + programName +
+    return std::string("usage: ") + ProgramName() +
            " [--device DIR] [--screen WxH] [--zoom N] [--script FILE]\n"
            "  --device DIR    the device folder: DIR/root its files, DIR/registry.reg its\n"
            "                  registry (default: " +

@@ -6,6 +6,7 @@
 #include <thread>
 
 #include "platform/win/window_state.h"
+#include "win32/internal/program_name.h"
 #include "win32/internal/window_host.h"
 
 namespace kv::win {
@@ -44,7 +45,8 @@ static bool Matches(const MSG& m, HWND filter, UINT first, UINT last) {
 }
 
 [[noreturn]] static void NoMoreInput() {
-    std::fprintf(stderr, "korvane-setup: the program waits for input that will never come\n");
+    std::fprintf(stderr, "%s: the program waits for input that will never come\n",
+                 kv::ProgramName());
     EndProgram(3);
 }
 

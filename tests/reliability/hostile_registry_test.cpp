@@ -68,7 +68,9 @@ TEST(HostileRegistry, EachProgramSaysWhyItCannotReadTheRegistryAndRunsWithoutWai
     struct Program {
         const char* path;
         const char* script; // ends it: Cancel; a dump, after which the script is done
-    } programs[] = {{KORVANE_SETUP, "tap 2"}, {KORVANE_TODAY, "dump"}};
+        const char* name;   // which each of its lines begins with
+    } programs[] = {{KORVANE_SETUP, "tap 2", "korvane-setup"},
+                    {KORVANE_TODAY, "dump", "korvane-today"}};
     for (const Case& c : cases) {
         for (const Program& p : programs) {
             SCOPED_TRACE(std::string(c.what) + ", " + p.path);
@@ -88,7 +90,9 @@ TEST(HostileRegistry, EachProgramSaysWhyItCannotReadTheRegistryAndRunsWithoutWai
                 KillAndReap(pid);
             std::string said = Slurp(scratch / "err");
             EXPECT_EQ(exit, 0) << said; // -1: it hung; 134: it aborted; 139: it crashed
-            EXPECT_NE(said.find("cannot read the registry " + registry + " ("), std::string::npos)
+            EXPECT_NE(
+                said.find(std::string(p.name) + ": cannot read the registry " + registry + " ("),
+                std::string::npos)
                 << said;
             EXPECT_NE(said.find(c.said), std::string::npos) << said;
             EXPECT_EQ(Kind(registry), before);

@@ -13,6 +13,7 @@
 #include "tools/korvane-dat/config_json.h"
 #include "tools/korvane-dat/host_files.h"
 #include "win32/internal/file_faults.h"
+#include "win32/internal/program_name.h"
 #include "win32/internal/regular_file.h"
 #include "win32/internal/utf8.h"
 
@@ -166,6 +167,7 @@ int Build(const std::string& json, const std::string& out) {
 } // namespace
 
 int main(int argc, char** argv) {
+    kv::SetProgramName("korvane-dat");
     // The tests' --fail-file STEP:N:ERROR (not in the usage) may come first.
     std::vector<std::string> args;
     for (int i = 1; i < argc; ++i) {
