@@ -162,7 +162,7 @@ void RunBlock(XProbe& x, Subject& s, int presses, std::mt19937& random) {
     }
 }
 
-// A key press: down (timed), then up once the answer shows.
+// A key going down (timed); the case's afterwards lets it up.
 std::function<void(XProbe&, int)> Press(XKeySym key) {
     return [key](XProbe& x, int) { x.Key(key, true); };
 }
