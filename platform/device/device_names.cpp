@@ -35,6 +35,14 @@ bool IsDeviceName(const std::u16string& name) {
 }
 
 bool DeviceNameOf(const std::string& hostName, std::u16string* name) {
+    // ASCII widens unit for unit and round-trips as it is.
+    bool ascii = true;
+    for (char c : hostName)
+        ascii = ascii && static_cast<unsigned char>(c) < 0x80;
+    if (ascii) {
+        name->assign(hostName.begin(), hostName.end());
+        return IsDeviceName(*name);
+    }
     *name = FromUtf8(hostName);
     return IsDeviceName(*name) && ToUtf8(name->c_str()) == hostName;
 }

@@ -210,7 +210,8 @@ void DescribeAll(Search* search) {
     for (Described& d : described)
         order.push_back(&d);
     std::sort(order.begin(), order.end(), [](const Described* a, const Described* b) {
-        return a->folded != b->folded ? a->folded < b->folded : a->name < b->name;
+        int order = a->folded.compare(b->folded);
+        return order != 0 ? order < 0 : a->name < b->name;
     });
     search->reported.reserve(order.size());
     for (Described* d : order)
