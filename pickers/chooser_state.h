@@ -29,7 +29,7 @@ struct DirEntry {
 struct ChooserStateData {
     WCHAR CurrentFolder[ChooserTextSize]; // "" is the root, else "\A\B"
     WCHAR FileName[ChooserTextSize];      // the name box at the file chooser's last OK
-    DirEntry* Entries;                    // one block, or nullptr
+    DirEntry* Entries;                    // one zero-filled block, or nullptr
     int EntryCount;
     int SortColumn;    // column of the last header tap, -1 before any
     int SortDirection; // +1 ascending, -1 descending, 0 before any

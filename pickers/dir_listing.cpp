@@ -55,7 +55,6 @@ int FillEntries(LPCWSTR pattern, bool foldersOnly, int capacity) {
         entry.Kind =
             (found.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) ? ENTRY_FOLDER : ENTRY_FILE;
         entry.SysIconIndex = -1;
-        entry.TypeName[0] = 0;
         lstrcpynW(entry.EntryName, found.cFileName, ChooserTextSize);
         entry.FileSize = (ULONGLONG)found.nFileSizeHigh << 32 | found.nFileSizeLow;
         entry.LastWriteTime = found.ftLastWriteTime;
@@ -86,8 +85,7 @@ int ListEntries(HWND list, bool foldersOnly) {
     if (count < 0)
         return 0;
     if (count > 0) {
-        // Not cleared: the fill sets every field a record is read by.
-        DirEntry* block = (DirEntry*)LocalAlloc(LMEM_FIXED, (size_t)count * sizeof(DirEntry));
+        DirEntry* block = (DirEntry*)LocalAlloc(LPTR, (size_t)count * sizeof(DirEntry));
         if (!block)
             return 0;
         ChooserState.Entries = block;
