@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "platform/shell/chrome.h"
+#include "platform/shell/popup_list.h"
 #include "platform/shell/start_folders.h"
 #include "win32/commctrl.h"
 #include "win32/internal/dump.h"
@@ -167,9 +168,7 @@ void Dump(HWND hwnd, DumpFields* fields) {
             items += ",";
         items += "{\"text\":" + JsonString(e.name.c_str()) +
                  ",\"path\":" + JsonString(e.path.c_str()) +
-                 ",\"folder\":" + (e.folder ? "1" : "0") + ",\"rect\":[" + std::to_string(r.left) +
-                 "," + std::to_string(r.top) + "," + std::to_string(r.right) + "," +
-                 std::to_string(r.bottom) + "]}";
+                 ",\"folder\":" + (e.folder ? "1" : "0") + ",\"rect\":" + JsonRect(r) + "}";
     }
     fields->add("items", items + "]");
 }

@@ -11,6 +11,7 @@
 #include <string>
 
 #include "platform/shell/chrome.h"
+#include "platform/shell/popup_list.h"
 #include "win32/internal/dump.h"
 
 namespace kv::shell {
@@ -32,7 +33,6 @@ const MenuItem kItems[] = {
     {u"Options\u2026", false, Choice::Options},
 };
 constexpr int kItemCount = int(sizeof kItems / sizeof kItems[0]);
-constexpr int kNoItem = -1;
 
 // Sizes at the 96-dpi scale.
 constexpr int kMenuWidth = 110;
@@ -43,8 +43,7 @@ constexpr int kMarkWidth = 14;
 
 struct InputMethodMenu {
     HWND hwnd = nullptr;
-    int hot = kNoItem;    // the highlighted item
-    bool pressed = false; // the stylus is down in the menu
+    PopupList list{kItemCount};
 };
 InputMethodMenu menu;
 
@@ -72,33 +71,8 @@ RECT ItemRect(HWND hwnd, int index, int scale) {
                 (top + HeightOf(kItems[index])) * scale};
 }
 
-int ItemAt(HWND hwnd, LPARAM lParam) {
-    POINT pt{GET_X_LPARAM(lParam), GET_Y_LPARAM(lParam)};
-    int scale = CurrentMetrics().scale;
-    for (int i = 0; i < kItemCount; ++i) {
-        RECT r = ItemRect(hwnd, i, scale);
-        if (kItems[i].text && PtInRect(&r, pt))
-            return i;
-    }
-    return kNoItem;
-}
-
-void SetHot(int index) {
-    if (index != menu.hot) {
-        menu.hot = index;
-        InvalidateRect(menu.hwnd, nullptr, FALSE);
-    }
-}
-
-// The next item that can be chosen from the highlighted one, wrapping.
-int Step(int delta) {
-    int i = menu.hot;
-    for (int n = 0; n < kItemCount; ++n) {
-        i = i == kNoItem ? (delta > 0 ? 0 : kItemCount - 1) : (i + delta + kItemCount) % kItemCount;
-        if (kItems[i].text)
-            return i;
-    }
-    return menu.hot;
+bool Choosable(int index) {
+    return kItems[index].text != nullptr;
 }
 
 void Paint(HWND hwnd) {
@@ -122,7 +96,7 @@ void Paint(HWND hwnd) {
                              kMenuBarEdgeColor);
             continue;
         }
-        bool hot = i == menu.hot;
+        bool hot = i == menu.list.hot;
         if (hot)
             paint::FillSolid(dc, r, kPressedColor);
         COLORREF text = hot ? kPressedTextColor : kMenuTextColor;
@@ -139,47 +113,17 @@ void Paint(HWND hwnd) {
 }
 
 void Choose(int index) {
-    Choice choice = index == kNoItem ? Choice::None : kItems[index].choice;
+    Choice choice = index == kNoPopupItem ? Choice::None : kItems[index].choice;
     CloseInputMethodMenu();
     if (choice == Choice::Keyboard)
         SetInputPanel(true);
 }
 
-void StylusUp(HWND hwnd, LPARAM lParam) {
-    int index = menu.pressed ? ItemAt(hwnd, lParam) : kNoItem;
-    Choose(index);
-}
+const PopupItems kPopupItems = {Choosable, ItemRect, Choose, CloseInputMethodMenu};
 
-void KeyDown(WPARAM vk) {
-    switch (vk) {
-    case VK_UP: SetHot(Step(-1)); break;
-    case VK_DOWN: SetHot(Step(1)); break;
-    case VK_RETURN: Choose(menu.hot); break;
-    case VK_ESCAPE: CloseInputMethodMenu(); break;
-    default: break;
-    }
-}
-
-void Dump(HWND hwnd, DumpFields* fields) {
-    int scale = CurrentMetrics().scale;
-    POINT origin{0, 0};
-    ClientToScreen(hwnd, &origin);
-    std::string items = "[";
-    for (int i = 0; i < kItemCount; ++i) {
-        const MenuItem& item = kItems[i];
-        if (!item.text)
-            continue;
-        RECT r = ItemRect(hwnd, i, scale);
-        OffsetRect(&r, origin.x, origin.y);
-        if (items.size() > 1)
-            items += ",";
-        items += "{\"text\":" + JsonString(item.text) +
-                 ",\"checked\":" + (item.checked ? "1" : "0") +
-                 ",\"hot\":" + (i == menu.hot ? "1" : "0") + ",\"rect\":[" +
-                 std::to_string(r.left) + "," + std::to_string(r.top) + "," +
-                 std::to_string(r.right) + "," + std::to_string(r.bottom) + "]}";
-    }
-    fields->add("items", items + "]");
+std::string ItemFields(int index) {
+    return "\"text\":" + JsonString(kItems[index].text) +
+           ",\"checked\":" + (kItems[index].checked ? "1" : "0");
 }
 
 } // namespace
@@ -188,25 +132,14 @@ LRESULT CALLBACK InputMethodMenuProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM 
     switch (msg) {
     case WM_PAINT: Paint(hwnd); return 0;
     case WM_ERASEBKGND: return 1;
-    case WM_LBUTTONDOWN:
-        menu.pressed = true;
-        SetHot(ItemAt(hwnd, lParam));
-        return 0;
-    case WM_MOUSEMOVE:
-        if (menu.pressed)
-            SetHot(ItemAt(hwnd, lParam));
-        return 0;
-    case WM_LBUTTONUP: StylusUp(hwnd, lParam); return 0;
-    case WM_CAPTURECHANGED:
-        if (reinterpret_cast<HWND>(lParam) != hwnd)
-            CloseInputMethodMenu();
-        return 0;
-    case WM_KEYDOWN: KeyDown(wParam); return 0;
-    case WM_KEYUP:
-    case WM_CHAR: return 0;
     case WM_DESTROY: menu = InputMethodMenu{}; return 0;
-    case WM_KV_DUMP: Dump(hwnd, reinterpret_cast<DumpFields*>(lParam)); return 1;
+    case WM_KV_DUMP:
+        reinterpret_cast<DumpFields*>(lParam)->add(
+            "items", PopupItemsJson(menu.list, kPopupItems, hwnd, ItemFields));
+        return 1;
     }
+    if (PopupListMessage(menu.list, kPopupItems, hwnd, msg, wParam, lParam))
+        return 0;
     return DefWindowProcW(hwnd, msg, wParam, lParam);
 }
 
@@ -223,8 +156,8 @@ void OpenInputMethodMenu() {
                                     nullptr, nullptr, nullptr, nullptr);
     if (!menu.hwnd)
         return;
-    menu.pressed = false;
-    menu.hot = kNoItem;
+    menu.list.pressed = false;
+    menu.list.hot = kNoPopupItem;
     SetWindowPos(menu.hwnd, HWND_TOPMOST, r.left, r.top, r.right - r.left, r.bottom - r.top,
                  SWP_NOACTIVATE | SWP_SHOWWINDOW);
     InvalidateRect(menu.hwnd, nullptr, FALSE);
@@ -234,8 +167,8 @@ void OpenInputMethodMenu() {
 void CloseInputMethodMenu() {
     if (!menu.hwnd || !IsWindowVisible(menu.hwnd))
         return;
-    menu.pressed = false;
-    menu.hot = kNoItem;
+    menu.list.pressed = false;
+    menu.list.hot = kNoPopupItem;
     ShowWindow(menu.hwnd, SW_HIDE);
     if (GetCapture() == menu.hwnd)
         ReleaseCapture();

@@ -17,6 +17,7 @@
 #include <vector>
 
 #include "platform/shell/chrome.h"
+#include "platform/shell/popup_list.h"
 #include "platform/shell/shell_texts.h"
 #include "platform/shell/start_folders.h"
 #include "win32/commctrl.h"
@@ -46,13 +47,11 @@ constexpr int kSeparatorHeight = 5;
 constexpr int kIconColumn = 24;
 constexpr int kTextPadding = 10;
 constexpr int kFontHeight = 12;
-constexpr int kNoItem = -1;
 
 struct StartMenu {
     HWND hwnd = nullptr;
     std::vector<Item> items;
-    int hot = kNoItem;
-    bool pressed = false;
+    PopupList list;
 };
 StartMenu menu;
 
@@ -116,33 +115,8 @@ RECT ItemRect(HWND hwnd, int index, int scale) {
                 (top + HeightOf(menu.items[size_t(index)])) * scale};
 }
 
-int ItemAt(HWND hwnd, LPARAM lParam) {
-    POINT pt{GET_X_LPARAM(lParam), GET_Y_LPARAM(lParam)};
-    int scale = CurrentMetrics().scale;
-    for (int i = 0; i < int(menu.items.size()); ++i) {
-        RECT r = ItemRect(hwnd, i, scale);
-        if (menu.items[size_t(i)].kind != Kind::Separator && PtInRect(&r, pt))
-            return i;
-    }
-    return kNoItem;
-}
-
-void SetHot(int index) {
-    if (index != menu.hot) {
-        menu.hot = index;
-        InvalidateRect(menu.hwnd, nullptr, FALSE);
-    }
-}
-
-int Step(int delta) {
-    int count = int(menu.items.size());
-    int i = menu.hot;
-    for (int n = 0; n < count; ++n) {
-        i = i == kNoItem ? (delta > 0 ? 0 : count - 1) : (i + delta + count) % count;
-        if (menu.items[size_t(i)].kind != Kind::Separator)
-            return i;
-    }
-    return menu.hot;
+bool Choosable(int index) {
+    return menu.items[size_t(index)].kind != Kind::Separator;
 }
 
 void PaintIcon(HDC dc, const Item& item, const RECT& column, int scale) {
@@ -181,7 +155,7 @@ void Paint(HWND hwnd) {
                 kMenuBarEdgeColor);
             continue;
         }
-        bool hot = i == menu.hot;
+        bool hot = i == menu.list.hot;
         if (hot)
             paint::FillSolid(dc, r, kPressedColor);
         RECT column = r;
@@ -219,7 +193,7 @@ void Start(LPCWSTR file, LPCWSTR arguments) {
 }
 
 void Choose(int index) {
-    if (index == kNoItem || index >= int(menu.items.size())) {
+    if (index == kNoPopupItem || index >= int(menu.items.size())) {
         CloseStartMenu();
         return;
     }
@@ -235,16 +209,6 @@ void Choose(int index) {
     }
 }
 
-void KeyDown(WPARAM vk) {
-    switch (vk) {
-    case VK_UP: SetHot(Step(-1)); break;
-    case VK_DOWN: SetHot(Step(1)); break;
-    case VK_RETURN: Choose(menu.hot); break;
-    case VK_ESCAPE: CloseStartMenu(); break;
-    default: break;
-    }
-}
-
 const char* KindName(Kind kind) {
     switch (kind) {
     case Kind::Today: return "today";
@@ -257,26 +221,12 @@ const char* KindName(Kind kind) {
     return "";
 }
 
-void Dump(HWND hwnd, DumpFields* fields) {
-    int scale = CurrentMetrics().scale;
-    POINT origin{0, 0};
-    ClientToScreen(hwnd, &origin);
-    std::string items = "[";
-    for (int i = 0; i < int(menu.items.size()); ++i) {
-        const Item& item = menu.items[size_t(i)];
-        if (item.kind == Kind::Separator)
-            continue;
-        RECT r = ItemRect(hwnd, i, scale);
-        OffsetRect(&r, origin.x, origin.y);
-        if (items.size() > 1)
-            items += ",";
-        items += "{\"text\":" + JsonString(item.text.c_str()) + ",\"kind\":\"" +
-                 KindName(item.kind) + "\",\"path\":" + JsonString(item.path.c_str()) +
-                 ",\"hot\":" + (i == menu.hot ? "1" : "0") + ",\"rect\":[" +
-                 std::to_string(r.left) + "," + std::to_string(r.top) + "," +
-                 std::to_string(r.right) + "," + std::to_string(r.bottom) + "]}";
-    }
-    fields->add("items", items + "]");
+const PopupItems kPopupItems = {Choosable, ItemRect, Choose, CloseStartMenu};
+
+std::string ItemFields(int index) {
+    const Item& item = menu.items[size_t(index)];
+    return "\"text\":" + JsonString(item.text.c_str()) + ",\"kind\":\"" + KindName(item.kind) +
+           "\",\"path\":" + JsonString(item.path.c_str());
 }
 
 } // namespace
@@ -285,25 +235,14 @@ LRESULT CALLBACK StartMenuProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam
     switch (msg) {
     case WM_PAINT: Paint(hwnd); return 0;
     case WM_ERASEBKGND: return 1;
-    case WM_LBUTTONDOWN:
-        menu.pressed = true;
-        SetHot(ItemAt(hwnd, lParam));
-        return 0;
-    case WM_MOUSEMOVE:
-        if (menu.pressed)
-            SetHot(ItemAt(hwnd, lParam));
-        return 0;
-    case WM_LBUTTONUP: Choose(menu.pressed ? ItemAt(hwnd, lParam) : kNoItem); return 0;
-    case WM_CAPTURECHANGED:
-        if (reinterpret_cast<HWND>(lParam) != hwnd)
-            CloseStartMenu();
-        return 0;
-    case WM_KEYDOWN: KeyDown(wParam); return 0;
-    case WM_KEYUP:
-    case WM_CHAR: return 0;
     case WM_DESTROY: menu = StartMenu{}; return 0;
-    case WM_KV_DUMP: Dump(hwnd, reinterpret_cast<DumpFields*>(lParam)); return 1;
+    case WM_KV_DUMP:
+        reinterpret_cast<DumpFields*>(lParam)->add(
+            "items", PopupItemsJson(menu.list, kPopupItems, hwnd, ItemFields));
+        return 1;
     }
+    if (PopupListMessage(menu.list, kPopupItems, hwnd, msg, wParam, lParam))
+        return 0;
     return DefWindowProcW(hwnd, msg, wParam, lParam);
 }
 
@@ -315,6 +254,7 @@ void OpenStartMenu() {
     ChromeMetrics m = CurrentMetrics();
     CloseInputMethodMenu();
     menu.items = BuildItems(m);
+    menu.list.count = int(menu.items.size());
     RECT r = MenuRect(m);
     if (!menu.hwnd)
         menu.hwnd = CreateWindowExW(WS_EX_TOPMOST | WS_EX_NOACTIVATE, kStartMenuClass, u"",
@@ -322,8 +262,8 @@ void OpenStartMenu() {
                                     nullptr, nullptr, nullptr, nullptr);
     if (!menu.hwnd)
         return;
-    menu.pressed = false;
-    menu.hot = kNoItem;
+    menu.list.pressed = false;
+    menu.list.hot = kNoPopupItem;
     SetWindowPos(menu.hwnd, HWND_TOPMOST, r.left, r.top, r.right - r.left, r.bottom - r.top,
                  SWP_NOACTIVATE | SWP_SHOWWINDOW);
     InvalidateRect(menu.hwnd, nullptr, FALSE);
@@ -334,8 +274,8 @@ void OpenStartMenu() {
 void CloseStartMenu() {
     if (!menu.hwnd || !IsWindowVisible(menu.hwnd))
         return;
-    menu.pressed = false;
-    menu.hot = kNoItem;
+    menu.list.pressed = false;
+    menu.list.hot = kNoPopupItem;
     ShowWindow(menu.hwnd, SW_HIDE);
     if (GetCapture() == menu.hwnd)
         ReleaseCapture();
