@@ -7,6 +7,7 @@
 
 #include <bit>
 #include <cerrno>
+#include <cstdint>
 #include <cstdio>
 #include <cstring>
 #include <string>
@@ -30,18 +31,29 @@ static_assert(GROUP_SETTING_COUNT == SETTINGS_PER_GROUP + 1,
 
 namespace {
 
+// Eight units compared at once: one vector register where the target has
+// them (SSE2, NEON), plain words elsewhere.
+typedef uint16_t UnitBlock __attribute__((vector_size(16)));
+
+// Whether any unit of the 16 at units is NUL (or, with kAtLf, LF).
+template <bool kAtLf> bool BlockHits(const WCHAR* units) {
+    UnitBlock low, high;
+    std::memcpy(&low, units, sizeof low);
+    std::memcpy(&high, units + 8, sizeof high);
+    auto hits = (low == 0) | (high == 0);
+    if constexpr (kAtLf)
+        hits |= (low == u'\n') | (high == u'\n');
+    uint64_t words[2];
+    std::memcpy(words, &hits, sizeof words);
+    return (words[0] | words[1]) != 0;
+}
+
 // The index of the first NUL (and, with kAtLf, LF) of units[0, n); n when
-// there is none. Blocks of 16 units free of both are passed at once (the
-// compiler tests a block in a few vector instructions).
+// there is none. Blocks of 16 units free of both are passed at once.
 template <bool kAtLf> size_t TextEnd(const WCHAR* units, size_t n) {
     size_t i = 0;
-    for (; i + 16 <= n; i += 16) {
-        unsigned found = 0;
-        for (size_t k = 0; k < 16; ++k)
-            found |= (units[i + k] == 0) | (kAtLf && units[i + k] == u'\n');
-        if (found != 0)
-            break;
-    }
+    while (i + 16 <= n && !BlockHits<kAtLf>(units + i))
+        i += 16;
     for (; i < n; ++i) {
         if (units[i] == 0 || (kAtLf && units[i] == u'\n'))
             return i;
@@ -305,15 +317,17 @@ bool ReadSettings(LineReader& r) {
     return true;
 }
 
-// Lines are put together in a buffer of units and written in large writes.
-#define WRITE_BUFFER_UNITS 32768
+// Lines are put together in a buffer of units and written in large writes,
+// a megabyte each: the step at which a replacement sends its pages on to the
+// disk (smaller writes cost more calls, larger ones leave the cache).
+static_assert(SETTINGS_WRITE_BLOCK_UNITS * sizeof(WCHAR) == 1 << 20, "a megabyte a write");
 
 struct LineWriter {
     FILE* file;
     bool ok;
     int error;   // errno of the first failed write
     size_t used; // units in buffer
-    WCHAR buffer[WRITE_BUFFER_UNITS];
+    WCHAR buffer[SETTINGS_WRITE_BLOCK_UNITS];
 };
 
 LineWriter Writer;
@@ -334,7 +348,7 @@ void Flush(LineWriter& w) {
 
 // Room for one more line of at most LINE_CAPACITY - 1 units.
 WCHAR* LineSpace(LineWriter& w) {
-    if (w.used + LINE_CAPACITY > WRITE_BUFFER_UNITS)
+    if (w.used + LINE_CAPACITY > SETTINGS_WRITE_BLOCK_UNITS)
         Flush(w);
     return w.buffer + w.used;
 }

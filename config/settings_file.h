@@ -13,6 +13,8 @@
 // A saved text keeps at most this many characters, so that its line with
 // CR LF fits the 255 units a reader takes.
 #define SAVED_TEXT_LIMIT 253
+// Units a save hands over in one write (the last write takes the rest).
+#define SETTINGS_WRITE_BLOCK_UNITS 524288
 
 // Fills LauncherConfig from the file. 1 when the whole file was read; 0 when
 // it could not be opened, was rejected or ended early (values read before

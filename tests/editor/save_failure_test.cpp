@@ -6,6 +6,7 @@
 // editor, however it closes.
 #include <filesystem>
 
+#include "config/settings_file.h"
 #include "tests/editor/editor_fixture.h"
 #include "tests/support/headless/dump_reader.h"
 #include "win32/internal/file_faults.h"
@@ -37,7 +38,9 @@ TEST_F(EditorTest, AFailedSaveIsShownAndTheEditsStayUntilOkSaves) {
         const char* fault;
         const char* reason;
     };
-    // Group 0 is large enough that the writer needs several writes.
+    // Group 0 spans more than two of the writer's blocks, so that writes 2
+    // and 3 fail after others went through.
+    const int rows = 1400;
     const Case cases[] = {
         {"write:1:ENOSPC", "No space left on device"}, {"write:3:EDQUOT", "Disk quota exceeded"},
         {"write:2:EFBIG", "File too large"},           {"sync:1:EIO", "Input/output error"},
@@ -46,7 +49,7 @@ TEST_F(EditorTest, AFailedSaveIsShownAndTheEditsStayUntilOkSaves) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.fault);
         std::vector<Shortcut> many = {{"A", "\\a"}, {"B", "\\b"}};
-        for (int i = 0; i < 200; ++i) {
+        for (int i = 0; i < rows; ++i) {
             std::string n = std::to_string(i);
             many.push_back({n + std::string(190, 'n'), "\\" + n + std::string(190, 'f'),
                             std::string(190, 'c'), "\\" + n + std::string(190, 'i'), i});
@@ -55,7 +58,7 @@ TEST_F(EditorTest, AFailedSaveIsShownAndTheEditsStayUntilOkSaves) {
         SetGroup(1, {{"X", "\\x"}});
         WriteSettings();
         std::string before = SettingsBytes();
-        ASSERT_GT(before.size(), 3u * 65536u);
+        ASSERT_GT(before.size(), 2u * SETTINGS_WRITE_BLOCK_UNITS * sizeof(char16_t));
 
         kv::device::ClearFileFaults();
         ASSERT_TRUE(kv::device::InjectFileFault(c.fault)); // the program inherits it
@@ -96,7 +99,7 @@ TEST_F(EditorTest, AFailedSaveIsShownAndTheEditsStayUntilOkSaves) {
         EXPECT_TRUE(open["broadcasts"].empty());
 
         auto saved = SavedGroups();
-        ASSERT_EQ(saved[0].size(), 201u);
+        ASSERT_EQ(saved[0].size(), rows + 1u);
         EXPECT_EQ(saved[0][0].name, "B");
         ASSERT_EQ(saved[1].size(), 2u);
         EXPECT_EQ(saved[1][1].name, "X");

@@ -13,6 +13,7 @@
 #include <string>
 
 #include "config/launcher_config.h"
+#include "config/settings_file.h"
 #include "tools/korvane-dat/host_files.h"
 #include "win32/internal/file_faults.h"
 
@@ -37,8 +38,11 @@ TEST(KorvaneDatOutput, AFailingStepIsToldWithItsReasonAndKeepsTheOldFile) {
     std::string out = dir + "/out.dat";
     std::ofstream(out, std::ios::binary) << "old bytes";
     ResetLauncherConfig();
-    ASSERT_EQ(ReplaceShortcutList(0, 2000), 1); // a file of several writes
-    for (int i = 0; i < 2000; ++i)
+    // A file of more than two of the writer's blocks: write 3 comes after two
+    // that went through.
+    const int count = 6000;
+    ASSERT_EQ(ReplaceShortcutList(0, count), 1);
+    for (int i = 0; i < count; ++i)
         LauncherConfig.Items[0][i].Name = std::u16string(200, u'n').c_str();
     struct Case {
         const char* fault;
@@ -64,7 +68,7 @@ TEST(KorvaneDatOutput, AFailingStepIsToldWithItsReasonAndKeepsTheOldFile) {
     // Each fault fired once: the next writes go through, whole.
     EXPECT_EQ(WriteSettingsOutput(out), OUTPUT_WRITTEN);
     EXPECT_EQ(WriteSettingsOutput(dir + "/again.dat"), OUTPUT_WRITTEN);
-    EXPECT_GT(Slurp(out).size(), 2000u * 200 * 2);
+    EXPECT_GT(Slurp(out).size(), 2u * SETTINGS_WRITE_BLOCK_UNITS * sizeof(char16_t));
     EXPECT_EQ(Slurp(out), Slurp(dir + "/again.dat"));
     EXPECT_EQ(Names(dir), (std::set<std::string>{"again.dat", "out.dat"}));
     ResetLauncherConfig();
