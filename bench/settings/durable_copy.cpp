@@ -2,8 +2,11 @@
 // same durability, plainly: FILE read whole, written to a new file beside
 // OUT, synced, renamed over OUT, OUT's folder synced. (convert writes back
 // exactly the bytes it read from a file the editor saved.)
+// With --send-on, it writes a megabyte at a time and sends each on to the
+// disk as it goes (sync_file_range), as convert's writer does, so that the
+// closing sync waits for the tail only.
 //
-// usage: bench_durable_copy FILE OUT
+// usage: bench_durable_copy [--send-on] FILE OUT
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -22,11 +25,12 @@ int Fail(const char* what, const std::string& path) {
 } // namespace
 
 int main(int argc, char** argv) {
-    if (argc != 3) {
-        std::fputs("usage: bench_durable_copy FILE OUT\n", stderr);
+    bool sendOn = argc == 4 && std::string(argv[1]) == "--send-on";
+    if (argc != 3 && !sendOn) {
+        std::fputs("usage: bench_durable_copy [--send-on] FILE OUT\n", stderr);
         return 2;
     }
-    std::string in = argv[1], out = argv[2], beside = out + ".new";
+    std::string in = argv[argc - 2], out = argv[argc - 1], beside = out + ".new";
     int from = open(in.c_str(), O_RDONLY | O_CLOEXEC);
     struct stat st;
     if (from < 0 || fstat(from, &st) != 0)
@@ -45,10 +49,14 @@ int main(int argc, char** argv) {
     int to = open(beside.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
     if (to < 0)
         return Fail("cannot write", beside);
+    const size_t step = sendOn ? size_t{1} << 20 : size;
     for (size_t sent = 0; sent < size;) {
-        ssize_t put = write(to, bytes.get() + sent, size - sent);
+        size_t part = size - sent < step ? size - sent : step;
+        ssize_t put = write(to, bytes.get() + sent, part);
         if (put <= 0)
             return Fail("cannot write", beside);
+        if (sendOn)
+            sync_file_range(to, static_cast<off_t>(sent), put, SYNC_FILE_RANGE_WRITE);
         sent += static_cast<size_t>(put);
     }
     if (fsync(to) != 0 || close(to) != 0)
