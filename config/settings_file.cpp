@@ -37,12 +37,14 @@ typedef uint16_t UnitBlock __attribute__((vector_size(16)));
 
 // Whether any unit of the 16 at units is NUL (or, with kAtLf, LF).
 template <bool kAtLf> bool BlockHits(const WCHAR* units) {
+    constexpr UnitBlock kNuls = {};
+    constexpr UnitBlock kLfs = {u'\n', u'\n', u'\n', u'\n', u'\n', u'\n', u'\n', u'\n'};
     UnitBlock low, high;
     std::memcpy(&low, units, sizeof low);
     std::memcpy(&high, units + 8, sizeof high);
-    auto hits = (low == 0) | (high == 0);
+    auto hits = (low == kNuls) | (high == kNuls);
     if constexpr (kAtLf)
-        hits |= (low == u'\n') | (high == u'\n');
+        hits |= (low == kLfs) | (high == kLfs);
     uint64_t words[2];
     std::memcpy(words, &hits, sizeof words);
     return (words[0] | words[1]) != 0;
