@@ -13,6 +13,7 @@
 #include <algorithm>
 #include <chrono>
 #include <climits>
+#include <cstdint>
 #include <cstdlib>
 #include <cstring>
 #include <map>
@@ -31,10 +32,9 @@ namespace kv::device {
 namespace {
 
 struct Entry {
-    std::string name;      // host name
-    std::u16string wide;   // device name
-    std::u16string folded; // device name folded, the sort key
-    struct stat known {};  // st_mode 0 unless the entry was statted already
+    std::string name;     // host name
+    std::u16string wide;  // device name
+    struct stat known {}; // st_mode 0 unless the entry was statted already
 };
 
 // What a search reported of one entry.
@@ -186,13 +186,73 @@ bool Describe(Search& search, Entry& entry, Reported* out) {
     return true;
 }
 
+// The sort keys of a listing: every name folded once, all in one block, as
+// bytes whose order (memcmp, then the shorter first) is the order of the
+// folded names' code units: a byte a unit when every name is ASCII, else each
+// unit big-endian in two bytes.
+struct SortKey {
+    uint64_t head; // the key's first 8 bytes, big-endian, zero-padded
+    uint32_t offset, length;
+    uint32_t record;
+};
+
+bool AllAscii(const std::vector<std::u16string*>& names) {
+    for (const std::u16string* name : names)
+        for (char16_t c : *name)
+            if (c >= 0x80)
+                return false;
+    return true;
+}
+
+std::vector<SortKey> SortKeysOf(const std::vector<std::u16string*>& names, std::string* block) {
+    bool ascii = AllAscii(names);
+    size_t total = 0;
+    for (const std::u16string* name : names)
+        total += name->size() * (ascii ? 1 : 2);
+    block->resize(total);
+    auto* bytes = reinterpret_cast<unsigned char*>(block->data());
+    std::vector<SortKey> keys(names.size());
+    size_t at = 0;
+    for (size_t i = 0; i < names.size(); ++i) {
+        keys[i].offset = static_cast<uint32_t>(at);
+        keys[i].record = static_cast<uint32_t>(i);
+        for (char16_t c : *names[i]) {
+            char16_t folded = FoldCase(c);
+            if (!ascii)
+                bytes[at++] = static_cast<unsigned char>(folded >> 8);
+            bytes[at++] = static_cast<unsigned char>(folded);
+        }
+        keys[i].length = static_cast<uint32_t>(at - keys[i].offset);
+    }
+    for (SortKey& key : keys) {
+        uint64_t head = 0;
+        for (uint32_t b = 0; b < 8; ++b)
+            head = head << 8 | (b < key.length ? bytes[key.offset + b] : 0);
+        key.head = head;
+    }
+    return keys;
+}
+
+// Order of two keys; 0 for names that fold alike. Equal heads with a key
+// shorter than 8 bytes are equal keys: no name holds a zero unit.
+int CompareKeys(const SortKey& a, const SortKey& b, const unsigned char* bytes) {
+    if (a.head != b.head)
+        return a.head < b.head ? -1 : 1;
+    uint32_t shorter = std::min(a.length, b.length);
+    if (shorter > 8) {
+        if (int order = std::memcmp(bytes + a.offset + 8, bytes + b.offset + 8, shorter - 8))
+            return order;
+    }
+    return a.length == b.length ? 0 : (a.length < b.length ? -1 : 1);
+}
+
 // Describes the entries as the folder lists them (an entry's state is
 // looked up right after its name is read, near the folder's other entries),
-// then puts what is reported in name order.
+// then puts what is reported in name order, names that fold alike by their
+// host names.
 void DescribeAll(Search* search) {
     struct Described {
-        std::u16string folded;
-        std::string name; // host name, for names that fold alike
+        std::string name; // host name
         Reported reported;
     };
     std::vector<Described> described;
@@ -200,22 +260,24 @@ void DescribeAll(Search* search) {
     for (Entry& entry : search->entries) {
         Reported r;
         if (Describe(*search, entry, &r))
-            described.push_back({std::move(entry.folded), std::move(entry.name), std::move(r)});
+            described.push_back({std::move(entry.name), std::move(r)});
     }
     search->entries.clear();
     CloseFolder(search);
-    // Sorted by reference: the records stay where they are until moved once.
-    std::vector<Described*> order;
-    order.reserve(described.size());
+    std::vector<std::u16string*> names;
+    names.reserve(described.size());
     for (Described& d : described)
-        order.push_back(&d);
-    std::sort(order.begin(), order.end(), [](const Described* a, const Described* b) {
-        int order = a->folded.compare(b->folded);
-        return order != 0 ? order < 0 : a->name < b->name;
+        names.push_back(&d.reported.name);
+    std::string block;
+    std::vector<SortKey> keys = SortKeysOf(names, &block);
+    const auto* bytes = reinterpret_cast<const unsigned char*>(block.data());
+    std::sort(keys.begin(), keys.end(), [&](const SortKey& a, const SortKey& b) {
+        int order = CompareKeys(a, b, bytes);
+        return order != 0 ? order < 0 : described[a.record].name < described[b.record].name;
     });
-    search->reported.reserve(order.size());
-    for (Described* d : order)
-        search->reported.push_back(std::move(d->reported));
+    search->reported.reserve(keys.size());
+    for (const SortKey& key : keys)
+        search->reported.push_back(std::move(described[key.record].reported));
 }
 
 bool NextEntry(Search* search, WIN32_FIND_DATAW* data) {
@@ -370,9 +432,6 @@ HANDLE FindFirstFileW(LPCWSTR pattern, WIN32_FIND_DATAW* data) {
             // last runs to the end of pattern: terminated.
             if (!all && !Matches(last.data(), entry.wide.c_str()))
                 continue;
-            entry.folded = entry.wide;
-            for (char16_t& c : entry.folded)
-                c = FoldCase(c);
             search.entries.push_back(std::move(entry));
         }
         closedir(dir);

@@ -72,6 +72,32 @@ TEST(FindFiles, PatternsMatchNamesIgnoringCase) {
     }
 }
 
+// Names in the order of their folded code units, a shorter name before the
+// longer ones it begins; names that fold alike by their host names. A folder
+// of ASCII names and one that also holds other letters.
+TEST(FindFiles, ReportNamesInTheOrderOfTheirFoldedUnits) {
+    TempDevice device;
+    const List ascii = {"A",          "a",          "ab",  "abcdefg", "abcdefgh",
+                        "ABCDEFGHIJ", "abcdefghiK", "b",   "ecole",   "file-10.txt",
+                        "FILE-1000",  "file-9",     "Zeta"};
+    // \u00c9 folds to \u00e9, \u03a9 to \u03c9, \uff26 (full-width F) to \uff46.
+    const List others = {"\xc3\x89"
+                         "clair",
+                         "\xc3\xa9"
+                         "clairs",
+                         "\xce\xa9mega", "\xef\xbc\xa6ULL", "\xef\xbd\x86ulls"};
+    for (const std::string& name : ascii) {
+        device.WriteFile("\\Ascii\\" + name, "");
+        device.WriteFile("\\Mixed\\" + name, "");
+    }
+    for (const std::string& name : others)
+        device.WriteFile("\\Mixed\\" + name, "");
+    List mixed = ascii;
+    mixed.insert(mixed.end(), others.begin(), others.end());
+    EXPECT_EQ(Names("\\Ascii\\*"), ascii);
+    EXPECT_EQ(Names("\\Mixed\\*"), mixed);
+}
+
 TEST(FindFiles, FailsForMissingOrEmptyFoldersAndNoMatch) {
     TempDevice device;
     device.MakeFolder("\\Empty");
