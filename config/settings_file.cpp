@@ -319,9 +319,10 @@ bool ReadSettings(LineReader& r) {
     return true;
 }
 
-// Lines are put together in a buffer of units and written in large writes,
-// a megabyte each: the step at which a replacement sends its pages on to the
-// disk (smaller writes cost more calls, larger ones leave the cache).
+// Lines are put together in a buffer of units and written in whole blocks of
+// a megabyte (the last takes the rest): the step at which a replacement sends
+// its pages on to the disk, so that each write is sent on as it is made
+// (smaller writes cost more calls, larger ones leave the cache).
 static_assert(SETTINGS_WRITE_BLOCK_UNITS * sizeof(WCHAR) == 1 << 20, "a megabyte a write");
 
 struct LineWriter {
@@ -329,29 +330,34 @@ struct LineWriter {
     bool ok;
     int error;   // errno of the first failed write
     size_t used; // units in buffer
-    WCHAR buffer[SETTINGS_WRITE_BLOCK_UNITS];
+    // A block, and room behind it for the line that crosses its end.
+    WCHAR buffer[SETTINGS_WRITE_BLOCK_UNITS + LINE_CAPACITY];
 };
 
 LineWriter Writer;
 
-void Flush(LineWriter& w) {
-    if (w.used == 0)
+// Writes the buffer's whole block, or with last all it holds; what stays
+// moves to its start.
+void Flush(LineWriter& w, bool last) {
+    size_t n = last || w.used < SETTINGS_WRITE_BLOCK_UNITS ? w.used : SETTINGS_WRITE_BLOCK_UNITS;
+    if (n == 0)
         return;
     if constexpr (std::endian::native == std::endian::big) {
-        for (size_t i = 0; i < w.used; ++i)
+        for (size_t i = 0; i < n; ++i)
             w.buffer[i] = static_cast<WCHAR>((w.buffer[i] >> 8) | (w.buffer[i] << 8));
     }
-    if (w.ok && std::fwrite(w.buffer, sizeof(WCHAR), w.used, w.file) != w.used) {
+    if (w.ok && std::fwrite(w.buffer, sizeof(WCHAR), n, w.file) != n) {
         w.ok = false;
         w.error = errno;
     }
-    w.used = 0;
+    w.used -= n;
+    std::memmove(w.buffer, w.buffer + n, w.used * sizeof(WCHAR));
 }
 
 // Room for one more line of at most LINE_CAPACITY - 1 units.
 WCHAR* LineSpace(LineWriter& w) {
-    if (w.used + LINE_CAPACITY > SETTINGS_WRITE_BLOCK_UNITS)
-        Flush(w);
+    if (w.used >= SETTINGS_WRITE_BLOCK_UNITS)
+        Flush(w, false);
     return w.buffer + w.used;
 }
 
@@ -436,7 +442,7 @@ void WriteSettings(LineWriter& w) {
             WriteNumber(w, item.IconIndex);
         }
     }
-    Flush(w);
+    Flush(w, true);
 }
 
 } // namespace

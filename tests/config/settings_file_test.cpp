@@ -4,6 +4,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <csignal>
 #include <filesystem>
@@ -261,6 +262,40 @@ TEST_F(SettingsFileTest, LinesOfEveryLengthAndUnitsWithTheByte0ALoadAsWritten) {
         EXPECT_EQ(item.IconIndex, (n % 2 ? -1 : 1) * (n % 10));
     }
     EXPECT_EQ(std::u16string(LauncherConfig.Groups[7].groupname), u"Misc");
+}
+
+// A save of several of the writer's blocks writes back the file it loaded,
+// byte for byte: lines of every length cross the blocks' edges whole.
+TEST_F(SettingsFileTest, ASaveOfSeveralWriteBlocksWritesTheFileItLoaded) {
+    const int kShortcuts = 3000; // about 3 MB
+    auto digits = [](int n) {
+        std::string ascii = std::to_string(n);
+        return std::u16string(ascii.begin(), ascii.end());
+    };
+    Lines lines = DefaultFileLines();
+    lines[GroupLine(0) + 20] = digits(kShortcuts);
+    std::u16string file;
+    for (size_t l = 0; l <= GroupLine(0) + 20; ++l)
+        file += lines[l] + u"\r\n";
+    for (int n = 0; n < kShortcuts; ++n) {
+        for (int field = 0; field < 4; ++field) {
+            size_t length = static_cast<size_t>(n * 7 + field * 61) % (SAVED_TEXT_LIMIT + 1);
+            file += std::u16string(length, char16_t(u'a' + (n + field) % 26)) + u"\r\n";
+        }
+        file += digits(n) + u"\r\n";
+    }
+    for (size_t l = GroupLine(1); l < lines.size(); ++l)
+        file += lines[l] + u"\r\n";
+    std::string bytes = Utf16Bytes(file);
+    ASSERT_GT(bytes.size(), 2u * SETTINGS_WRITE_BLOCK_UNITS * sizeof(char16_t));
+    WriteSettings(bytes);
+    ASSERT_EQ(LoadSettingsFile(), 1);
+    ASSERT_EQ(SaveSettingsFile(), 1);
+    std::string saved = SettingsBytes();
+    ASSERT_EQ(saved.size(), bytes.size());
+    EXPECT_TRUE(saved == bytes) << "first difference at byte "
+                                << std::mismatch(saved.begin(), saved.end(), bytes.begin()).first -
+                                       saved.begin();
 }
 
 TEST_F(SettingsFileTest, SaveAndLoadGiveTheSameConfiguration) {
