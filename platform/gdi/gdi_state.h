@@ -208,5 +208,7 @@ cairo_surface_t* MaskOf(GdiIcon* icon);
 // Straight 0xAARRGGBB pixels of a premultiplied surface, and back.
 Pixmap PixmapOfSurface(cairo_surface_t* surface);
 cairo_surface_t* SurfaceOfPixmap(const Pixmap& image); // nullptr without memory
+// The same, premultiplying image's pixels where they lie and keeping them.
+cairo_surface_t* SurfaceOfPixmap(Pixmap&& image);
 
 } // namespace kv::gdi

@@ -1,8 +1,42 @@
 // Bitmaps from decoded pixels and pixels back out of bitmaps.
+#include <new>
+#include <utility>
+#include <vector>
+
 #include "platform/gdi/gdi_state.h"
 #include "win32/internal/gdi_bridge.h"
+#include "win32/internal/memory_reserve.h"
 
 namespace kv::gdi {
+
+namespace {
+
+// count straight pixels of in premultiplied into out (which may be in). Most
+// pictures are opaque or wholly transparent pixel by pixel: those are told
+// apart in a first look and then only cleared where transparent.
+void Premultiply(const uint32_t* in, uint32_t* out, size_t count) {
+    uint32_t partial = 0;
+    for (size_t i = 0; i < count; ++i)
+        partial |= uint32_t((in[i] >> 24) - 1u < 254u);
+    if (partial == 0) {
+        for (size_t i = 0; i < count; ++i)
+            out[i] = in[i] >> 24 ? in[i] : 0;
+        return;
+    }
+    for (size_t i = 0; i < count; ++i) {
+        uint32_t p = in[i];
+        uint32_t a = p >> 24;
+        if (a - 1u >= 254u) { // opaque as it is, or wholly transparent
+            out[i] = a ? p : 0;
+            continue;
+        }
+        uint32_t r = ((p >> 16) & 0xFF) * a / 255, g = ((p >> 8) & 0xFF) * a / 255,
+                 b = (p & 0xFF) * a / 255;
+        out[i] = (a << 24) | (r << 16) | (g << 8) | b;
+    }
+}
+
+} // namespace
 
 cairo_surface_t* SurfaceOfPixmap(const Pixmap& image) {
     cairo_surface_t* surface = NewSurface(image.width, image.height);
@@ -13,20 +47,36 @@ cairo_surface_t* SurfaceOfPixmap(const Pixmap& image) {
     int stride = cairo_image_surface_get_stride(surface);
     for (int y = 0; y < image.height; ++y) {
         auto* row = reinterpret_cast<uint32_t*>(data + size_t(y) * size_t(stride));
-        const uint32_t* in = &image.pixels[size_t(y) * size_t(image.width)];
-        for (int x = 0; x < image.width; ++x) {
-            uint32_t p = in[x];
-            uint32_t a = p >> 24;
-            if (a - 1u >= 254u) { // opaque as it is, or wholly transparent
-                row[x] = a ? p : 0;
-                continue;
-            }
-            uint32_t r = ((p >> 16) & 0xFF) * a / 255, g = ((p >> 8) & 0xFF) * a / 255,
-                     b = (p & 0xFF) * a / 255;
-            row[x] = (a << 24) | (r << 16) | (g << 8) | b;
-        }
+        Premultiply(&image.pixels[size_t(y) * size_t(image.width)], row, size_t(image.width));
     }
     cairo_surface_mark_dirty(surface);
+    return surface;
+}
+
+cairo_surface_t* SurfaceOfPixmap(Pixmap&& image) {
+    size_t count = size_t(image.width) * size_t(image.height);
+    if (image.width <= 0 || image.height <= 0 || image.pixels.size() != count)
+        return SurfaceOfPixmap(static_cast<const Pixmap&>(image));
+    // Premultiplied where they lie; the surface then keeps them.
+    Premultiply(image.pixels.data(), image.pixels.data(), count);
+    auto* pixels = new (std::nothrow) std::vector<uint32_t>(std::move(image.pixels));
+    if (!pixels) {
+        kv::crt::NoteOutOfMemory();
+        return nullptr;
+    }
+    static const cairo_user_data_key_t kPixelsKey{};
+    cairo_surface_t* surface = cairo_image_surface_create_for_data(
+        reinterpret_cast<unsigned char*>(pixels->data()), CAIRO_FORMAT_ARGB32, image.width,
+        image.height, image.width * 4);
+    if (cairo_surface_status(surface) != CAIRO_STATUS_SUCCESS ||
+        cairo_surface_set_user_data(surface, &kPixelsKey, pixels, [](void* kept) {
+            delete static_cast<std::vector<uint32_t>*>(kept);
+        }) != CAIRO_STATUS_SUCCESS) {
+        cairo_surface_destroy(surface);
+        delete pixels;
+        kv::crt::NoteOutOfMemory();
+        return nullptr;
+    }
     return surface;
 }
 

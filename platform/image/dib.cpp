@@ -141,8 +141,8 @@ std::optional<Pixmap> DecodeUncompressed(const DibHeader& header, int rows,
                        Channel(header.masks[3]), keepAlpha};
     bool indexed = header.bitsPerPixel <= 8;
     uint32_t table[256];
-    if (indexed)
-        for (uint32_t i = 0; i < 256; ++i)
+    if (indexed) // as many entries as the depth can index
+        for (uint32_t i = 0; i < (1u << header.bitsPerPixel); ++i)
             table[i] = PaletteColour(header.palette, i);
     // 8 bits a channel in their usual places: taken as they stand.
     bool plain = header.bitsPerPixel >= 24 && header.masks[0] == 0x00FF0000 &&

@@ -19,11 +19,18 @@ constexpr size_t kFileEntrySize = 16;
 // Applies the AND mask (1 = transparent), stored bottom-up after the colour
 // bits, to the colour pixels.
 void ApplyMask(Pixmap& image, std::span<const uint8_t> mask) {
-    size_t stride = DibStride(image.width, 1);
-    for (int r = 0; r < image.height; ++r) {
+    const int width = image.width, height = image.height;
+    size_t stride = DibStride(width, 1);
+    for (int r = 0; r < height; ++r) {
         const uint8_t* row = mask.data() + size_t(r) * stride;
-        uint32_t* out = &image.at(0, image.height - 1 - r);
-        for (int x = 0; x < image.width; ++x) {
+        uint32_t* out = &image.at(0, height - 1 - r);
+        int x = 0;
+        for (; x + 8 <= width; x += 8) { // a byte of the mask at a time
+            uint32_t bits = row[x >> 3];
+            for (int k = 0; k < 8; ++k)
+                out[x + k] = bits & (0x80u >> k) ? 0 : out[x + k] | 0xFF000000u;
+        }
+        for (; x < width; ++x) {
             uint32_t opaque = ((row[x >> 3] >> (7 - (x & 7))) & 1) - 1u; // all ones or none
             out[x] = (out[x] | 0xFF000000u) & opaque;
         }

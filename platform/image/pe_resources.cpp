@@ -150,27 +150,28 @@ std::optional<std::span<const uint8_t>> PeResources::MapRva(uint32_t rva, uint32
     return std::nullopt;
 }
 
-std::vector<PeResources::Entry> PeResources::Entries(uint32_t directoryOffset) const {
-    std::vector<Entry> entries;
+PeResources::Entry PeResources::EntryList::operator[](size_t i) const {
+    ByteReader reader(bytes.subspan(i * kDirectoryEntrySize, kDirectoryEntrySize));
+    Entry e;
+    e.name = reader.U32();
+    e.target = reader.U32();
+    return e;
+}
+
+PeResources::EntryList PeResources::Entries(uint32_t directoryOffset) const {
     ByteReader reader(directory_);
     if (!reader.Seek(directoryOffset) || !reader.Skip(12))
-        return entries;
+        return {};
     uint32_t count = uint32_t(reader.U16()) + reader.U16();
     if (!reader.ok() || size_t(count) * kDirectoryEntrySize > reader.remaining())
-        return entries;
-    entries.reserve(count);
-    for (uint32_t i = 0; i < count; ++i) {
-        Entry e;
-        e.name = reader.U32();
-        e.target = reader.U32();
-        entries.push_back(e);
-    }
-    return entries;
+        return {};
+    return {reader.Take(size_t(count) * kDirectoryEntrySize)};
 }
 
 std::optional<uint32_t> PeResources::TypeDirectory(uint16_t type) const {
-    for (const Entry& e : Entries(0))
-        if (!(e.name & kHighBit) && e.name == type && (e.target & kHighBit))
+    EntryList types = Entries(0);
+    for (size_t i = 0; i < types.size(); ++i)
+        if (Entry e = types[i]; !(e.name & kHighBit) && e.name == type && (e.target & kHighBit))
             return e.target & ~kHighBit;
     return std::nullopt;
 }
@@ -180,10 +181,10 @@ std::optional<std::span<const uint8_t>> PeResources::DataOf(const Entry& entry) 
     // data, or (in trees that leave the level out) the data entry itself.
     uint32_t target = entry.target;
     if (target & kHighBit) {
-        std::vector<Entry> languages = Entries(target & ~kHighBit);
-        if (languages.empty() || (languages.front().target & kHighBit))
+        EntryList languages = Entries(target & ~kHighBit);
+        if (languages.empty() || (languages[0].target & kHighBit))
             return std::nullopt;
-        target = languages.front().target;
+        target = languages[0].target;
     }
     std::optional<std::span<const uint8_t>> data =
         ByteReader(directory_).Slice(target, kDataEntrySize);
@@ -200,7 +201,10 @@ std::vector<PeResourceName> PeResources::List(uint16_t type) const {
     std::optional<uint32_t> directory = TypeDirectory(type);
     if (!directory)
         return names;
-    for (const Entry& e : Entries(*directory)) {
+    EntryList entries = Entries(*directory);
+    names.reserve(entries.size());
+    for (size_t i = 0; i < entries.size(); ++i) {
+        Entry e = entries[i];
         PeResourceName name;
         if (e.name & kHighBit) {
             name.named = true;
@@ -223,8 +227,9 @@ std::optional<std::span<const uint8_t>> PeResources::Find(uint16_t type, uint16_
     std::optional<uint32_t> directory = TypeDirectory(type);
     if (!directory)
         return std::nullopt;
-    for (const Entry& e : Entries(*directory))
-        if (!(e.name & kHighBit) && e.name == id)
+    EntryList entries = Entries(*directory);
+    for (size_t i = 0; i < entries.size(); ++i)
+        if (Entry e = entries[i]; !(e.name & kHighBit) && e.name == id)
             return DataOf(e);
     return std::nullopt;
 }
@@ -233,7 +238,7 @@ std::optional<std::span<const uint8_t>> PeResources::FindNth(uint16_t type, size
     std::optional<uint32_t> directory = TypeDirectory(type);
     if (!directory)
         return std::nullopt;
-    std::vector<Entry> entries = Entries(*directory);
+    EntryList entries = Entries(*directory);
     if (n >= entries.size())
         return std::nullopt;
     return DataOf(entries[n]);

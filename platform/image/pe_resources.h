@@ -64,7 +64,15 @@ class PeResources {
     // The file's bytes at offset, as far as the piece read there goes and
     // at most length; exactly length with whole.
     std::optional<std::span<const uint8_t>> At(size_t offset, size_t length, bool whole) const;
-    std::vector<Entry> Entries(uint32_t directoryOffset) const;
+    // The entries of a directory, read in place (none when it does not fit
+    // the tree).
+    struct EntryList {
+        std::span<const uint8_t> bytes; // 8 bytes an entry
+        size_t size() const { return bytes.size() / 8; }
+        bool empty() const { return bytes.empty(); }
+        Entry operator[](size_t i) const;
+    };
+    EntryList Entries(uint32_t directoryOffset) const;
     std::optional<uint32_t> TypeDirectory(uint16_t type) const;
     std::optional<std::span<const uint8_t>> DataOf(const Entry& entry) const;
 

@@ -279,12 +279,12 @@ bool IconSource::SameIcons(const IconSource& other) const {
            contentHash == other.contentHash;
 }
 
-std::optional<std::vector<uint8_t>>
-IconSource::ImageData(const kv::image::IconDirEntry& entry) const {
+std::optional<std::span<const uint8_t>> IconSource::ImageData(const kv::image::IconDirEntry& entry,
+                                                              FileBytes* read) const {
     uint32_t key = ico ? entry.offset : entry.id;
     auto kept = imageData.find(key);
     if (kept != imageData.end())
-        return kept->second;
+        return std::span<const uint8_t>(kept->second);
     auto where = locations.find(key);
     if (where == locations.end())
         return std::nullopt;
@@ -296,11 +296,11 @@ IconSource::ImageData(const kv::image::IconDirEntry& entry) const {
         return std::nullopt;
     kv::device::FileIdentity now = file;
     SetIdentity(st, &now);
-    std::optional<std::vector<uint8_t>> data;
+    std::optional<std::span<const uint8_t>> data;
     if (now == file) {
-        FileBytes bytes(where->second.size);
-        if (ReadAt(fd, where->second.offset, &bytes))
-            data.emplace(bytes.begin(), bytes.end());
+        read->resize(where->second.size);
+        if (ReadAt(fd, where->second.offset, read))
+            data = std::span<const uint8_t>(*read);
     }
     close(fd);
     return data;
@@ -382,7 +382,7 @@ std::shared_ptr<const kv::gdi::IconPicture> IconSource::GroupPicture(size_t posi
     size_t bytes = size_t(width > 0 ? width : 0) * size_t(height > 0 ? height : 0) * 8;
     kv::crt::Grown(bytes, [&] {
         std::optional<Pixmap> image = DecodeGroupImage(position, width, height);
-        picture = image ? kv::gdi::PictureOfPixmap(*image) : nullptr;
+        picture = image ? kv::gdi::PictureOfPixmap(std::move(*image)) : nullptr;
         if (picture || !image)
             images[key] = picture;
     });
@@ -400,12 +400,15 @@ std::optional<Pixmap> IconSource::DecodeGroupImage(size_t position, int width, i
             break;
         const kv::image::IconDirEntry entry = (*entries)[size_t(best)];
         entries->erase(entries->begin() + best);
-        std::optional<std::vector<uint8_t>> data = ImageData(entry);
+        FileBytes read; // when it is not kept
+        std::optional<std::span<const uint8_t>> data = ImageData(entry, &read);
         if (!data)
             continue;
         std::optional<Pixmap> image = kv::image::DecodeIconImage(*data);
         if (!image)
             continue;
+        if (image->width == width && image->height == height)
+            return image;
         return kv::image::ScaleTo(*image, width, height);
     }
     return std::nullopt;

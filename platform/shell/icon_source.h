@@ -113,7 +113,9 @@ struct IconSource {
     void CopyImages(size_t fileSize, Find find,
                     const std::function<uint64_t(std::span<const uint8_t>)>& offsetOf);
     std::optional<Pixmap> DecodeGroupImage(size_t position, int width, int height) const;
-    std::optional<std::vector<uint8_t>> ImageData(const kv::image::IconDirEntry& entry) const;
+    // An image's data: as kept, or read from the file into *read.
+    std::optional<std::span<const uint8_t>> ImageData(const kv::image::IconDirEntry& entry,
+                                                      FileBytes* read) const;
 };
 
 // The icon source of a device file, or null when it is neither a PE image
