@@ -3,9 +3,10 @@
 // or a premultiplied image shared with image lists, pictures and other
 // icons, its mask made from its alpha when asked for.
 #include <algorithm>
+#include <cstdint>
 #include <memory>
 #include <new>
-#include <unordered_set>
+#include <vector>
 
 #include "platform/gdi/gdi_state.h"
 #include "platform/image/decoders.h"
@@ -14,10 +15,62 @@
 namespace kv::gdi {
 namespace {
 
-std::unordered_set<GdiIcon*>& Icons() {
+// Icons live in slots of blocks that are kept for the process: a handle is
+// the address of its slot's icon, live while the slot is taken, so that
+// making and destroying an icon allocates nothing once the blocks suffice.
+// A freed slot is taken again first, as the heap would reuse an address.
+struct IconSlot {
+    GdiIcon icon; // first: the handle's address is the slot's
+    bool live = false;
+    IconSlot* nextFree = nullptr;
+};
+
+struct IconTable {
+    struct Block {
+        IconSlot* slots;
+        size_t count;
+    };
+    std::vector<Block> blocks; // each twice the size of the one before
+    IconSlot* free = nullptr;
+    int live = 0;
+};
+
+IconTable& Table() {
     // Never destroyed, so that what lives to the end stays reachable.
-    static std::unordered_set<GdiIcon*>* icons = new std::unordered_set<GdiIcon*>;
-    return *icons;
+    static IconTable* table = new IconTable;
+    return *table;
+}
+
+// A cleared icon in a slot of its own; nullptr without memory for one.
+GdiIcon* TakeSlot() {
+    IconTable& table = Table();
+    if (!table.free) {
+        size_t count = size_t(64) << std::min<size_t>(table.blocks.size(), 10);
+        auto* slots = new (std::nothrow) IconSlot[count];
+        if (!slots || !Grown([&] { table.blocks.push_back({slots, count}); })) {
+            delete[] slots;
+            return nullptr;
+        }
+        for (size_t i = count; i-- > 0;) {
+            slots[i].nextFree = table.free;
+            table.free = &slots[i];
+        }
+    }
+    IconSlot* slot = table.free;
+    table.free = slot->nextFree;
+    slot->icon = GdiIcon{};
+    slot->live = true;
+    ++table.live;
+    return &slot->icon;
+}
+
+void FreeSlot(GdiIcon* icon) {
+    IconTable& table = Table();
+    auto* slot = reinterpret_cast<IconSlot*>(icon);
+    slot->live = false;
+    slot->nextFree = table.free;
+    table.free = slot;
+    --table.live;
 }
 
 // The top-left width x height of a surface (rows from top), black beyond it;
@@ -71,7 +124,7 @@ void DestroySurfaces(cairo_surface_t* a, cairo_surface_t* b, cairo_surface_t* c)
 // icon cannot be made, the surfaces then released.
 GdiIcon* NewIcon(int width, int height, cairo_surface_t* color, cairo_surface_t* mask,
                  bool maskIsMono = false) {
-    auto* icon = color && mask ? new (std::nothrow) GdiIcon{} : nullptr;
+    GdiIcon* icon = color && mask ? TakeSlot() : nullptr;
     if (!icon) {
         DestroySurfaces(color, mask, nullptr);
         return nullptr;
@@ -82,9 +135,9 @@ GdiIcon* NewIcon(int width, int height, cairo_surface_t* color, cairo_surface_t*
     icon->mask = mask;
     if (!maskIsMono)
         QuantizeMono(mask, RECT{0, 0, width, height});
-    if (!Compose(icon) || !Grown([&] { Icons().insert(icon); })) {
+    if (!Compose(icon)) {
         DestroySurfaces(icon->color, icon->mask, icon->composed);
-        delete icon;
+        FreeSlot(icon);
         return nullptr;
     }
     return icon;
@@ -106,12 +159,20 @@ GdiBitmap* BitmapOfSurface(cairo_surface_t* surface, int bitsPerPixel) {
 } // namespace
 
 GdiIcon* LiveIcon(HICON icon) {
-    auto* i = reinterpret_cast<GdiIcon*>(icon);
-    return i && Icons().count(i) ? i : nullptr;
+    auto at = reinterpret_cast<uintptr_t>(icon);
+    for (const IconTable::Block& block : Table().blocks) {
+        auto start = reinterpret_cast<uintptr_t>(block.slots);
+        if (at < start || at - start >= block.count * sizeof(IconSlot) ||
+            (at - start) % sizeof(IconSlot) != 0)
+            continue;
+        IconSlot& slot = block.slots[(at - start) / sizeof(IconSlot)];
+        return slot.live ? &slot.icon : nullptr;
+    }
+    return nullptr;
 }
 
 int LiveIconCount() {
-    return int(Icons().size());
+    return Table().live;
 }
 
 cairo_surface_t* ScaledPicture(cairo_surface_t* surface, int width, int height) {
@@ -158,9 +219,8 @@ static HICON IconOfColor(cairo_surface_t* color) {
     if (!color)
         return nullptr;
     int w = cairo_image_surface_get_width(color), h = cairo_image_surface_get_height(color);
-    auto* icon = w > 0 && h > 0 ? new (std::nothrow) GdiIcon{} : nullptr;
-    if (!icon || !Grown([&] { Icons().insert(icon); })) {
-        delete icon;
+    GdiIcon* icon = w > 0 && h > 0 ? TakeSlot() : nullptr;
+    if (!icon) {
         cairo_surface_destroy(color);
         return nullptr;
     }
@@ -225,6 +285,17 @@ std::shared_ptr<const IconPicture> PictureOfPixmap(const Pixmap& image) {
     return picture->surface ? picture : nullptr;
 }
 
+std::shared_ptr<const IconPicture> PictureOfPixmap(Pixmap&& image) {
+    if (image.width <= 0 || image.height <= 0 ||
+        image.pixels.size() < size_t(image.width) * size_t(image.height))
+        return nullptr;
+    auto picture = std::shared_ptr<IconPicture>(new (std::nothrow) IconPicture);
+    if (!picture)
+        return nullptr;
+    picture->surface = SurfaceOfPixmap(std::move(image));
+    return picture->surface ? picture : nullptr;
+}
+
 HICON IconOfPicture(const IconPicture& picture) {
     return IconFromSurface(picture.surface);
 }
@@ -233,11 +304,10 @@ HICON ShareIcon(HICON icon) {
     GdiIcon* i = LiveIcon(icon);
     if (!i)
         return nullptr;
-    auto* copy = new (std::nothrow) GdiIcon{*i};
-    if (!copy || !Grown([&] { Icons().insert(copy); })) {
-        delete copy;
+    GdiIcon* copy = TakeSlot();
+    if (!copy)
         return nullptr;
-    }
+    *copy = *i;
     for (cairo_surface_t* s : {copy->color, copy->mask, copy->composed})
         if (s)
             cairo_surface_reference(s);
@@ -298,9 +368,8 @@ BOOL DestroyIcon(HICON icon) {
     GdiIcon* i = LiveIcon(icon);
     if (!i)
         return FALSE;
-    Icons().erase(i);
     DestroySurfaces(i->color, i->mask, i->composed);
-    delete i;
+    FreeSlot(i);
     return TRUE;
 }
 

@@ -1,9 +1,12 @@
 // Object lifetimes under arbitrary orders of creation, selection and
 // deletion: nothing is used after it is freed and nothing is left behind.
+#include <cstdint>
 #include <random>
+#include <set>
 #include <vector>
 
 #include "tests/platform/gdi/gdi_fixture.h"
+#include "win32/internal/gdi_bridge.h"
 
 namespace {
 
@@ -54,6 +57,39 @@ TEST(GdiLifetime, ArbitraryOrdersOfSelectAndDeleteLeaveNothingBehind) {
         DeleteDC(dc);
     for (HGDIOBJ object : objects)
         DeleteObject(object);
+    EXPECT_EQ(kv::gdi::LiveObjectCount(), baseline);
+}
+
+// Icon handles: each live icon has its own, one destroyed is no icon any
+// more (its handle refused however often it is used), and an address
+// that is no icon's (inside the table or not) is refused, however many
+// icons come and go.
+TEST(GdiLifetime, IconHandlesAreLiveExactlyUntilDestroyed) {
+    int baseline = kv::gdi::LiveObjectCount();
+    kv::Pixmap red{2, 2, std::vector<uint32_t>(4, 0xFFFF0000u)};
+    std::vector<HICON> icons;
+    for (int i = 0; i < 300; ++i) // more than one block of the table
+        icons.push_back(kv::gdi::IconFromPixmap(red));
+    EXPECT_EQ(kv::gdi::LiveObjectCount(), baseline + 300);
+    EXPECT_EQ(std::set<HICON>(icons.begin(), icons.end()).size(), icons.size());
+    for (size_t i = 0; i < icons.size(); i += 2)
+        EXPECT_TRUE(DestroyIcon(icons[i]));
+    for (size_t i = 0; i < icons.size(); ++i) {
+        SCOPED_TRACE(i);
+        EXPECT_EQ(kv::gdi::IsIcon(icons[i]), i % 2 == 1);
+        EXPECT_FALSE(kv::gdi::IsIcon(
+            reinterpret_cast<HICON>(reinterpret_cast<uintptr_t>(icons[i]) + 1))); // inside a slot
+    }
+    int local = 0;
+    EXPECT_FALSE(kv::gdi::IsIcon(reinterpret_cast<HICON>(&local)));
+    EXPECT_FALSE(DestroyIcon(icons[0]));
+    HICON shared = kv::gdi::ShareIcon(icons[1]);
+    EXPECT_TRUE(kv::gdi::IsIcon(shared));
+    EXPECT_TRUE(DestroyIcon(icons[1]));
+    EXPECT_EQ(kv::gdi::PixmapOfIcon(shared).at(1, 1), 0xFFFF0000u) << "a share outlives its icon";
+    EXPECT_TRUE(DestroyIcon(shared));
+    for (size_t i = 3; i < icons.size(); i += 2)
+        EXPECT_TRUE(DestroyIcon(icons[i]));
     EXPECT_EQ(kv::gdi::LiveObjectCount(), baseline);
 }
 

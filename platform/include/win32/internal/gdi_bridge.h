@@ -25,6 +25,8 @@ HICON IconFromPixmap(const Pixmap& image);
 struct IconPicture;
 // Null when the image is empty or the memory for it cannot be had.
 std::shared_ptr<const IconPicture> PictureOfPixmap(const Pixmap& image);
+// The same, keeping image's pixels rather than copying them.
+std::shared_ptr<const IconPicture> PictureOfPixmap(Pixmap&& image);
 // A new icon of a picture; null when it cannot be made.
 HICON IconOfPicture(const IconPicture& picture);
 // Appends to an image list an image made only when it is first drawn or
