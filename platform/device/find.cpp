@@ -120,6 +120,33 @@ std::map<uintptr_t, Search>& Searches() {
     return searches;
 }
 
+// Searches that reported their one entry at once and have nothing more to
+// report: only their handles, the few not closed yet.
+std::vector<uintptr_t>& EndedSearches() {
+    static std::vector<uintptr_t> ended;
+    return ended;
+}
+
+uintptr_t NextHandle() {
+    static uintptr_t nextHandle = 0x2000;
+    return nextHandle++;
+}
+
+// Whether handle is an ended search's; with close, it is forgotten.
+bool EndedSearch(uintptr_t handle, bool close) {
+    std::vector<uintptr_t>& ended = EndedSearches();
+    for (size_t i = ended.size(); i-- > 0;) {
+        if (ended[i] != handle)
+            continue;
+        if (close) {
+            ended[i] = ended.back();
+            ended.pop_back();
+        }
+        return true;
+    }
+    return false;
+}
+
 bool Matches(const char16_t* pattern, const char16_t* name) {
     // Iterative wildcard match with one backtrack point for the last '*'.
     const char16_t* star = nullptr;
@@ -320,9 +347,16 @@ PassMemo<ExactFound>& ExactSearches() {
 }
 
 HANDLE NewSearch(Search search) {
-    static uintptr_t nextHandle = 0x2000;
-    uintptr_t handle = nextHandle++;
+    uintptr_t handle = NextHandle();
     Searches()[handle] = std::move(search);
+    return reinterpret_cast<HANDLE>(handle);
+}
+
+// A search whose one entry was just reported.
+HANDLE NewEndedSearch() {
+    uintptr_t handle = NextHandle();
+    if (!kv::crt::Grown(sizeof handle, [&] { EndedSearches().push_back(handle); }))
+        return NewSearch(Search{});
     return reinterpret_cast<HANDLE>(handle);
 }
 
@@ -358,7 +392,7 @@ HANDLE FindFirstFileW(LPCWSTR pattern, WIN32_FIND_DATAW* data) {
                 return INVALID_HANDLE_VALUE;
             }
             Report(*found->entry, data);
-            return NewSearch(std::move(search));
+            return NewEndedSearch();
         }
         // One entry: its path mapped (and statted) once, no folder opened.
         struct stat known;
@@ -453,7 +487,8 @@ HANDLE FindFirstFileW(LPCWSTR pattern, WIN32_FIND_DATAW* data) {
 
 BOOL FindNextFileW(HANDLE handle, WIN32_FIND_DATAW* data) {
     auto it = Searches().find(reinterpret_cast<uintptr_t>(handle));
-    if (it == Searches().end()) {
+    bool ended = it == Searches().end() && EndedSearch(reinterpret_cast<uintptr_t>(handle), false);
+    if (it == Searches().end() && !ended) {
         SetLastError(ERROR_INVALID_HANDLE);
         return FALSE;
     }
@@ -461,7 +496,7 @@ BOOL FindNextFileW(HANDLE handle, WIN32_FIND_DATAW* data) {
         SetLastError(ERROR_INVALID_PARAMETER);
         return FALSE;
     }
-    if (!NextEntry(&it->second, data)) {
+    if (ended || !NextEntry(&it->second, data)) {
         SetLastError(ERROR_NO_MORE_FILES);
         return FALSE;
     }
@@ -469,6 +504,8 @@ BOOL FindNextFileW(HANDLE handle, WIN32_FIND_DATAW* data) {
 }
 
 BOOL FindClose(HANDLE handle) {
+    if (EndedSearch(reinterpret_cast<uintptr_t>(handle), true))
+        return TRUE;
     auto it = Searches().find(reinterpret_cast<uintptr_t>(handle));
     if (it != Searches().end())
         CloseFolder(&it->second);
