@@ -11,6 +11,7 @@
 #include <unistd.h>
 
 #include <deque>
+#include <string_view>
 #include <unordered_map>
 #include <utility>
 #include <vector>
@@ -34,7 +35,13 @@ struct Pass {
         std::optional<DevicePlace> place;
         int why = 0; // why there is none
     };
-    std::unordered_map<std::u16string, Found> places;
+    struct Hash {
+        using is_transparent = void;
+        size_t operator()(std::u16string_view s) const {
+            return std::hash<std::u16string_view>()(s);
+        }
+    };
+    std::unordered_map<std::u16string, Found, Hash, std::equal_to<>> places;
     // Folders held for the pass, by device path (null: none to hold).
     std::unordered_map<std::u16string, HeldFolder> folders;
     // Files opened by their first look-up and not read yet, the oldest first.
@@ -187,13 +194,13 @@ std::optional<DevicePlace> LocateDevicePath(LPCWSTR devicePath, int* why) {
     Pass& pass = ThePass();
     if (pass.depth == 0 || devicePath == nullptr)
         return LocateDevicePathNow(devicePath, why);
-    std::u16string key(devicePath);
-    auto known = pass.places.find(key);
+    auto known = pass.places.find(std::u16string_view(devicePath));
     if (known != pass.places.end()) {
         if (why)
             *why = known->second.why;
         return known->second.place;
     }
+    std::u16string key(devicePath);
     Pass::Found found;
     DevicePlace opened;
     if (OpenedInPass(key, &opened))
