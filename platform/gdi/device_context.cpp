@@ -116,13 +116,33 @@ void DropDcCairo(GdiDc* dc) {
         cairo_destroy(dc->cairo);
         dc->cairo = nullptr;
     }
+    dc->textRun = TextRun{};
 }
 
 namespace {
 
+// Keeps monochrome bitmaps black and white where drawn; marks a window's or
+// the screen's pixels changed.
+void Drawn(GdiDc* dc, const RECT& touched) {
+    RECT r{touched.left + dc->originX, touched.top + dc->originY, touched.right + dc->originX,
+           touched.bottom + dc->originY};
+    if (DcDepth(dc) == 1)
+        QuantizeMono(dc->target, Intersect(r, dc->clip));
+    if (dc->kind != DcKind::Memory)
+        NoteDrawn(dc, r);
+}
+
+// Ends a run of texts: the context's state as before its first text.
+void EndTextRun(GdiDc* dc) {
+    if (dc->textRun.open)
+        cairo_restore(dc->cairo);
+    dc->textRun = TextRun{};
+}
+
 cairo_t* Begin(GdiDc* dc, bool clipped) {
     if (!dc->cairo)
         dc->cairo = cairo_create(dc->target);
+    EndTextRun(dc);
     cairo_t* cr = dc->cairo;
     cairo_save(cr);
     if (clipped) {
@@ -141,22 +161,49 @@ cairo_t* BeginDraw(GdiDc* dc) {
     return Begin(dc, true);
 }
 
-cairo_t* BeginDrawWithin(GdiDc* dc, const RECT& reach) {
+cairo_t* BeginText(GdiDc* dc, const RECT& reach, const RECT* clip, COLORREF color) {
+    TextRun& run = dc->textRun;
+    if (!run.open) {
+        cairo_t* cr = Begin(dc, false);
+        run.open = true;
+        run.color = color;
+        SetSourceColor(cr, color);
+    } else if (run.color != color) {
+        run.color = color;
+        SetSourceColor(dc->cairo, color);
+    }
+    cairo_t* cr = dc->cairo;
     RECT r{reach.left + dc->originX, reach.top + dc->originY, reach.right + dc->originX,
            reach.bottom + dc->originY};
     const RECT& c = dc->clip;
     bool inside = r.left >= c.left && r.top >= c.top && r.right <= c.right && r.bottom <= c.bottom;
-    return Begin(dc, !inside);
+    run.clipped = !inside || clip;
+    if (run.clipped) {
+        cairo_save(cr);
+        if (!inside) {
+            cairo_rectangle(cr, c.left - dc->originX, c.top - dc->originY, c.right - c.left,
+                            c.bottom - c.top);
+            cairo_clip(cr);
+        }
+        if (clip) {
+            cairo_rectangle(cr, clip->left, clip->top, clip->right - clip->left,
+                            clip->bottom - clip->top);
+            cairo_clip(cr);
+        }
+    }
+    return cr;
+}
+
+void EndText(GdiDc* dc, const RECT& touched) {
+    if (dc->textRun.clipped)
+        cairo_restore(dc->cairo);
+    dc->textRun.clipped = false;
+    Drawn(dc, touched);
 }
 
 void EndDraw(GdiDc* dc, const RECT& touched) {
     cairo_restore(dc->cairo);
-    RECT r{touched.left + dc->originX, touched.top + dc->originY, touched.right + dc->originX,
-           touched.bottom + dc->originY};
-    if (DcDepth(dc) == 1)
-        QuantizeMono(dc->target, Intersect(r, dc->clip));
-    if (dc->kind != DcKind::Memory)
-        NoteDrawn(dc, r);
+    Drawn(dc, touched);
 }
 
 } // namespace kv::gdi

@@ -62,6 +62,15 @@ struct GdiFont : GdiObject {
 
 enum class DcKind { Memory, Window, Screen };
 
+// Texts drawn one after another keep the context's state between them (its
+// origin, source colour and font), as one drawing: open from the first text
+// to the next drawing of another kind.
+struct TextRun {
+    bool open = false;
+    bool clipped = false; // the present text set a clip of its own
+    COLORREF color = 0;
+};
+
 struct GdiDc {
     DcKind kind = DcKind::Memory;
     HWND hwnd = nullptr;
@@ -78,6 +87,7 @@ struct GdiDc {
     COLORREF bkColor = RGB(255, 255, 255);
     int bkMode = OPAQUE;
     POINT position{};
+    TextRun textRun;
 };
 
 // An icon's pixels, all of the icon's size, never changed once made (so
@@ -117,10 +127,12 @@ int LiveTableCount();
 // EndDraw after drawing (marks the screen changed, keeps monochrome
 // bitmaps black and white within the touched rectangle).
 cairo_t* BeginDraw(GdiDc* dc);
-// BeginDraw for a drawing that stays within reach (logical coordinates):
-// when reach lies inside the context's clip, no clip is set.
-cairo_t* BeginDrawWithin(GdiDc* dc, const RECT& reach);
 void EndDraw(GdiDc* dc, const RECT& touched);
+// The context for one text of a run in colour, drawn within reach (logical
+// coordinates; no clip is set when reach lies inside the context's clip),
+// clipped to clip as well when given; call EndText after it.
+cairo_t* BeginText(GdiDc* dc, const RECT& reach, const RECT* clip, COLORREF color);
+void EndText(GdiDc* dc, const RECT& touched);
 // The DC's bitmap depth (32 for window and screen contexts).
 int DcDepth(const GdiDc* dc);
 void DropDcCairo(GdiDc* dc);

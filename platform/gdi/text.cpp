@@ -33,20 +33,14 @@ void Show(GdiDc* dc, PangoLayout* layout, int x, int y, const RECT* clip, const 
     RECT inked{x + ink.x - 1, y + ink.y - 1, x + ink.x + ink.width + 1, y + ink.y + ink.height + 1};
     if (clip && Inside(inked, *clip))
         clip = nullptr;
-    cairo_t* cr = BeginDrawWithin(dc, inked);
-    if (clip) {
-        cairo_rectangle(cr, clip->left, clip->top, clip->right - clip->left,
-                        clip->bottom - clip->top);
-        cairo_clip(cr);
-    }
-    SetSourceColor(cr, DrawColor(dc, dc->textColor));
+    cairo_t* cr = BeginText(dc, inked, clip, DrawColor(dc, dc->textColor));
     cairo_move_to(cr, x, y);
     pango_cairo_show_layout(cr, layout);
     if (clip)
         IntersectRect(&inked, &inked, clip);
     RECT all = touched;
     UnionRect(&all, &all, &inked);
-    EndDraw(dc, all);
+    EndText(dc, all);
 }
 
 SIZE LayoutSize(PangoLayout* layout) {

@@ -144,6 +144,64 @@ TEST(GdiText, DrawTextPlacesTextByItsFormat) {
     }
 }
 
+// A run of texts on one context (colours changing, one clipped to its
+// rectangle, one reaching past the bitmap, a shape between them) looks
+// exactly as each text drawn on a context of its own.
+TEST(GdiText, TextsInARunLookAsEachDrawnOnAContextOfItsOwn) {
+    struct Step {
+        const char16_t* text; // nullptr: a rectangle
+        RECT rect;
+        COLORREF color;
+        UINT format;
+    };
+    const Step kSteps[] = {
+        {u"Sample", {2, 2, 90, 24}, RGB(0, 0, 0), DT_LEFT},
+        {u"Clipped text", {10, 24, 40, 40}, RGB(200, 0, 0), DT_LEFT},
+        {u"again", {40, 24, 120, 40}, RGB(200, 0, 0), DT_RIGHT},
+        {nullptr, {60, 2, 70, 20}, RGB(0, 128, 0), 0},
+        {u"past the edge", {100, 40, 220, 60}, RGB(0, 0, 255), DT_LEFT},
+        {u"Ellipsis at the end of it", {0, 44, 70, 60}, RGB(0, 0, 0), DT_END_ELLIPSIS},
+    };
+    Font font(-13);
+    auto draw = [&](HDC dc, const Step& step) {
+        SetTextColor(dc, step.color);
+        SetBkMode(dc, TRANSPARENT);
+        HGDIOBJ old = SelectObject(dc, font.handle);
+        RECT r = step.rect;
+        if (step.text) {
+            DrawTextW(dc, step.text, -1, &r, step.format | DT_SINGLELINE | DT_VCENTER);
+        } else {
+            HBRUSH brush = CreateSolidBrush(step.color);
+            HGDIOBJ oldBrush = SelectObject(dc, brush);
+            Rectangle(dc, r.left, r.top, r.right, r.bottom);
+            SelectObject(dc, oldBrush);
+            DeleteObject(brush);
+        }
+        SelectObject(dc, old);
+    };
+    Canvas run(140, 64);
+    for (const Step& step : kSteps)
+        draw(run.dc, step);
+    Canvas each(140, 64);
+    SelectObject(each.dc, each.previous); // the bitmap goes to a context per step
+    for (const Step& step : kSteps) {
+        HDC dc = CreateCompatibleDC(nullptr);
+        HGDIOBJ old = SelectObject(dc, each.bitmap);
+        draw(dc, step);
+        SelectObject(dc, old);
+        DeleteDC(dc);
+    }
+    SelectObject(each.dc, each.bitmap);
+    int differing = 0, inked = 0;
+    for (int y = 0; y < 64; ++y)
+        for (int x = 0; x < 140; ++x) {
+            differing += run.at(x, y) != each.at(x, y);
+            inked += run.at(x, y) != kWhite;
+        }
+    EXPECT_EQ(differing, 0);
+    EXPECT_GT(inked, 200);
+}
+
 TEST(GdiText, CalcRectMeasuresAndWordBreakWraps) {
     Canvas c(10, 10);
     Font font(-14);
