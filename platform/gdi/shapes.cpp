@@ -9,6 +9,12 @@
 
 namespace kv::gdi {
 
+namespace {
+const int kCachedPolygonPoints = 8;
+const int kCachedPolygons = 16;
+const int kCachedPolygonSize = 64; // pixels, each way
+} // namespace
+
 COLORREF DrawColor(GdiDc* dc, COLORREF c) {
     return DcDepth(dc) == 1 ? MonoColor(c) : c;
 }
@@ -145,6 +151,162 @@ RECT Bounds(const POINT* points, int count) {
         r.bottom = std::max<LONG>(r.bottom, points[i].y + 1);
     }
     return r;
+}
+
+// A polygon filled with the brush and outlined with the pen.
+void DrawPolygon(GdiDc* d, const POINT* points, int count) {
+    if (BrushFills(d)) {
+        cairo_t* cr = BeginDraw(d);
+        SetSourceColor(cr, DrawColor(d, d->brush->color));
+        cairo_move_to(cr, points[0].x + 0.5, points[0].y + 0.5);
+        for (int i = 1; i < count; ++i)
+            cairo_line_to(cr, points[i].x + 0.5, points[i].y + 0.5);
+        cairo_close_path(cr);
+        cairo_fill(cr);
+        EndDraw(d, Bounds(points, count));
+    }
+    Outline(d, points, count, true);
+}
+
+// Small polygons drawn again and again (the arrows of scroll bars, combo
+// boxes and spin buttons) are drawn once onto a transparent surface and
+// copied from there. Without anti-aliasing every pixel is either the
+// brush's or the pen's opaque colour or untouched, and the path moves by
+// whole pixels with the polygon, so the copy sets exactly the pixels that
+// drawing would.
+struct PolygonLook {
+    POINT points[kCachedPolygonPoints]; // from the top left of their bounds
+    int count = 0;
+    bool fills = false;
+    COLORREF brush = 0;
+    bool pens = false;
+    GdiPen pen{};
+    bool operator==(const PolygonLook& o) const {
+        if (count != o.count || fills != o.fills || pens != o.pens || (fills && brush != o.brush) ||
+            (pens &&
+             (pen.style != o.pen.style || pen.width != o.pen.width || pen.color != o.pen.color)))
+            return false;
+        for (int i = 0; i < count; ++i)
+            if (points[i].x != o.points[i].x || points[i].y != o.points[i].y)
+                return false;
+        return true;
+    }
+};
+
+struct CachedPolygon {
+    PolygonLook look;
+    cairo_surface_t* pixels = nullptr;
+    unsigned used = 0;
+};
+
+CachedPolygon (&PolygonCache())[kCachedPolygons] {
+    static CachedPolygon cache[kCachedPolygons];
+    return cache;
+}
+
+// The drawing of look on a transparent surface of its reach, nullptr when
+// no memory.
+cairo_surface_t* DrawnPolygon(const PolygonLook& look, const RECT& reach) {
+    cairo_surface_t* surface = NewSurface(reach.right - reach.left, reach.bottom - reach.top);
+    if (!surface)
+        return nullptr;
+    GdiPen pen = look.pen;
+    GdiBrush brush{};
+    brush.color = look.brush;
+    brush.hollow = !look.fills;
+    GdiDc scratch;
+    scratch.target = surface;
+    scratch.clip = RECT{0, 0, reach.right - reach.left, reach.bottom - reach.top};
+    scratch.originX = -reach.left;
+    scratch.originY = -reach.top;
+    scratch.brush = &brush;
+    scratch.pen = look.pens ? &pen : nullptr;
+    POINT points[kCachedPolygonPoints];
+    std::copy(look.points, look.points + look.count, points);
+    DrawPolygon(&scratch, points, look.count);
+    DropDcCairo(&scratch);
+    cairo_surface_flush(surface);
+    return surface;
+}
+
+bool PaintCachedPolygon(GdiDc* d, const POINT* points, int count) {
+    cairo_surface_t* target = d->target;
+    if (count > kCachedPolygonPoints || DcDepth(d) != 32 ||
+        cairo_surface_get_type(target) != CAIRO_SURFACE_TYPE_IMAGE ||
+        cairo_image_surface_get_format(target) != CAIRO_FORMAT_ARGB32)
+        return false;
+    RECT bounds = Bounds(points, count);
+    PolygonLook look;
+    look.count = count;
+    for (int i = 0; i < count; ++i)
+        look.points[i] = POINT{points[i].x - bounds.left, points[i].y - bounds.top};
+    look.fills = BrushFills(d);
+    look.brush = look.fills ? d->brush->color : 0;
+    look.pens = PenDraws(d);
+    if (look.pens)
+        look.pen = *d->pen;
+    // What the outline may reach beyond the points, as Segment reports it.
+    int margin = look.pens ? look.pen.width + 1 : 0;
+    RECT reach{-margin, -margin, bounds.right - bounds.left + margin,
+               bounds.bottom - bounds.top + margin};
+    // Larger shapes, and shapes that would cover a whole window (whose
+    // opaque fills the screen notes), are drawn.
+    int width = cairo_image_surface_get_width(target),
+        height = cairo_image_surface_get_height(target);
+    if (reach.right - reach.left > kCachedPolygonSize ||
+        reach.bottom - reach.top > kCachedPolygonSize || reach.right - reach.left >= width ||
+        reach.bottom - reach.top >= height)
+        return false;
+    static unsigned clock = 0;
+    CachedPolygon* slot = nullptr;
+    for (CachedPolygon& entry : PolygonCache()) {
+        if (entry.pixels && entry.look == look) {
+            slot = &entry;
+            break;
+        }
+    }
+    if (!slot) {
+        slot = &PolygonCache()[0];
+        for (CachedPolygon& entry : PolygonCache())
+            if (entry.used < slot->used)
+                slot = &entry;
+        cairo_surface_t* drawn = DrawnPolygon(look, reach);
+        if (!drawn)
+            return false;
+        if (slot->pixels)
+            cairo_surface_destroy(slot->pixels);
+        slot->look = look;
+        slot->pixels = drawn;
+    }
+    slot->used = ++clock;
+    // Onto the target within its clip, the surface's top left at reach.
+    int offsetX = bounds.left + reach.left + d->originX,
+        offsetY = bounds.top + reach.top + d->originY;
+    RECT box{offsetX, offsetY, offsetX + reach.right - reach.left,
+             offsetY + reach.bottom - reach.top};
+    RECT surface{0, 0, width, height};
+    if (!IntersectRect(&box, &box, &d->clip) || !IntersectRect(&box, &box, &surface))
+        return true;
+    cairo_surface_flush(target);
+    unsigned char* to = cairo_image_surface_get_data(target);
+    const unsigned char* from = cairo_image_surface_get_data(slot->pixels);
+    if (!to || !from)
+        return false;
+    int toStride = cairo_image_surface_get_stride(target);
+    int fromStride = cairo_image_surface_get_stride(slot->pixels);
+    for (int y = box.top; y < box.bottom; ++y) {
+        auto* row = reinterpret_cast<uint32_t*>(to + ptrdiff_t(y) * toStride);
+        auto* source =
+            reinterpret_cast<const uint32_t*>(from + ptrdiff_t(y - offsetY) * fromStride) - offsetX;
+        for (int x = box.left; x < box.right; ++x)
+            if (source[x] >> 24)
+                row[x] = source[x];
+    }
+    cairo_surface_mark_dirty_rectangle(target, box.left, box.top, box.right - box.left,
+                                       box.bottom - box.top);
+    if (d->kind != DcKind::Memory)
+        NoteDrawn(d, box);
+    return true;
 }
 
 uint32_t* PixelAt(GdiDc* dc, int x, int y) {
@@ -284,17 +446,8 @@ BOOL Polygon(HDC dc, const POINT* points, int count) {
     GdiDc* d = LiveDc(dc);
     if (!d || !points || count < 2)
         return FALSE;
-    if (BrushFills(d)) {
-        cairo_t* cr = BeginDraw(d);
-        SetSourceColor(cr, DrawColor(d, d->brush->color));
-        cairo_move_to(cr, points[0].x + 0.5, points[0].y + 0.5);
-        for (int i = 1; i < count; ++i)
-            cairo_line_to(cr, points[i].x + 0.5, points[i].y + 0.5);
-        cairo_close_path(cr);
-        cairo_fill(cr);
-        EndDraw(d, Bounds(points, count));
-    }
-    Outline(d, points, count, true);
+    if (!PaintCachedPolygon(d, points, count))
+        DrawPolygon(d, points, count);
     return TRUE;
 }
 

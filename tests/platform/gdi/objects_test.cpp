@@ -1,8 +1,9 @@
 // Memory contexts, bitmaps, selection, deletion and the basic shapes, on pixels.
+#include <array>
+#include <vector>
+
 #include "tests/platform/gdi/gdi_fixture.h"
 #include "win32/window.h"
-
-#include <array>
 
 namespace {
 
@@ -211,6 +212,58 @@ TEST(GdiShapes, EllipseAndPolygonFillTheirInsideOnly) {
     SelectObject(c.dc, oldBrush);
     SelectObject(c.dc, oldPen);
     DeleteObject(red);
+}
+
+// Polygons on a colour bitmap look exactly as on a monochrome one, in black
+// on white: small shapes drawn again and again (arrows) at every place,
+// partly outside the bitmap too, filled, outlined with pens of several
+// widths and styles, or both.
+TEST(GdiShapes, PolygonsLookTheSameWhereverAndHoweverOftenDrawn) {
+    std::vector<std::vector<POINT>> shapes;
+    for (int half = 2; half <= 12; half += 3) {
+        shapes.push_back(
+            {{10 - half, 10 + half / 2}, {10 + half, 10 + half / 2}, {10, 10 - half / 2 - 1}});
+        shapes.push_back(
+            {{10 + half / 2, 10 - half}, {10 + half / 2, 10 + half}, {10 - half / 2 - 1, 10}});
+    }
+    shapes.push_back({{0, 0}, {17, 3}, {12, 15}, {2, 9}});
+    shapes.push_back({{0, 0}, {1, 20}});
+    const int kPens[][2] = {
+        {PS_SOLID, 1}, {PS_SOLID, 2}, {PS_SOLID, 3}, {PS_DASH, 1}, {PS_NULL, 1}};
+    const POINT kPlaces[] = {{5, 5}, {40, 7}, {-6, 30}, {60, 55}, {5, 5}, {-8, -9}};
+    for (const auto& shape : shapes) {
+        for (const auto& style : kPens) {
+            for (bool fills : {true, false}) {
+                Canvas color(72, 72);
+                Canvas mono(72, 72, kWhite, 1);
+                HPEN pen = CreatePen(style[0], style[1], kBlack);
+                for (Canvas* c : {&color, &mono}) {
+                    HGDIOBJ oldPen = SelectObject(c->dc, pen);
+                    HGDIOBJ oldBrush =
+                        SelectObject(c->dc, GetStockObject(fills ? BLACK_BRUSH : NULL_BRUSH));
+                    for (POINT place : kPlaces) {
+                        std::vector<POINT> points = shape;
+                        for (POINT& p : points)
+                            p = POINT{p.x + place.x, p.y + place.y};
+                        Polygon(c->dc, points.data(), int(points.size()));
+                    }
+                    SelectObject(c->dc, oldPen);
+                    SelectObject(c->dc, oldBrush);
+                }
+                DeleteObject(pen);
+                int differing = 0;
+                for (int y = 0; y < 72; ++y)
+                    for (int x = 0; x < 72; ++x)
+                        differing += color.at(x, y) != mono.at(x, y);
+                EXPECT_EQ(differing, 0)
+                    << "shape " << &shape - shapes.data() << ", pen " << style[0] << " of "
+                    << style[1] << (fills ? ", filled" : "");
+                if (style[0] != PS_NULL || (fills && shape.size() > 2)) {
+                    EXPECT_GT(color.count(kBlack, 72, 72), 0);
+                }
+            }
+        }
+    }
 }
 
 TEST(GdiShapes, FocusRectangleDrawnTwiceRestoresThePixels) {
