@@ -128,8 +128,7 @@ void Drawn(GdiDc* dc, const RECT& touched) {
            touched.bottom + dc->originY};
     if (DcDepth(dc) == 1)
         QuantizeMono(dc->target, Intersect(r, dc->clip));
-    if (dc->kind != DcKind::Memory)
-        NoteDrawn(dc, r);
+    NoteDcDrawn(dc, r);
 }
 
 // Ends a run of texts: the context's state as before its first text.
@@ -199,6 +198,26 @@ void EndText(GdiDc* dc, const RECT& touched) {
         cairo_restore(dc->cairo);
     dc->textRun.clipped = false;
     Drawn(dc, touched);
+}
+
+void NoteDcDrawn(GdiDc* dc, const RECT& area) {
+    if (dc->kind == DcKind::Memory)
+        return;
+    RECT r = Intersect(area, dc->clip);
+    const RECT& n = dc->noted;
+    unsigned now = CompositionCount();
+    bool inside = r.left >= n.left && r.top >= n.top && r.right <= n.right && r.bottom <= n.bottom;
+    if (dc->notedAt == now && inside)
+        return;
+    NoteDrawn(dc, r);
+    // The larger area stays noted.
+    auto size = [](const RECT& a) {
+        return static_cast<long long>(a.right - a.left) * (a.bottom - a.top);
+    };
+    if (dc->notedAt != now || size(r) > size(n)) {
+        dc->noted = r;
+        dc->notedAt = now;
+    }
 }
 
 void EndDraw(GdiDc* dc, const RECT& touched) {

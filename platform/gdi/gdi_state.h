@@ -88,6 +88,12 @@ struct GdiDc {
     int bkMode = OPAQUE;
     POINT position{};
     TextRun textRun;
+    // An area of the target (pixels) this context noted as drawn since the
+    // composition counted then: within it, further drawing is on the
+    // screen's damaged area already (window moves and shows damage where
+    // the window then is).
+    RECT noted{};
+    unsigned notedAt = 0;
 };
 
 // An icon's pixels, all of the icon's size, never changed once made (so
@@ -133,6 +139,9 @@ void EndDraw(GdiDc* dc, const RECT& touched);
 // clipped to clip as well when given; call EndText after it.
 cairo_t* BeginText(GdiDc* dc, const RECT& reach, const RECT* clip, COLORREF color);
 void EndText(GdiDc* dc, const RECT& touched);
+// NoteDrawn for a window or screen context, once for an area it noted
+// already (target pixels); nothing for memory contexts.
+void NoteDcDrawn(GdiDc* dc, const RECT& area);
 // The DC's bitmap depth (32 for window and screen contexts).
 int DcDepth(const GdiDc* dc);
 void DropDcCairo(GdiDc* dc);
@@ -152,6 +161,9 @@ int ScreenDpi();
 // Pixels of a window or screen context's target were drawn within area
 // (target pixels): the screen shows them at the next composition.
 void NoteDrawn(const GdiDc* dc, RECT area);
+// Changes whenever the screen's damaged area is composed (emptied) or
+// replaced; between two changes the area only grows.
+unsigned CompositionCount();
 
 // ---- screen areas (screen_area.cpp) --------------------------------------------------
 // Adds r to area. Rectangles that one rectangle holds as well (neighbours,

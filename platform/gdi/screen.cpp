@@ -25,7 +25,8 @@ struct ScreenState {
     int dpi = 192;
     cairo_surface_t* surface = nullptr; // the composition
     Pixmap pixels;
-    ScreenArea damaged; // changed since the last composition
+    ScreenArea damaged;        // changed since the last composition
+    unsigned compositions = 0; // times the damaged area was composed or replaced
     std::unordered_map<HWND, WindowPixels> windows;
 };
 
@@ -249,6 +250,7 @@ ScreenImage ComposeScreenImage() {
         cairo_surface_flush(s.surface);
     }
     s.damaged = ScreenArea{};
+    ++s.compositions;
     image.pixels = reinterpret_cast<const uint32_t*>(cairo_image_surface_get_data(s.surface));
     return image;
 }
@@ -281,7 +283,12 @@ bool ScreenChanged() {
 void MarkScreenChanged() {
     ScreenState& s = Screen();
     s.damaged = ScreenArea{};
+    ++s.compositions;
     AddToArea(s.damaged, RECT{0, 0, s.width, s.height});
+}
+
+unsigned CompositionCount() {
+    return Screen().compositions;
 }
 
 ScreenArea DamagedScreenArea() {

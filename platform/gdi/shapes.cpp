@@ -58,9 +58,8 @@ void FillSolid(GdiDc* dc, const RECT& r, COLORREF color) {
     if (r.right <= r.left || r.bottom <= r.top)
         return;
     if (FillPixels(dc, r, color)) {
-        if (dc->kind != DcKind::Memory)
-            NoteDrawn(dc, RECT{r.left + dc->originX, r.top + dc->originY, r.right + dc->originX,
-                               r.bottom + dc->originY});
+        NoteDcDrawn(dc, RECT{r.left + dc->originX, r.top + dc->originY, r.right + dc->originX,
+                             r.bottom + dc->originY});
         NoteOpaqueFill(dc, r);
         return;
     }
@@ -304,8 +303,7 @@ bool PaintCachedPolygon(GdiDc* d, const POINT* points, int count) {
     }
     cairo_surface_mark_dirty_rectangle(target, box.left, box.top, box.right - box.left,
                                        box.bottom - box.top);
-    if (d->kind != DcKind::Memory)
-        NoteDrawn(d, box);
+    NoteDcDrawn(d, box);
     return true;
 }
 

@@ -242,6 +242,46 @@ bool SameRect(const RECT& a, const RECT& b) {
     return EqualRect(&a, &b) != FALSE;
 }
 
+// A context that keeps drawing within what it drew before shows each
+// drawing: after a composition, after its window moved, text and fills.
+TEST_F(GdiScreen, AContextDrawingWhereItDrewBeforeShowsEveryDrawing) {
+    HWND w = Make(RECT{10, 10, 110, 110});
+    HDC dc = GetDC(w);
+    auto fill = [dc](RECT r, COLORREF color) {
+        HBRUSH brush = CreateSolidBrush(color);
+        FillRect(dc, &r, brush);
+        DeleteObject(brush);
+    };
+    fill(RECT{0, 0, 100, 100}, kRed);
+    EXPECT_EQ(At(kv::gdi::ComposeScreen(), 20, 20), kRed);
+    fill(RECT{10, 10, 20, 20}, kGreen);
+    EXPECT_TRUE(kv::gdi::ScreenChanged());
+    EXPECT_EQ(At(kv::gdi::ComposeScreen(), 25, 25), kGreen);
+    // Moved, then drawn within the same area of the window before any composition.
+    SetWindowPos(w, nullptr, 120, 120, 0, 0, SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
+    fill(RECT{30, 30, 40, 40}, kBlue);
+    const kv::Pixmap& moved = kv::gdi::ComposeScreen();
+    EXPECT_EQ(At(moved, 155, 155), kBlue);
+    EXPECT_EQ(At(moved, 125, 125), kRed);
+    // Text drawn over the same place twice, a composition between.
+    RECT box{0, 0, 100, 40};
+    SetBkMode(dc, TRANSPARENT);
+    for (COLORREF color : {kBlack, kWhite}) {
+        fill(box, kGreen);
+        kv::gdi::ComposeScreen();
+        SetTextColor(dc, color);
+        DrawTextW(dc, u"MMMM", -1, &box, DT_LEFT | DT_TOP | DT_SINGLELINE);
+        ASSERT_TRUE(kv::gdi::ScreenChanged());
+        const kv::Pixmap& screen = kv::gdi::ComposeScreen();
+        int inked = 0;
+        for (int y = 120; y < 160; ++y)
+            for (int x = 120; x < 220; ++x)
+                inked += At(screen, x, y) == color;
+        EXPECT_GT(inked, 20);
+    }
+    ReleaseDC(w, dc);
+}
+
 TEST_F(GdiScreen, ChangedAreaKeepsAFewRectangles) {
     std::vector<RECT> nine, nineExpected;
     for (int i = 0; i < 9; ++i)
