@@ -127,7 +127,9 @@ std::optional<IconSource> ReadIcons(const kv::device::FileIdentity& file, size_t
         SetIdentity(st, read);
     }
     std::optional<IconSource> icons;
-    FileBytes head(size_t(std::min<uint64_t>(read->size, kHeadBytes)));
+    // The head's buffer serves every read (what is kept is copied out).
+    static FileBytes head;
+    head.resize(size_t(std::min<uint64_t>(read->size, kHeadBytes)));
     bool whole = ReadAt(fd, 0, &head) && head.size() == read->size;
     if (whole) {
         icons = IconSource::Of(head);
@@ -214,6 +216,7 @@ IconSource IconSource::OfPe(const kv::image::PeResources& pe, size_t fileSize,
                             const std::function<uint64_t(std::span<const uint8_t>)>& offsetOf) {
     IconSource source;
     std::vector<kv::image::PeResourceName> names = pe.List(kv::image::kRtGroupIcon);
+    source.groups.reserve(names.size());
     for (size_t i = 0; i < names.size(); ++i) {
         Group group;
         group.name = std::move(names[i]);
@@ -232,45 +235,70 @@ IconSource IconSource::OfPe(const kv::image::PeResources& pe, size_t fileSize,
 template <class Find>
 void IconSource::CopyImages(size_t fileSize, Find find,
                             const std::function<uint64_t(std::span<const uint8_t>)>& offsetOf) {
-    // Where every image a group names lies and its data, once each, in all
-    // no more than the file holds (pieces of a well-formed file do not
-    // overlap).
+    // Every image a group names, once each in the order first named.
+    struct Named {
+        uint32_t key;
+        size_t order;
+        const kv::image::IconDirEntry* entry;
+    };
+    std::vector<Named> named;
+    size_t entries = 0;
+    for (const Group& group : groups)
+        entries += group.entries ? group.entries->size() : 0;
+    named.reserve(entries);
+    for (const Group& group : groups)
+        if (group.entries)
+            for (const kv::image::IconDirEntry& entry : *group.entries)
+                named.push_back({ico ? entry.offset : entry.id, named.size(), &entry});
+    auto byKey = [](const Named& a, const Named& b) {
+        return a.key != b.key ? a.key < b.key : a.order < b.order;
+    };
+    std::sort(named.begin(), named.end(), byKey);
+    named.erase(std::unique(named.begin(), named.end(),
+                            [](const Named& a, const Named& b) { return a.key == b.key; }),
+                named.end());
+    std::sort(named.begin(), named.end(),
+              [](const Named& a, const Named& b) { return a.order < b.order; });
+    // Where each lies and its data, in all no more than the file holds
+    // (pieces of a well-formed file do not overlap).
+    std::vector<std::span<const uint8_t>> pieces;
+    pieces.reserve(named.size());
+    locations.reserve(named.size());
     size_t located = 0;
-    for (const Group& group : groups) {
-        if (!group.entries)
+    for (const Named& image : named) {
+        std::optional<std::span<const uint8_t>> data = find(*image.entry);
+        if (!data || data->size() > fileSize - located) {
+            missingImages = true;
             continue;
-        for (const kv::image::IconDirEntry& entry : *group.entries) {
-            uint32_t key = ico ? entry.offset : entry.id;
-            if (locations.count(key))
-                continue;
-            std::optional<std::span<const uint8_t>> data = find(entry);
-            if (!data || data->size() > fileSize - located) {
-                missingImages = true;
-                continue;
-            }
-            located += data->size();
-            locations[key] = {offsetOf(*data), uint32_t(data->size())};
-            imageData.emplace(key, std::vector<uint8_t>(data->begin(), data->end()));
         }
+        locations.push_back({image.key, offsetOf(*data), uint32_t(data->size()), located});
+        pieces.push_back(*data);
+        located += data->size();
     }
+    imageData.reserve(located);
+    for (std::span<const uint8_t> piece : pieces)
+        imageData.insert(imageData.end(), piece.begin(), piece.end());
+    imageDataKept = true;
+    std::sort(locations.begin(), locations.end(),
+              [](const Location& a, const Location& b) { return a.key < b.key; });
 }
 
 void IconSource::HashContent() {
     uint64_t hash = 0xCBF29CE484222325ull;
-    for (const auto& [key, data] : imageData) {
-        std::string_view bytes(reinterpret_cast<const char*>(data.data()), data.size());
-        hash ^= std::hash<std::string_view>()(bytes) * 0x100000001B3ull ^ key;
+    for (const Location& where : locations) {
+        std::string_view bytes(reinterpret_cast<const char*>(imageData.data() + where.kept),
+                               imageData.size() >= where.kept + where.size ? where.size : 0);
+        hash ^= std::hash<std::string_view>()(bytes) * 0x100000001B3ull ^ where.key;
+        hash *= 0x100000001B3ull;
     }
     contentHash = hash;
 }
 
 size_t IconSource::KeptBytes() const {
-    size_t bytes = sizeof *this + locations.size() * (sizeof(Location) + 32);
+    size_t bytes = sizeof *this + locations.size() * sizeof(Location) + imageData.size();
     for (const Group& group : groups)
         bytes += sizeof group +
                  (group.entries ? group.entries->size() : 0) * sizeof(kv::image::IconDirEntry);
-    for (const auto& image : imageData)
-        bytes += image.second.size() + 64;
     return bytes;
 }
 
@@ -282,12 +310,12 @@ bool IconSource::SameIcons(const IconSource& other) const {
 std::optional<std::span<const uint8_t>> IconSource::ImageData(const kv::image::IconDirEntry& entry,
                                                               FileBytes* read) const {
     uint32_t key = ico ? entry.offset : entry.id;
-    auto kept = imageData.find(key);
-    if (kept != imageData.end())
-        return std::span<const uint8_t>(kept->second);
-    auto where = locations.find(key);
-    if (where == locations.end())
+    auto where = std::lower_bound(locations.begin(), locations.end(), key,
+                                  [](const Location& l, uint32_t k) { return l.key < k; });
+    if (where == locations.end() || where->key != key)
         return std::nullopt;
+    if (imageDataKept)
+        return std::span<const uint8_t>(imageData).subspan(where->kept, where->size);
     // From the file, while it is what it was when read.
     struct stat st;
     int fd = kv::device::CheckRegularFile(
@@ -298,8 +326,8 @@ std::optional<std::span<const uint8_t>> IconSource::ImageData(const kv::image::I
     SetIdentity(st, &now);
     std::optional<std::span<const uint8_t>> data;
     if (now == file) {
-        read->resize(where->second.size);
-        if (ReadAt(fd, where->second.offset, read))
+        read->resize(where->size);
+        if (ReadAt(fd, where->offset, read))
             data = std::span<const uint8_t>(*read);
     }
     close(fd);
@@ -307,7 +335,8 @@ std::optional<std::span<const uint8_t>> IconSource::ImageData(const kv::image::I
 }
 
 void IconSource::DropImageData() const {
-    imageData.clear();
+    std::vector<uint8_t>().swap(imageData);
+    imageDataKept = false;
 }
 
 bool Recent(const kv::device::FileIdentity& file) {

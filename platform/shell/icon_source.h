@@ -59,18 +59,21 @@ struct IconSource {
     };
     std::vector<Group> groups;
     // Where each image's data lies in the file, by RT_ICON id (a PE image)
-    // or offset in the file (an .ico file); an entry whose data the file
-    // lacks has none.
+    // or offset in the file (an .ico file), in the order of the keys; an
+    // entry whose data the file lacks has none.
     struct Location {
+        uint32_t key = 0;
         uint64_t offset = 0;
         uint32_t size = 0;
+        size_t kept = 0; // where its data starts in imageData
         bool operator==(const Location&) const = default;
     };
-    std::unordered_map<uint32_t, Location> locations;
-    // The images' data as read, until the pictures asked for along with the
-    // read are made (DropImageData); later ones are read from the file when
-    // first asked for, while it stays as it was.
-    mutable std::unordered_map<uint32_t, std::vector<uint8_t>> imageData;
+    std::vector<Location> locations;
+    // The images' data as read, one after another, until the pictures asked
+    // for along with the read are made (DropImageData); later ones are read
+    // from the file when first asked for, while it stays as it was.
+    mutable std::vector<uint8_t> imageData;
+    mutable bool imageDataKept = false;
     uint64_t contentHash = 0;      // of all the images' data, of a file read while recent
     kv::device::FileIdentity file; // what it was read from
     // Pictures decoded and scaled so far, by group position and size (null:
