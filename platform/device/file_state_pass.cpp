@@ -42,8 +42,13 @@ struct Pass {
         }
     };
     std::unordered_map<std::u16string, Found, Hash, std::equal_to<>> places;
-    // Folders held for the pass, by device path (null: none to hold).
-    std::unordered_map<std::u16string, HeldFolder> folders;
+    // Folders held for the pass, with their places, by device path (held
+    // null: none to hold).
+    struct Folder {
+        HeldFolder held;
+        DevicePlace place;
+    };
+    std::unordered_map<std::u16string, Folder, Hash, std::equal_to<>> folders;
     // Files opened by their first look-up and not read yet, the oldest first.
     struct Open {
         std::string hostPath;
@@ -120,34 +125,40 @@ int PassDescriptor(const std::string& hostPath) {
 
 namespace {
 
-// The folder a device path names, held for the pass; null when it is none
-// or is reached through a link.
-HeldFolder PassFolder(const std::u16string& folderPath, DevicePlace* folder) {
+// The folder a device path names, held for the pass, and its place; null
+// when it is none or is reached through a link.
+const Pass::Folder* PassFolder(std::u16string_view folderPath) {
     Pass& pass = ThePass();
-    std::optional<DevicePlace> place = LocateDevicePath(folderPath.c_str());
-    if (!place || !S_ISDIR(place->st.st_mode) || place->link)
-        return nullptr;
-    *folder = *place;
     auto known = pass.folders.find(folderPath);
     if (known != pass.folders.end())
-        return known->second;
-    HeldFolder held;
-    if (place->relative.empty()) {
-        held = DeviceRoot().folder;
-    } else if (place->folder) {
-        int fd = openat(place->folder->fd, place->name.c_str(),
-                        O_PATH | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
-        struct stat st;
-        if (fd >= 0 && (fstat(fd, &st) != 0 || st.st_ino != place->st.st_ino ||
-                        st.st_dev != place->st.st_dev)) {
-            close(fd);
-            fd = -1;
+        return known->second.held ? &known->second : nullptr;
+    std::u16string key(folderPath);
+    std::optional<DevicePlace> place = LocateDevicePath(key.c_str());
+    Pass::Folder folder;
+    if (place && S_ISDIR(place->st.st_mode) && !place->link) {
+        if (place->relative.empty()) {
+            folder.held = DeviceRoot().folder;
+        } else if (place->folder) {
+            int fd = openat(place->folder->fd, place->name.c_str(),
+                            O_PATH | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
+            struct stat st;
+            if (fd >= 0 && (fstat(fd, &st) != 0 || st.st_ino != place->st.st_ino ||
+                            st.st_dev != place->st.st_dev)) {
+                close(fd);
+                fd = -1;
+            }
+            if (fd >= 0)
+                folder.held = std::make_shared<const FolderHandle>(fd);
         }
-        if (fd >= 0)
-            held = std::make_shared<const FolderHandle>(fd);
+        folder.place = std::move(*place);
     }
-    kv::crt::Grown(2 * folderPath.size() + 64, [&] { pass.folders.emplace(folderPath, held); });
-    return held;
+    // Without memory to note it, the next call looks again (and this one
+    // does without the folder).
+    const Pass::Folder* noted = nullptr;
+    kv::crt::Grown(2 * key.size() + sizeof folder + 64, [&] {
+        noted = &pass.folders.emplace(std::move(key), std::move(folder)).first->second;
+    });
+    return noted && noted->held ? noted : nullptr;
 }
 
 // A regular file opened by its name as spelled in its folder, its place set
@@ -159,12 +170,12 @@ bool OpenedInPass(const std::u16string& path, DevicePlace* place) {
     std::u16string name = path.substr(cut + 1);
     if (name.empty() || name == u"." || name == u".." || !IsDeviceName(name))
         return false;
-    DevicePlace folder;
-    HeldFolder held = PassFolder(path.substr(0, cut + 1), &folder);
+    const Pass::Folder* held = PassFolder(std::u16string_view(path).substr(0, cut + 1));
     if (!held)
         return false;
+    const DevicePlace& folder = held->place;
     std::string spelled = ToUtf8(name);
-    int fd = openat(held->fd, spelled.c_str(), kReadFlags | O_NOFOLLOW);
+    int fd = openat(held->held->fd, spelled.c_str(), kReadFlags | O_NOFOLLOW);
     if (fd < 0)
         return false;
     if (fstat(fd, &place->st) != 0 || !S_ISREG(place->st.st_mode)) {
@@ -172,7 +183,7 @@ bool OpenedInPass(const std::u16string& path, DevicePlace* place) {
         return false;
     }
     place->hostPath = folder.hostPath + "/" + spelled;
-    place->folder = held;
+    place->folder = held->held;
     place->name = spelled;
     place->relative = folder.relative.empty() ? spelled : folder.relative + "/" + spelled;
     place->link = false;
@@ -210,9 +221,11 @@ std::optional<DevicePlace> LocateDevicePath(LPCWSTR devicePath, int* why) {
     if (why)
         *why = found.why;
     // Without memory to note it, the next call looks again.
-    kv::crt::Grown(sizeof(Pass::Found) + 2 * key.size() + 64,
-                   [&] { pass.places.emplace(std::move(key), found); });
-    return found.place;
+    const Pass::Found* noted = nullptr;
+    kv::crt::Grown(sizeof(Pass::Found) + 2 * key.size() + 64, [&] {
+        noted = &pass.places.emplace(std::move(key), std::move(found)).first->second;
+    });
+    return noted ? noted->place : found.place;
 }
 
 } // namespace kv::device
