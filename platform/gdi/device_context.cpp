@@ -160,7 +160,8 @@ cairo_t* BeginDraw(GdiDc* dc) {
     return Begin(dc, true);
 }
 
-cairo_t* BeginText(GdiDc* dc, const RECT& reach, const RECT* clip, COLORREF color) {
+cairo_t* BeginText(GdiDc* dc, const RECT& reach, const RECT* clip, COLORREF color,
+                   cairo_scaled_font_t* font) {
     TextRun& run = dc->textRun;
     if (!run.open) {
         cairo_t* cr = Begin(dc, false);
@@ -172,6 +173,14 @@ cairo_t* BeginText(GdiDc* dc, const RECT& reach, const RECT* clip, COLORREF colo
         SetSourceColor(dc->cairo, color);
     }
     cairo_t* cr = dc->cairo;
+    if (font && run.font != font) {
+        // The font's face, matrix and options; the context makes its own
+        // font of them (with the target's options) at once, as Pango's
+        // drawing would within each of its runs.
+        cairo_set_scaled_font(cr, font);
+        cairo_get_scaled_font(cr);
+        run.font = font;
+    }
     RECT r{reach.left + dc->originX, reach.top + dc->originY, reach.right + dc->originX,
            reach.bottom + dc->originY};
     const RECT& c = dc->clip;

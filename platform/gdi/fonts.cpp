@@ -53,8 +53,10 @@ PangoFontMap* NewFontMap(bool subpixel) {
     return m;
 }
 
+void ForgetAllLayouts(); // the layout cache's, below
+
 // The device's own font files join a font map's fonts once each, read from
-// the files the device holds open.
+// the files the device holds open. Layouts made before are measured anew.
 void AddDeviceFonts(PangoFontMap* map, std::set<std::string>* added) {
     bool changed = false;
     FcConfig* config = pango_fc_font_map_get_config(PANGO_FC_FONT_MAP(map));
@@ -62,8 +64,10 @@ void AddDeviceFonts(PangoFontMap* map, std::set<std::string>* added) {
         if (added->insert(file.path).second)
             changed |= FcConfigAppFontAddFile(
                            config, reinterpret_cast<const FcChar8*>(file.path.c_str())) == FcTrue;
-    if (changed)
+    if (changed) {
         pango_fc_font_map_config_changed(PANGO_FC_FONT_MAP(map));
+        ForgetAllLayouts();
+    }
 }
 
 std::set<std::string>& AddedToFontMap() {
@@ -233,41 +237,77 @@ struct LayoutKeyEqual {
 
 struct LayoutCache {
     static constexpr size_t kCapacity = 1024;
-    std::list<std::pair<LayoutKey, PangoLayout*>> order; // most recent first
+    std::list<std::pair<LayoutKey, LaidOutText>> order; // most recent first
     std::unordered_map<LayoutKey, decltype(order)::iterator, LayoutKeyHash, LayoutKeyEqual> index;
 
-    PangoLayout* find(const LayoutLookup& key) {
+    const LaidOutText* find(const LayoutLookup& key) {
         auto it = index.find(key);
         if (it == index.end())
             return nullptr;
         order.splice(order.begin(), order, it->second);
-        return it->second->second;
+        return &it->second->second;
     }
-    void add(const LayoutKey& key, PangoLayout* layout) {
-        order.emplace_front(key, layout);
+    const LaidOutText& add(const LayoutKey& key, const LaidOutText& text) {
+        order.emplace_front(key, text);
         index[key] = order.begin();
         if (order.size() > kCapacity) {
             index.erase(order.back().first);
-            g_object_unref(order.back().second);
+            Free(order.back().second);
             order.pop_back();
         }
+        return order.front().second;
     }
     void forget(unsigned serial) {
         for (auto it = order.begin(); it != order.end();) {
             if (it->first.serial == serial) {
                 index.erase(it->first);
-                g_object_unref(it->second);
+                Free(it->second);
                 it = order.erase(it);
             } else {
                 ++it;
             }
         }
     }
+    void forgetAll() {
+        for (auto& [key, text] : order)
+            Free(text);
+        order.clear();
+        index.clear();
+    }
+    static void Free(const LaidOutText& text) {
+        g_object_unref(text.layout);
+        if (text.font)
+            cairo_scaled_font_destroy(text.font);
+    }
 };
 
 LayoutCache& Cache() {
     static LayoutCache cache;
     return cache;
+}
+
+void ForgetAllLayouts() {
+    Cache().forgetAll();
+}
+
+// The layout with its measures and the Cairo font of its first run.
+LaidOutText Measured(PangoLayout* layout) {
+    LaidOutText text;
+    text.layout = layout;
+    int w = 0, h = 0;
+    pango_layout_get_pixel_size(layout, &w, &h);
+    text.size = SIZE{w, h};
+    pango_layout_get_pixel_extents(layout, &text.ink, &text.logical);
+    PangoLayoutLine* line = pango_layout_get_line_readonly(layout, 0);
+    if (line && line->runs) {
+        PangoFont* font = static_cast<PangoGlyphItem*>(line->runs->data)->item->analysis.font;
+        if (font && PANGO_IS_CAIRO_FONT(font)) {
+            cairo_scaled_font_t* scaled = pango_cairo_font_get_scaled_font(PANGO_CAIRO_FONT(font));
+            if (scaled && cairo_scaled_font_status(scaled) == CAIRO_STATUS_SUCCESS)
+                text.font = cairo_scaled_font_reference(scaled);
+        }
+    }
+    return text;
 }
 
 PangoLayout* BuildLayout(const LayoutRequest& q) {
@@ -353,7 +393,7 @@ GdiFont* DcFont(GdiDc* dc) {
     return dc->font ? dc->font : stock;
 }
 
-PangoLayout* Layout(const LayoutRequest& q) {
+const LaidOutText& Layout(const LayoutRequest& q) {
     int width = q.wrap || q.ellipsize ? q.width : -1;
     unsigned flags = (q.wrap ? 1u : 0u) | (q.ellipsize ? 2u : 0u) | (q.prefix ? 4u : 0u) |
                      (width >= 0 ? unsigned(q.align) << 4 : 0u);
@@ -361,11 +401,10 @@ PangoLayout* Layout(const LayoutRequest& q) {
     LayoutLookup lookup{q.font->serial, width, height, flags,
                         std::u16string_view(q.text, size_t(q.count))};
     LayoutCache& cache = Cache();
-    if (PangoLayout* hit = cache.find(lookup))
-        return hit;
-    PangoLayout* layout = BuildLayout(q);
-    cache.add(LayoutKey{lookup.serial, width, height, flags, std::u16string(lookup.text)}, layout);
-    return layout;
+    if (const LaidOutText* hit = cache.find(lookup))
+        return *hit;
+    return cache.add(LayoutKey{lookup.serial, width, height, flags, std::u16string(lookup.text)},
+                     Measured(BuildLayout(q)));
 }
 
 const TEXTMETRICW& FontMetrics(GdiFont* font) {
@@ -385,7 +424,7 @@ const TEXTMETRICW& FontMetrics(GdiFont* font) {
     pango_font_metrics_unref(m);
     LayoutRequest widest{font, u"W", 1};
     int w = 0;
-    pango_layout_get_pixel_size(Layout(widest), &w, nullptr);
+    pango_layout_get_pixel_size(Layout(widest).layout, &w, nullptr);
     tm.tmMaxCharWidth = std::max<LONG>(w, tm.tmAveCharWidth);
     tm.tmWeight = font->logFont.lfWeight > 0 ? font->logFont.lfWeight : FW_NORMAL;
     tm.tmItalic = font->logFont.lfItalic;
@@ -407,7 +446,7 @@ int UnknownGlyphCount(HFONT font, const WCHAR* text, int count) {
     GdiFont* f = LiveFont(font);
     if (!f || !text)
         return -1;
-    return pango_layout_get_unknown_glyphs_count(Layout(LayoutRequest{f, text, count}));
+    return pango_layout_get_unknown_glyphs_count(Layout(LayoutRequest{f, text, count}).layout);
 }
 
 std::vector<ResolvedFace> ResolvedFaces(HFONT font, const WCHAR* text, int count) {
@@ -416,7 +455,7 @@ std::vector<ResolvedFace> ResolvedFaces(HFONT font, const WCHAR* text, int count
     if (!f || !text)
         return faces;
     PangoLayoutLine* line =
-        pango_layout_get_line_readonly(Layout(LayoutRequest{f, text, count}), 0);
+        pango_layout_get_line_readonly(Layout(LayoutRequest{f, text, count}).layout, 0);
     for (GSList* run = line ? line->runs : nullptr; run; run = run->next) {
         auto* item = static_cast<PangoGlyphItem*>(run->data)->item;
         PangoFontDescription* d = pango_font_describe(item->analysis.font);

@@ -69,6 +69,7 @@ struct TextRun {
     bool open = false;
     bool clipped = false; // the present text set a clip of its own
     COLORREF color = 0;
+    cairo_scaled_font_t* font = nullptr; // set on the context
 };
 
 struct GdiDc {
@@ -136,8 +137,11 @@ cairo_t* BeginDraw(GdiDc* dc);
 void EndDraw(GdiDc* dc, const RECT& touched);
 // The context for one text of a run in colour, drawn within reach (logical
 // coordinates; no clip is set when reach lies inside the context's clip),
-// clipped to clip as well when given; call EndText after it.
-cairo_t* BeginText(GdiDc* dc, const RECT& reach, const RECT* clip, COLORREF color);
+// clipped to clip as well when given; call EndText after it. The run keeps
+// font (the text's first, may be nullptr) made for its context, so that
+// Pango, which installs its font around each run of glyphs, finds it made.
+cairo_t* BeginText(GdiDc* dc, const RECT& reach, const RECT* clip, COLORREF color,
+                   cairo_scaled_font_t* font);
 void EndText(GdiDc* dc, const RECT& touched);
 // NoteDrawn for a window or screen context, once for an area it noted
 // already (target pixels); nothing for memory contexts.
@@ -197,8 +201,8 @@ cairo_surface_t* NewSurface(int width, int height);
 cairo_surface_t* CopySurface(cairo_surface_t* surface);
 
 // ---- fonts (fonts.cpp) -----------------------------------------------------------------
-// A Pango layout of text in font, cached; owned by the cache (valid until the
-// next call). width in pixels or -1.
+// A Pango layout of text in font, cached with what drawing asks of it;
+// owned by the cache (valid until the next call). width in pixels or -1.
 struct LayoutRequest {
     GdiFont* font = nullptr;
     const WCHAR* text = nullptr;
@@ -210,7 +214,14 @@ struct LayoutRequest {
     bool prefix = false;                     // '&' marks an underlined character, "&&" is '&'
     PangoAlignment align = PANGO_ALIGN_LEFT; // of lines within width
 };
-PangoLayout* Layout(const LayoutRequest& request);
+struct LaidOutText {
+    PangoLayout* layout = nullptr;
+    SIZE size{};                     // pango_layout_get_pixel_size
+    PangoRectangle ink{}, logical{}; // pango_layout_get_pixel_extents
+    // The Cairo font of its first run (referenced), nullptr for none.
+    cairo_scaled_font_t* font = nullptr;
+};
+const LaidOutText& Layout(const LayoutRequest& request);
 const TEXTMETRICW& FontMetrics(GdiFont* font);
 GdiFont* DcFont(GdiDc* dc);
 

@@ -26,27 +26,20 @@ bool Inside(const RECT& inner, const RECT& outer) {
 // Draws a layout with its top-left at x, y, optionally clipped to clip. A
 // layout whose ink (with a pixel's margin for the glyphs' edges) lies inside
 // the clip, as most cells' text does, is drawn without one.
-void Show(GdiDc* dc, PangoLayout* layout, int x, int y, const RECT* clip, const RECT& touched) {
+void Show(GdiDc* dc, const LaidOutText& text, int x, int y, const RECT* clip, const RECT& touched) {
     // Glyphs may reach past their boxes (overhangs, accents).
-    PangoRectangle ink{};
-    pango_layout_get_pixel_extents(layout, &ink, nullptr);
+    const PangoRectangle& ink = text.ink;
     RECT inked{x + ink.x - 1, y + ink.y - 1, x + ink.x + ink.width + 1, y + ink.y + ink.height + 1};
     if (clip && Inside(inked, *clip))
         clip = nullptr;
-    cairo_t* cr = BeginText(dc, inked, clip, DrawColor(dc, dc->textColor));
+    cairo_t* cr = BeginText(dc, inked, clip, DrawColor(dc, dc->textColor), text.font);
     cairo_move_to(cr, x, y);
-    pango_cairo_show_layout(cr, layout);
+    pango_cairo_show_layout(cr, text.layout);
     if (clip)
         IntersectRect(&inked, &inked, clip);
     RECT all = touched;
     UnionRect(&all, &all, &inked);
     EndText(dc, all);
-}
-
-SIZE LayoutSize(PangoLayout* layout) {
-    int w = 0, h = 0;
-    pango_layout_get_pixel_size(layout, &w, &h);
-    return SIZE{w, h};
 }
 
 } // namespace
@@ -59,7 +52,7 @@ BOOL GetTextExtentPoint32W(HDC dc, LPCWSTR text, int count, SIZE* out) {
     if (!d || !out || count < 0 || (count > 0 && !text))
         return FALSE;
     GdiFont* font = DcFont(d);
-    SIZE size = LayoutSize(Layout(LayoutRequest{font, text, count}));
+    SIZE size = Layout(LayoutRequest{font, text, count}).size;
     out->cx = count ? size.cx : 0;
     out->cy = FontMetrics(font).tmHeight;
     return TRUE;
@@ -79,7 +72,7 @@ BOOL ExtTextOutW(HDC dc, int x, int y, UINT options, const RECT* rect, LPCWSTR t
         for (int i = 0; i < n; ++i)
             width += dx[i];
     } else if (n) {
-        width = LayoutSize(Layout(LayoutRequest{font, text, n})).cx;
+        width = Layout(LayoutRequest{font, text, n}).size.cx;
     }
     RECT box{x, y, x + width, y + height};
     if ((options & ETO_OPAQUE) && rect)
@@ -135,8 +128,8 @@ int DrawTextW(HDC dc, LPCWSTR text, int count, RECT* rect, UINT format) {
     q.align = (format & DT_CENTER)  ? PANGO_ALIGN_CENTER
               : (format & DT_RIGHT) ? PANGO_ALIGN_RIGHT
                                     : PANGO_ALIGN_LEFT;
-    PangoLayout* layout = Layout(q);
-    SIZE size = LayoutSize(layout);
+    const LaidOutText& layout = Layout(q);
+    SIZE size = layout.size;
     if (n == 0)
         size.cx = 0;
     if (format & DT_CALCRECT) {
@@ -157,8 +150,7 @@ int DrawTextW(HDC dc, LPCWSTR text, int count, RECT* rect, UINT format) {
     else if (single && (format & DT_BOTTOM))
         y = rect->bottom - size.cy;
     const RECT* clip = (format & DT_NOCLIP) ? nullptr : rect;
-    PangoRectangle ink{}, logical{};
-    pango_layout_get_pixel_extents(layout, &ink, &logical);
+    const PangoRectangle& logical = layout.logical;
     RECT box{x + logical.x, y, x + logical.x + logical.width, y + size.cy};
     if (d->bkMode == OPAQUE && n) {
         RECT back = box;

@@ -144,8 +144,8 @@ TEST(GdiText, DrawTextPlacesTextByItsFormat) {
     }
 }
 
-// A run of texts on one context (colours changing, one clipped to its
-// rectangle, one reaching past the bitmap, a shape between them) looks
+// A run of texts on one context (colours and fonts changing, one clipped to
+// its rectangle, one reaching past the bitmap, a shape between them) looks
 // exactly as each text drawn on a context of its own.
 TEST(GdiText, TextsInARunLookAsEachDrawnOnAContextOfItsOwn) {
     struct Step {
@@ -153,20 +153,22 @@ TEST(GdiText, TextsInARunLookAsEachDrawnOnAContextOfItsOwn) {
         RECT rect;
         COLORREF color;
         UINT format;
+        bool bold;
     };
     const Step kSteps[] = {
-        {u"Sample", {2, 2, 90, 24}, RGB(0, 0, 0), DT_LEFT},
-        {u"Clipped text", {10, 24, 40, 40}, RGB(200, 0, 0), DT_LEFT},
-        {u"again", {40, 24, 120, 40}, RGB(200, 0, 0), DT_RIGHT},
-        {nullptr, {60, 2, 70, 20}, RGB(0, 128, 0), 0},
-        {u"past the edge", {100, 40, 220, 60}, RGB(0, 0, 255), DT_LEFT},
-        {u"Ellipsis at the end of it", {0, 44, 70, 60}, RGB(0, 0, 0), DT_END_ELLIPSIS},
+        {u"Sample", {2, 2, 90, 24}, RGB(0, 0, 0), DT_LEFT, false},
+        {u"Clipped text", {10, 24, 40, 40}, RGB(200, 0, 0), DT_LEFT, false},
+        {u"again", {40, 24, 120, 40}, RGB(200, 0, 0), DT_RIGHT, true},
+        {u"plain", {90, 2, 140, 24}, RGB(0, 0, 0), DT_LEFT, false},
+        {nullptr, {60, 2, 70, 20}, RGB(0, 128, 0), 0, false},
+        {u"past the edge", {100, 40, 220, 60}, RGB(0, 0, 255), DT_LEFT, true},
+        {u"Ellipsis at the end of it", {0, 44, 70, 60}, RGB(0, 0, 0), DT_END_ELLIPSIS, false},
     };
-    Font font(-13);
+    Font font(-13), bold(-15, u"Tahoma", FW_BOLD);
     auto draw = [&](HDC dc, const Step& step) {
         SetTextColor(dc, step.color);
         SetBkMode(dc, TRANSPARENT);
-        HGDIOBJ old = SelectObject(dc, font.handle);
+        HGDIOBJ old = SelectObject(dc, step.bold ? bold.handle : font.handle);
         RECT r = step.rect;
         if (step.text) {
             DrawTextW(dc, step.text, -1, &r, step.format | DT_SINGLELINE | DT_VCENTER);
