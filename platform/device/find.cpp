@@ -32,14 +32,15 @@ namespace kv::device {
 namespace {
 
 struct Entry {
-    std::string name;     // host name
-    std::u16string wide;  // device name
-    struct stat known {}; // st_mode 0 unless the entry was statted already
+    std::string name;            // host name
+    uint32_t nameAt, nameLength; // of the device name, in the search's names
+    struct stat known {};        // st_mode 0 unless the entry was statted already
 };
 
-// What a search reported of one entry.
+// What a search reported of one entry; its name, terminated, at nameAt of
+// the names it came with.
 struct Reported {
-    std::u16string name;
+    uint32_t nameAt, nameLength;
     DWORD attributes;
     FILETIME written, accessed;
     DWORD sizeHigh, sizeLow;
@@ -66,13 +67,14 @@ struct Search {
     std::string relative;       // the folder below the root, for links in it
     int folderFd = -1;          // open while its entries are described, for stat by name
     std::vector<Entry> entries; // as the folder lists them, until described
+    std::u16string names;       // the device names of entries, one after the other
     std::string path;           // of the entry being described
     // What the search reports, in name order, from next on. A folder search
     // keeps it at its end, so that a second pass over the same folder can
     // report it again (below).
     size_t next = 0;
     std::optional<FolderState> state;
-    std::vector<Reported> reported;
+    std::vector<Reported> reported; // names in names
     // A search for one exact path: its entry's attributes may come from
     // what is kept of the file (a listing meets each entry once).
     bool exact = false;
@@ -87,6 +89,7 @@ struct Search {
 // saw it, as if rewritten just after the listing.)
 struct LastListing {
     FolderState state;
+    std::u16string names;
     std::vector<Reported> reported;
     std::chrono::steady_clock::time_point ended;
 };
@@ -99,14 +102,14 @@ std::optional<LastListing>& Last() {
 
 // Every field is set; the name's units after its terminator are left as
 // they are (a listing fills the same record 20,000 times).
-void Report(const Reported& r, WIN32_FIND_DATAW* data) {
+void Report(const Reported& r, const std::u16string& names, WIN32_FIND_DATAW* data) {
     data->dwOID = 0;
     data->dwFileAttributes = r.attributes;
     data->ftLastWriteTime = data->ftCreationTime = r.written;
     data->ftLastAccessTime = r.accessed;
     data->nFileSizeHigh = r.sizeHigh;
     data->nFileSizeLow = r.sizeLow;
-    std::memcpy(data->cFileName, r.name.c_str(), (r.name.size() + 1) * sizeof(WCHAR));
+    std::memcpy(data->cFileName, names.data() + r.nameAt, (r.nameLength + 1) * sizeof(WCHAR));
 }
 
 void CloseFolder(Search* search) {
@@ -170,6 +173,12 @@ bool Matches(const char16_t* pattern, const char16_t* name) {
     return *pattern == 0;
 }
 
+void AddName(Search* search, const std::u16string& name, Entry* entry) {
+    entry->nameAt = static_cast<uint32_t>(search->names.size());
+    entry->nameLength = static_cast<uint32_t>(name.size());
+    search->names.append(name).push_back(0);
+}
+
 // What the search reports of host entry folder/name; false when the device
 // cannot reach it.
 bool Describe(Search& search, Entry& entry, Reported* out) {
@@ -209,7 +218,8 @@ bool Describe(Search& search, Entry& entry, Reported* out) {
     auto size = S_ISDIR(st.st_mode) ? uint64_t{0} : static_cast<uint64_t>(st.st_size);
     out->sizeHigh = static_cast<DWORD>(size >> 32);
     out->sizeLow = static_cast<DWORD>(size);
-    out->name = std::move(entry.wide);
+    out->nameAt = entry.nameAt;
+    out->nameLength = entry.nameLength;
     return true;
 }
 
@@ -223,39 +233,46 @@ struct SortKey {
     uint32_t record;
 };
 
-bool AllAscii(const std::vector<std::u16string*>& names) {
-    for (const std::u16string* name : names)
-        for (char16_t c : *name)
-            if (c >= 0x80)
-                return false;
+bool AllAscii(const std::u16string& names) {
+    for (char16_t c : names)
+        if (c >= 0x80)
+            return false;
     return true;
 }
 
-std::vector<SortKey> SortKeysOf(const std::vector<std::u16string*>& names, std::string* block) {
+template <class Described>
+std::vector<SortKey> SortKeysOf(const std::vector<Described>& described,
+                                const std::u16string& names, std::string* block) {
     bool ascii = AllAscii(names);
     size_t total = 0;
-    for (const std::u16string* name : names)
-        total += name->size() * (ascii ? 1 : 2);
+    for (const Described& d : described)
+        total += d.reported.nameLength * (ascii ? 1 : 2);
     block->resize(total);
     auto* bytes = reinterpret_cast<unsigned char*>(block->data());
-    std::vector<SortKey> keys(names.size());
+    std::vector<SortKey> keys(described.size());
     size_t at = 0;
-    for (size_t i = 0; i < names.size(); ++i) {
+    for (size_t i = 0; i < described.size(); ++i) {
+        const Reported& r = described[i].reported;
         keys[i].offset = static_cast<uint32_t>(at);
+        keys[i].length = r.nameLength * (ascii ? 1 : 2);
         keys[i].record = static_cast<uint32_t>(i);
-        for (char16_t c : *names[i]) {
-            char16_t folded = FoldCase(c);
-            if (!ascii)
+        const char16_t* name = names.data() + r.nameAt;
+        if (ascii) {
+            for (uint32_t u = 0; u < r.nameLength; ++u) {
+                char16_t c = name[u];
+                bytes[at++] = static_cast<unsigned char>(c >= u'A' && c <= u'Z' ? c + 32 : c);
+            }
+        } else {
+            for (uint32_t u = 0; u < r.nameLength; ++u) {
+                char16_t folded = FoldCase(name[u]);
                 bytes[at++] = static_cast<unsigned char>(folded >> 8);
-            bytes[at++] = static_cast<unsigned char>(folded);
+                bytes[at++] = static_cast<unsigned char>(folded);
+            }
         }
-        keys[i].length = static_cast<uint32_t>(at - keys[i].offset);
-    }
-    for (SortKey& key : keys) {
         uint64_t head = 0;
         for (uint32_t b = 0; b < 8; ++b)
-            head = head << 8 | (b < key.length ? bytes[key.offset + b] : 0);
-        key.head = head;
+            head = head << 8 | (b < keys[i].length ? bytes[keys[i].offset + b] : 0);
+        keys[i].head = head;
     }
     return keys;
 }
@@ -291,12 +308,8 @@ void DescribeAll(Search* search) {
     }
     search->entries.clear();
     CloseFolder(search);
-    std::vector<std::u16string*> names;
-    names.reserve(described.size());
-    for (Described& d : described)
-        names.push_back(&d.reported.name);
     std::string block;
-    std::vector<SortKey> keys = SortKeysOf(names, &block);
+    std::vector<SortKey> keys = SortKeysOf(described, search->names, &block);
     const auto* bytes = reinterpret_cast<const unsigned char*>(block.data());
     std::sort(keys.begin(), keys.end(), [&](const SortKey& a, const SortKey& b) {
         int order = CompareKeys(a, b, bytes);
@@ -304,18 +317,18 @@ void DescribeAll(Search* search) {
     });
     search->reported.reserve(keys.size());
     for (const SortKey& key : keys)
-        search->reported.push_back(std::move(described[key.record].reported));
+        search->reported.push_back(described[key.record].reported);
 }
 
 bool NextEntry(Search* search, WIN32_FIND_DATAW* data) {
     if (search->next < search->reported.size()) {
-        Report(search->reported[search->next++], data);
+        Report(search->reported[search->next++], search->names, data);
         return true;
     }
     CloseFolder(search);
     if (search->state) { // read to its end: kept for a second pass
-        Last() = LastListing{std::move(*search->state), std::move(search->reported),
-                             std::chrono::steady_clock::now()};
+        Last() = LastListing{std::move(*search->state), std::move(search->names),
+                             std::move(search->reported), std::chrono::steady_clock::now()};
         search->state.reset();
     }
     return false;
@@ -336,7 +349,8 @@ std::optional<LastListing> TakeLastListing(const FolderState& state) {
 // What a search for an exact path found in the pass that lives: its entry,
 // or the error that none gave.
 struct ExactFound {
-    std::optional<Reported> entry;
+    std::optional<Reported> entry; // its name in names
+    std::u16string names;
     DWORD error = ERROR_FILE_NOT_FOUND;
 };
 
@@ -391,14 +405,14 @@ HANDLE FindFirstFileW(LPCWSTR pattern, WIN32_FIND_DATAW* data) {
                 SetLastError(found->error);
                 return INVALID_HANDLE_VALUE;
             }
-            Report(*found->entry, data);
+            Report(*found->entry, found->names, data);
             return NewEndedSearch();
         }
         // One entry: its path mapped (and statted) once, no folder opened.
         struct stat known;
         std::optional<std::string> host = HostPathAndStat(pattern, &known);
         if (!host) {
-            ExactSearches().Keep(pattern, {std::nullopt, ERROR_PATH_NOT_FOUND});
+            ExactSearches().Keep(pattern, {std::nullopt, {}, ERROR_PATH_NOT_FOUND});
             SetLastError(ERROR_PATH_NOT_FOUND);
             return INVALID_HANDLE_VALUE;
         }
@@ -407,8 +421,11 @@ HANDLE FindFirstFileW(LPCWSTR pattern, WIN32_FIND_DATAW* data) {
         Entry entry;
         entry.name = host->substr(host->rfind('/') + 1);
         entry.known = known;
-        if (known.st_mode != 0 && DeviceNameOf(entry.name, &entry.wide))
+        std::u16string wide;
+        if (known.st_mode != 0 && DeviceNameOf(entry.name, &wide)) {
+            AddName(&search, wide, &entry);
             search.entries.push_back(std::move(entry));
+        }
     } else {
         std::u16string folderPath =
             cut == std::u16string_view::npos ? u"\\" : std::u16string(whole.substr(0, cut + 1));
@@ -436,6 +453,7 @@ HANDLE FindFirstFileW(LPCWSTR pattern, WIN32_FIND_DATAW* data) {
                                        folderStat.st_ctim};
         if (search.state) {
             if (std::optional<LastListing> kept = TakeLastListing(*search.state)) {
+                search.names = std::move(kept->names);
                 search.reported = std::move(kept->reported);
                 search.state.reset();
                 CloseFolder(&search);
@@ -456,16 +474,18 @@ HANDLE FindFirstFileW(LPCWSTR pattern, WIN32_FIND_DATAW* data) {
             return INVALID_HANDLE_VALUE;
         }
         bool all = last == u"*" || last == u"*.*";
+        std::u16string wide;
         while (dirent* e = readdir(dir)) {
             if (std::strcmp(e->d_name, ".") == 0 || std::strcmp(e->d_name, "..") == 0)
                 continue;
             Entry entry;
             entry.name = e->d_name;
-            if (!DeviceNameOf(entry.name, &entry.wide))
+            if (!DeviceNameOf(entry.name, &wide))
                 continue;
             // last runs to the end of pattern: terminated.
-            if (!all && !Matches(last.data(), entry.wide.c_str()))
+            if (!all && !Matches(last.data(), wide.c_str()))
                 continue;
+            AddName(&search, wide, &entry);
             search.entries.push_back(std::move(entry));
         }
         closedir(dir);
@@ -473,15 +493,12 @@ HANDLE FindFirstFileW(LPCWSTR pattern, WIN32_FIND_DATAW* data) {
     DescribeAll(&search);
     if (!NextEntry(&search, data)) {
         if (exact)
-            ExactSearches().Keep(pattern, {std::nullopt, ERROR_FILE_NOT_FOUND});
+            ExactSearches().Keep(pattern, {std::nullopt, {}, ERROR_FILE_NOT_FOUND});
         SetLastError(ERROR_FILE_NOT_FOUND);
         return INVALID_HANDLE_VALUE;
     }
     if (exact)
-        ExactSearches().Keep(
-            pattern, {Reported{data->cFileName, data->dwFileAttributes, data->ftLastWriteTime,
-                               data->ftLastAccessTime, data->nFileSizeHigh, data->nFileSizeLow},
-                      0});
+        ExactSearches().Keep(pattern, {search.reported.front(), search.names, 0});
     return NewSearch(std::move(search));
 }
 
