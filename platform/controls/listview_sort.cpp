@@ -1,8 +1,13 @@
-// LVM_SORTITEMS: a stable merge sort that only ever asks whether an earlier
-// row may stay before a later one, so a comparison answering -1 for equal
-// keys keeps them in their order in either direction. The sort works on
-// (param, row) pairs, merging back and forth between two arrays, and then
-// moves each row once into its place.
+// LVM_SORTITEMS: a stable natural merge sort that only ever asks whether an
+// earlier row may stay before a later one, so a comparison answering -1 for
+// equal keys keeps them in their order in either direction. The sort works on
+// (param, row) pairs: it finds the runs already in order (reversing those in
+// strictly the opposite order, lengthening short ones by insertion), merges
+// neighbouring runs back and forth between two arrays until one is left, and
+// then moves each row once into its place. Rows already in order cost one
+// pass, and so do rows in the opposite order; two runs merge in a pass over
+// the rows that must move.
+#include <algorithm>
 #include <cstdint>
 #include <cstring>
 #include <memory>
@@ -28,18 +33,48 @@ struct SortRun {
     }
 };
 
-// Merges the sorted halves [lo, mid) and [mid, hi) of from into to.
+// The end of the leading stretch of [lo, hi) for which holds(i) is true
+// (true for a stretch, then false): doubling steps from lo, then halving,
+// so a short stretch costs few comparisons.
+template <class Holds> size_t StretchEnd(size_t lo, size_t hi, Holds holds) {
+    size_t known = lo; // holds for [lo, known)
+    size_t limit = hi; // fails at limit, when below hi
+    for (size_t step = 1; known < hi; step *= 2) {
+        size_t at = std::min(known + step - 1, hi - 1);
+        if (!holds(at)) {
+            limit = at;
+            break;
+        }
+        known = at + 1;
+    }
+    while (known < limit) {
+        size_t mid = known + (limit - known) / 2;
+        if (holds(mid)) {
+            known = mid + 1;
+        } else {
+            limit = mid;
+        }
+    }
+    return known;
+}
+
+// Merges the sorted runs [lo, mid) and [mid, hi) of from into to.
 void Merge(const SortRun& run, const SortEntry* from, SortEntry* to, size_t lo, size_t mid,
            size_t hi) {
-    if (!run.Before(from[mid], from[mid - 1])) {
-        // The two halves are already in order.
+    // The later run's rows that go before the earlier run's last; the rest
+    // of it follows the earlier run as it is.
+    size_t moving =
+        StretchEnd(mid, hi, [&](size_t j) { return run.Before(from[j], from[mid - 1]); });
+    if (moving == mid) {
         std::memcpy(to + lo, from + lo, (hi - lo) * sizeof(SortEntry));
         return;
     }
-    size_t i = lo;
+    // The earlier run's rows that stay before the later run's first.
+    size_t i = StretchEnd(lo, mid, [&](size_t k) { return !run.Before(from[mid], from[k]); });
+    std::memcpy(to + lo, from + lo, (i - lo) * sizeof(SortEntry));
     size_t j = mid;
-    size_t k = lo;
-    while (i < mid && j < hi) {
+    size_t k = i;
+    while (i < mid && j < moving) {
         if (run.Before(from[j], from[i])) {
             to[k++] = from[j++];
         } else {
@@ -51,11 +86,12 @@ void Merge(const SortRun& run, const SortEntry* from, SortEntry* to, size_t lo, 
     std::memcpy(to + k, from + j, (hi - j) * sizeof(SortEntry));
 }
 
-// Ranges up to this many entries are sorted by insertion.
-const size_t kInsertionRange = 8;
+// Runs shorter than this are lengthened to it by insertion.
+const size_t kShortestRun = 8;
 
-void InsertionSort(const SortRun& run, SortEntry* entries, size_t lo, size_t hi) {
-    for (size_t i = lo + 1; i < hi; ++i) {
+// Sorts [lo, hi) whose [lo, sorted) is in order already.
+void InsertionSort(const SortRun& run, SortEntry* entries, size_t lo, size_t sorted, size_t hi) {
+    for (size_t i = std::max(sorted, lo + 1); i < hi; ++i) {
         SortEntry later = entries[i];
         size_t j = i;
         for (; j > lo && run.Before(later, entries[j - 1]); --j) {
@@ -65,17 +101,51 @@ void InsertionSort(const SortRun& run, SortEntry* entries, size_t lo, size_t hi)
     }
 }
 
-// Sorts [lo, hi) into sorted, which holds the same entries as other on
-// entry; other's range is used for the halves.
-void MergeSort(const SortRun& run, SortEntry* sorted, SortEntry* other, size_t lo, size_t hi) {
-    if (hi - lo <= kInsertionRange) {
-        InsertionSort(run, sorted, lo, hi);
-        return;
+// The end of the run that starts at lo, put in order.
+size_t RunFrom(const SortRun& run, SortEntry* entries, size_t lo, size_t count) {
+    size_t end = lo + 1;
+    if (end < count && run.Before(entries[end], entries[lo])) {
+        // Strictly the opposite order (no two keys equal): reversed whole.
+        for (++end; end < count && run.Before(entries[end], entries[end - 1]); ++end) {
+        }
+        std::reverse(entries + lo, entries + end);
+    } else if (end < count) {
+        for (++end; end < count && !run.Before(entries[end], entries[end - 1]); ++end) {
+        }
     }
-    size_t mid = lo + (hi - lo) / 2;
-    MergeSort(run, other, sorted, lo, mid);
-    MergeSort(run, other, sorted, mid, hi);
-    Merge(run, other, sorted, lo, mid, hi);
+    if (end - lo < kShortestRun) {
+        size_t stop = std::min(lo + kShortestRun, count);
+        InsertionSort(run, entries, lo, end, stop);
+        end = stop;
+    }
+    return end;
+}
+
+// Sorts order, with other as the second array; returns the one that holds
+// the result.
+SortEntry* NaturalMergeSort(const SortRun& run, SortEntry* order, SortEntry* other, size_t count) {
+    std::vector<size_t> starts;
+    for (size_t at = 0; at < count; at = RunFrom(run, order, at, count)) {
+        starts.push_back(at);
+    }
+    SortEntry* from = order;
+    SortEntry* to = other;
+    while (starts.size() > 1) {
+        std::vector<size_t> merged;
+        for (size_t r = 0; r < starts.size(); r += 2) {
+            size_t lo = starts[r];
+            size_t hi = r + 2 < starts.size() ? starts[r + 2] : count;
+            if (r + 1 < starts.size()) {
+                Merge(run, from, to, lo, starts[r + 1], hi);
+            } else {
+                std::memcpy(to + lo, from + lo, (hi - lo) * sizeof(SortEntry));
+            }
+            merged.push_back(lo);
+        }
+        starts.swap(merged);
+        std::swap(from, to);
+    }
+    return from;
 }
 
 // Puts the row that was at order[k].row at k for every k, moving each row
@@ -109,23 +179,21 @@ void SortItems(ListView& lv, PFNLVCOMPARE compare, LPARAM param) {
     }
     // The comparison may call back into the list; it works on a copy of the
     // row data and the rows are only reordered if they are still the same.
-    // The entries and their second copy in one block, which the heap keeps
+    // The entries and their second array in one block, which the heap keeps
     // for the next sort of as many rows.
     size_t count = lv.items.size();
     auto entries = std::make_unique_for_overwrite<SortEntry[]>(2 * count);
     SortEntry* order = entries.get();
-    SortEntry* other = order + count;
     for (size_t i = 0; i < count; ++i) {
         order[i] = {lv.items[i].param, i};
     }
-    std::memcpy(other, order, count * sizeof(SortEntry));
     unsigned generation = lv.generation;
     SortRun run{compare, param};
-    MergeSort(run, order, other, 0, count);
+    SortEntry* sorted = NaturalMergeSort(run, order, order + count, count);
     if (lv.destroyed || generation != lv.generation || lv.items.size() != count) {
         return;
     }
-    Reorder(lv.items, order);
+    Reorder(lv.items, sorted);
     ++lv.generation;
     Repaint(lv);
 }

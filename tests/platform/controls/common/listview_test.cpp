@@ -524,6 +524,37 @@ TEST_F(ListViewTest, SortAsksAtMostNLogNComparisons) {
     EXPECT_LT(compareCalls, n); // sorted rows cost one pass
 }
 
+// Two runs, the later all ahead of the earlier (a folder search's files, then
+// its folders, sorted folders first), merge in a pass and the rows that move;
+// rows in the opposite order, in a pass.
+TEST_F(ListViewTest, SortOfRunsCostsAPassAndTheRowsThatMove) {
+    HWND list = MakeList(0, 0);
+    const int n = 1024;
+    const int moving = 100;
+    sortRecords.clear();
+    std::vector<int> ascending;
+    for (int i = 0; i < n; ++i) {
+        bool later = i >= n - moving;
+        sortRecords.push_back({later ? i - (n - moving) : moving + i, i});
+        InsertRow(list, i, u"x", i);
+    }
+    for (int i = n - moving; i < n; ++i) {
+        ascending.push_back(i);
+    }
+    for (int i = 0; i < n - moving; ++i) {
+        ascending.push_back(i);
+    }
+    compareCalls = 0;
+    SendMessageW(list, LVM_SORTITEMS, 1, reinterpret_cast<LPARAM>(&CompareRecords));
+    EXPECT_EQ(IdsInRowOrder(list), ascending);
+    EXPECT_LE(compareCalls, n + moving + 2 * 10); // and two searches of the runs
+    compareCalls = 0;
+    SendMessageW(list, LVM_SORTITEMS, static_cast<WPARAM>(-1),
+                 reinterpret_cast<LPARAM>(&CompareRecords));
+    EXPECT_EQ(IdsInRowOrder(list), std::vector<int>(ascending.rbegin(), ascending.rend()));
+    EXPECT_LT(compareCalls, n);
+}
+
 std::u16string Digits(int n) {
     std::u16string digits;
     for (char c : std::to_string(n))
