@@ -5,7 +5,8 @@
 // the cold runs, a plain peer in the same process does the same work with no
 // code of ours (icon_strip_peer.h), and the floor does the least the work
 // needs: stat and read each program once. Prints the medians and ratios,
-// and the system calls of one cold run of each (strace).
+// the system calls of one cold run of each and of one warm run of ours
+// (strace).
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -280,6 +281,9 @@ int main(int argc, char** argv) {
         std::printf("system calls of one cold refresh: ours %ld, peer %ld, floor %ld; ours / floor "
                     "%.2f (goal <= 1.30)\n",
                     oursCalls, peerCalls, floorCalls, double(oursCalls) / double(floorCalls));
+    long warmCalls = kv::bench::CountSyscalls(argv[0], "warm");
+    if (warmCalls >= 0)
+        std::printf("system calls of one refresh with our caches kept: %ld\n", warmCalls);
     const char* noPeer = "the peer keeps nothing between runs";
     kv::bench::Alone("icon refresh, our caches kept", warmRefresh, noPeer);
     kv::bench::Alone("group switch, our caches kept", warmSwitch, noPeer);

@@ -4,9 +4,11 @@
 // A file's first look-up in a pass opens it: its folder is found (once a
 // pass), the file opened there by its name as spelled, without following a
 // link or blocking, and its state taken from the open descriptor, which the
-// pass keeps for the file's read (TakePassDescriptor). Names that are not
-// so found (spelled in other case, links, missing, not regular files) are
-// looked up by the device's own walk.
+// pass keeps for the file's read (TakePassDescriptor). A file that a cache
+// holds, so that no read is expected (SetPassReadExpected), is not opened:
+// its state is taken there by name. Names that are not so found (spelled in
+// other case, links, missing, not regular files) are looked up by the
+// device's own walk.
 #include <fcntl.h>
 #include <unistd.h>
 
@@ -56,6 +58,8 @@ struct Pass {
         struct stat st;
     };
     std::deque<Open> open;
+    // Whether a file looked up will be read (SetPassReadExpected).
+    bool (*readExpected)(const std::string& hostPath) = nullptr;
     // The memos of pass results (pass_memo.h), dropped with the pass.
     std::vector<std::pair<void (*)(void*), void*>> memos;
 
@@ -102,6 +106,10 @@ void AtPassEnd(void (*drop)(void* owner), void* owner) {
 
 void ForgetPassPlaces() {
     ThePass().Clear();
+}
+
+void SetPassReadExpected(bool (*expected)(const std::string& hostPath)) {
+    ThePass().readExpected = expected;
 }
 
 int TakePassDescriptor(const std::string& hostPath, struct stat* st) {
@@ -175,19 +183,30 @@ bool OpenedInPass(const std::u16string& path, DevicePlace* place) {
         return false;
     const DevicePlace& folder = held->place;
     std::string spelled = ToUtf8(name);
-    int fd = openat(held->held->fd, spelled.c_str(), kReadFlags | O_NOFOLLOW);
-    if (fd < 0)
-        return false;
-    if (fstat(fd, &place->st) != 0 || !S_ISREG(place->st.st_mode)) {
-        close(fd);
+    std::string hostPath = folder.hostPath + "/" + spelled;
+    Pass& pass = ThePass();
+    // A file whose read a cache spares is only looked at.
+    bool read = !pass.readExpected || pass.readExpected(hostPath);
+    int fd = -1;
+    if (read) {
+        fd = openat(held->held->fd, spelled.c_str(), kReadFlags | O_NOFOLLOW);
+        if (fd < 0)
+            return false;
+    }
+    if ((read ? fstat(fd, &place->st)
+              : fstatat(held->held->fd, spelled.c_str(), &place->st, AT_SYMLINK_NOFOLLOW)) != 0 ||
+        !S_ISREG(place->st.st_mode)) {
+        if (fd >= 0)
+            close(fd);
         return false;
     }
-    place->hostPath = folder.hostPath + "/" + spelled;
+    place->hostPath = std::move(hostPath);
     place->folder = held->held;
-    place->name = spelled;
     place->relative = folder.relative.empty() ? spelled : folder.relative + "/" + spelled;
+    place->name = std::move(spelled);
     place->link = false;
-    Pass& pass = ThePass();
+    if (!read)
+        return true;
     if (pass.open.size() >= kOpenAtMost) {
         close(pass.open.front().fd);
         pass.open.pop_front();

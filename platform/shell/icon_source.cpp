@@ -460,7 +460,19 @@ std::shared_ptr<const IconSource> OpenIconSource(LPCWSTR path) {
     return source;
 }
 
+namespace {
+
+// A file is expected to be read unless its icons are kept, settled.
+bool ReadExpected(const std::string& hostPath) {
+    const Kept& kept = KeptSources();
+    auto found = kept.byHostPath.find(hostPath);
+    return found == kept.byHostPath.end() || !found->second->settled || !found->second->source;
+}
+
+} // namespace
+
 std::shared_ptr<const IconSource> OpenIconSource(const kv::device::FileIdentity& file) {
+    kv::device::SetPassReadExpected(ReadExpected); // from the first source kept on
     Kept& kept = KeptSources();
     uint64_t pass = kv::device::CurrentFileStatePass();
     auto found = kept.byHostPath.find(file.hostPath);

@@ -54,6 +54,11 @@ uint64_t CurrentFileStatePass();
 // first looked it up (checked, not read from; *st its state then), handed
 // over to be read and closed by the caller; -1 when the pass holds none.
 int TakePassDescriptor(const std::string& hostPath, struct stat* st);
+// Whether a file's first look-up in a pass opens it for the read that is
+// expected to follow (without expected, always), or only takes its state
+// (the caller that reads it then opens it itself): a cache that holds what
+// a read would give, settled, expects none.
+void SetPassReadExpected(bool (*expected)(const std::string& hostPath));
 // The same descriptor left with the pass, to read the file's attributes
 // through; -1 when the pass holds none.
 int PassDescriptor(const std::string& hostPath);

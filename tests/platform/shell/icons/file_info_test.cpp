@@ -239,6 +239,13 @@ TEST_F(FileInfo, ProgramRewrittenWithinTheTickShowsItsNewIconOnceSettled) {
         usleep(100000);
     EXPECT_EQ(extract(), kBlue) << "extracted";
     EXPECT_EQ(CentreOfImage(small, IndexOf(u"\\Windows\\p.exe")), kBlue) << "in the system list";
+    // Kept settled, so that a pass only looks at them: rewritten, they are
+    // read again all the same.
+    for (const char* program : programs)
+        Put(program, red);
+    kv::device::FileStatePass pass;
+    EXPECT_EQ(extract(), kRed) << "extracted in a pass";
+    EXPECT_EQ(CentreOfImage(small, IndexOf(u"\\Windows\\p.exe")), kRed) << "listed in a pass";
 }
 
 // Within a file-state pass each file is looked up and read once: a file
