@@ -497,8 +497,11 @@ HANDLE FindFirstFileW(LPCWSTR pattern, WIN32_FIND_DATAW* data) {
         SetLastError(ERROR_FILE_NOT_FOUND);
         return INVALID_HANDLE_VALUE;
     }
-    if (exact)
+    if (exact) {
         ExactSearches().Keep(pattern, {search.reported.front(), search.names, 0});
+        CloseFolder(&search); // its one entry reported: nothing is left
+        return NewEndedSearch();
+    }
     return NewSearch(std::move(search));
 }
 
