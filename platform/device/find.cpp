@@ -228,7 +228,7 @@ bool Describe(Search& search, Entry& entry, Reported* out) {
 // folded names' code units: a byte a unit when every name is ASCII, else each
 // unit big-endian in two bytes.
 struct SortKey {
-    uint64_t head; // the key's first 8 bytes, big-endian, zero-padded
+    uint64_t head[2]; // the key's first 16 bytes, big-endian, zero-padded
     uint32_t offset, length;
     uint32_t record;
 };
@@ -269,22 +269,26 @@ std::vector<SortKey> SortKeysOf(const std::vector<Described>& described,
                 bytes[at++] = static_cast<unsigned char>(folded);
             }
         }
-        uint64_t head = 0;
-        for (uint32_t b = 0; b < 8; ++b)
-            head = head << 8 | (b < keys[i].length ? bytes[keys[i].offset + b] : 0);
-        keys[i].head = head;
+        for (uint32_t half = 0; half < 2; ++half) {
+            uint64_t head = 0;
+            for (uint32_t b = half * 8; b < half * 8 + 8; ++b)
+                head = head << 8 | (b < keys[i].length ? bytes[keys[i].offset + b] : 0);
+            keys[i].head[half] = head;
+        }
     }
     return keys;
 }
 
 // Order of two keys; 0 for names that fold alike. Equal heads with a key
-// shorter than 8 bytes are equal keys: no name holds a zero unit.
+// shorter than 16 bytes are equal keys: no name holds a zero unit.
 int CompareKeys(const SortKey& a, const SortKey& b, const unsigned char* bytes) {
-    if (a.head != b.head)
-        return a.head < b.head ? -1 : 1;
+    if (a.head[0] != b.head[0])
+        return a.head[0] < b.head[0] ? -1 : 1;
+    if (a.head[1] != b.head[1])
+        return a.head[1] < b.head[1] ? -1 : 1;
     uint32_t shorter = std::min(a.length, b.length);
-    if (shorter > 8) {
-        if (int order = std::memcmp(bytes + a.offset + 8, bytes + b.offset + 8, shorter - 8))
+    if (shorter > 16) {
+        if (int order = std::memcmp(bytes + a.offset + 16, bytes + b.offset + 16, shorter - 16))
             return order;
     }
     return a.length == b.length ? 0 : (a.length < b.length ? -1 : 1);

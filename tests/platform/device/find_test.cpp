@@ -77,9 +77,22 @@ TEST(FindFiles, PatternsMatchNamesIgnoringCase) {
 // of ASCII names and one that also holds other letters.
 TEST(FindFiles, ReportNamesInTheOrderOfTheirFoldedUnits) {
     TempDevice device;
-    const List ascii = {"A",          "a",          "ab",  "abcdefg", "abcdefgh",
-                        "ABCDEFGHIJ", "abcdefghiK", "b",   "ecole",   "file-10.txt",
-                        "FILE-1000",  "file-9",     "Zeta"};
+    const List ascii = {"A",
+                        "a",
+                        "ab",
+                        "abcdefg",
+                        "abcdefgh",
+                        "ABCDEFGHIJ",
+                        "abcdefghijklmnop",
+                        "ABCDEFGHIJKLMNOPq",
+                        "abcdefghijklmnoq",
+                        "abcdefghiK",
+                        "b",
+                        "ecole",
+                        "file-10.txt",
+                        "FILE-1000",
+                        "file-9",
+                        "Zeta"};
     // \u00c9 folds to \u00e9, \u03a9 to \u03c9, \uff26 (full-width F) to \uff46.
     const List others = {"\xc3\x89"
                          "clair",
