@@ -8,21 +8,24 @@
 
 namespace kv::device {
 
-bool IsDeviceNameUnit(WCHAR c) {
-    if (c < 0x20)
-        return false;
-    switch (c) {
-    case u'\\':
-    case u'/':
-    case u':':
-    case u'*':
-    case u'?':
-    case u'"':
-    case u'<':
-    case u'>':
-    case u'|': return false;
+namespace {
+
+// The ASCII units a device name can hold.
+struct AsciiUnits {
+    bool allowed[0x80];
+    constexpr AsciiUnits() : allowed() {
+        for (int c = 0x20; c < 0x80; ++c)
+            allowed[c] = true;
+        for (char c : {'\\', '/', ':', '*', '?', '"', '<', '>', '|'})
+            allowed[static_cast<unsigned char>(c)] = false;
     }
-    return true;
+};
+constexpr AsciiUnits kAscii;
+
+} // namespace
+
+bool IsDeviceNameUnit(WCHAR c) {
+    return c >= 0x80 || kAscii.allowed[c];
 }
 
 bool IsDeviceName(const std::u16string& name) {
@@ -37,11 +40,17 @@ bool IsDeviceName(const std::u16string& name) {
 bool DeviceNameOf(const std::string& hostName, std::u16string* name) {
     // ASCII widens unit for unit and round-trips as it is.
     bool ascii = true;
-    for (char c : hostName)
-        ascii = ascii && static_cast<unsigned char>(c) < 0x80;
+    bool allowed = true;
+    for (char c : hostName) {
+        auto unit = static_cast<unsigned char>(c);
+        ascii = ascii && unit < 0x80;
+        allowed = allowed && (unit >= 0x80 || kAscii.allowed[unit]);
+    }
     if (ascii) {
+        if (!allowed || hostName.empty() || hostName.size() > MAX_PATH - 1)
+            return false;
         name->assign(hostName.begin(), hostName.end());
-        return IsDeviceName(*name);
+        return true;
     }
     *name = FromUtf8(hostName);
     return IsDeviceName(*name) && ToUtf8(name->c_str()) == hostName;
