@@ -12,24 +12,22 @@ namespace kv::gdi {
 namespace {
 
 // count straight pixels of in premultiplied into out (which may be in). Most
-// pictures are opaque or wholly transparent pixel by pixel: those are told
-// apart in a first look and then only cleared where transparent.
+// pictures are opaque or wholly transparent pixel by pixel: those are only
+// cleared where transparent, in the one pass that tells them apart.
 void Premultiply(const uint32_t* in, uint32_t* out, size_t count) {
     uint32_t partial = 0;
-    for (size_t i = 0; i < count; ++i)
-        partial |= uint32_t((in[i] >> 24) - 1u < 254u);
-    if (partial == 0) {
-        for (size_t i = 0; i < count; ++i)
-            out[i] = in[i] >> 24 ? in[i] : 0;
-        return;
-    }
     for (size_t i = 0; i < count; ++i) {
         uint32_t p = in[i];
+        partial |= uint32_t((p >> 24) - 1u < 254u);
+        out[i] = p >> 24 ? p : 0;
+    }
+    if (partial == 0)
+        return;
+    for (size_t i = 0; i < count; ++i) {
+        uint32_t p = out[i];
         uint32_t a = p >> 24;
-        if (a - 1u >= 254u) { // opaque as it is, or wholly transparent
-            out[i] = a ? p : 0;
+        if (a - 1u >= 254u) // opaque as it is, or wholly transparent
             continue;
-        }
         uint32_t r = ((p >> 16) & 0xFF) * a / 255, g = ((p >> 8) & 0xFF) * a / 255,
                  b = (p & 0xFF) * a / 255;
         out[i] = (a << 24) | (r << 16) | (g << 8) | b;

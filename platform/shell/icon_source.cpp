@@ -52,7 +52,8 @@ size_t KeptBytesOf(const std::shared_ptr<const IconSource>& source) {
 
 struct Kept {
     std::list<KeptSource> recent; // the most recently used first
-    std::unordered_map<std::string, std::list<KeptSource>::iterator> byHostPath;
+    // By the host path its entry holds.
+    std::unordered_map<std::string_view, std::list<KeptSource>::iterator> byHostPath;
     size_t bytes = 0;
 
     void Drop(std::list<KeptSource>::iterator it) {
@@ -507,8 +508,9 @@ std::shared_ptr<const IconSource> OpenIconSource(const kv::device::FileIdentity&
     }
     if (found != kept.byHostPath.end())
         kept.Drop(found->second);
-    kept.recent.push_front({read, source, settled && read == file, pass});
-    kept.byHostPath[read.hostPath] = kept.recent.begin();
+    bool settledSame = settled && read == file;
+    kept.recent.push_front({std::move(read), source, settledSame, pass});
+    kept.byHostPath[kept.recent.front().file.hostPath] = kept.recent.begin();
     kept.bytes += KeptBytesOf(source);
     while (kept.recent.size() > 1 && (kept.recent.size() > kKeptSources || kept.bytes > kKeptBytes))
         kept.Drop(std::prev(kept.recent.end()));
