@@ -138,16 +138,26 @@ void EndTextRun(GdiDc* dc) {
     dc->textRun = TextRun{};
 }
 
+// Whether the context's clip is its whole target, which bounds any drawing
+// by itself.
+bool ClipIsWholeTarget(const GdiDc* dc) {
+    const RECT& c = dc->clip;
+    return c.left == 0 && c.top == 0 && c.right == cairo_image_surface_get_width(dc->target) &&
+           c.bottom == cairo_image_surface_get_height(dc->target);
+}
+
 cairo_t* Begin(GdiDc* dc, bool clipped) {
     if (!dc->cairo)
         dc->cairo = cairo_create(dc->target);
     EndTextRun(dc);
     cairo_t* cr = dc->cairo;
     cairo_save(cr);
-    if (clipped) {
+    if (clipped && !ClipIsWholeTarget(dc)) {
         cairo_rectangle(cr, dc->clip.left, dc->clip.top, dc->clip.right - dc->clip.left,
                         dc->clip.bottom - dc->clip.top);
         cairo_clip(cr);
+    } else if (clipped) {
+        cairo_new_path(cr); // as the clip would leave it: no path left by a text before
     }
     cairo_translate(cr, dc->originX, dc->originY);
     cairo_set_antialias(cr, CAIRO_ANTIALIAS_NONE);
@@ -184,11 +194,13 @@ cairo_t* BeginText(GdiDc* dc, const RECT& reach, const RECT* clip, COLORREF colo
     RECT r{reach.left + dc->originX, reach.top + dc->originY, reach.right + dc->originX,
            reach.bottom + dc->originY};
     const RECT& c = dc->clip;
-    bool inside = r.left >= c.left && r.top >= c.top && r.right <= c.right && r.bottom <= c.bottom;
-    run.clipped = !inside || clip;
+    bool bounded =
+        (r.left >= c.left && r.top >= c.top && r.right <= c.right && r.bottom <= c.bottom) ||
+        ClipIsWholeTarget(dc);
+    run.clipped = !bounded || clip;
     if (run.clipped) {
         cairo_save(cr);
-        if (!inside) {
+        if (!bounded) {
             cairo_rectangle(cr, c.left - dc->originX, c.top - dc->originY, c.right - c.left,
                             c.bottom - c.top);
             cairo_clip(cr);

@@ -266,6 +266,24 @@ TEST(GdiShapes, PolygonsLookTheSameWhereverAndHoweverOftenDrawn) {
     }
 }
 
+// Shapes drawn after a text start on their own: nothing joins them to where
+// the text ended.
+TEST(GdiShapes, AShapeAfterATextDrawsNothingBetweenThem) {
+    Canvas c(120, 80);
+    RECT text{0, 0, 60, 20};
+    SetBkMode(c.dc, TRANSPARENT);
+    DrawTextW(c.dc, u"Sample", -1, &text, DT_LEFT | DT_TOP | DT_SINGLELINE);
+    HGDIOBJ oldBrush = SelectObject(c.dc, GetStockObject(NULL_BRUSH));
+    Ellipse(c.dc, 80, 40, 110, 70);
+    SelectObject(c.dc, oldBrush);
+    int between = 0;
+    for (int y = 0; y < 80; ++y)
+        for (int x = 0; x < 120; ++x)
+            between += !(x < 60 && y < 20) && !(x >= 79 && y >= 39) && c.at(x, y) != kWhite;
+    EXPECT_EQ(between, 0);
+    EXPECT_GT(c.count(kBlack, 120, 80), 20);
+}
+
 TEST(GdiShapes, FocusRectangleDrawnTwiceRestoresThePixels) {
     Canvas c(10, 10);
     RECT r{1, 1, 9, 7};
