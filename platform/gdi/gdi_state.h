@@ -105,7 +105,8 @@ struct GdiIcon {
     cairo_surface_t* color = nullptr;    // the colour image
     cairo_surface_t* mask = nullptr;     // opaque white where transparent, black where opaque;
                                          // null until asked for when it is composed's alpha
-    cairo_surface_t* composed = nullptr; // premultiplied, mask applied as alpha
+    cairo_surface_t* composed = nullptr; // premultiplied, mask applied as alpha; may be color
+                                         // itself, one reference held for both
 };
 
 // ---- objects (objects.cpp) -------------------------------------------------------

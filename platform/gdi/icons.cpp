@@ -119,6 +119,13 @@ void DestroySurfaces(cairo_surface_t* a, cairo_surface_t* b, cairo_surface_t* c)
             cairo_surface_destroy(s);
 }
 
+// The surfaces an icon holds: one reference each, one for both when its
+// colour image is its composed image.
+void ReleaseSurfaces(GdiIcon* icon) {
+    DestroySurfaces(icon->color, icon->mask,
+                    icon->composed == icon->color ? nullptr : icon->composed);
+}
+
 // Takes color and mask (either may be nullptr, an allocation that failed); a
 // mask made of black and white only needs no quantizing. nullptr when the
 // icon cannot be made, the surfaces then released.
@@ -136,7 +143,7 @@ GdiIcon* NewIcon(int width, int height, cairo_surface_t* color, cairo_surface_t*
     if (!maskIsMono)
         QuantizeMono(mask, RECT{0, 0, width, height});
     if (!Compose(icon)) {
-        DestroySurfaces(icon->color, icon->mask, icon->composed);
+        ReleaseSurfaces(icon);
         FreeSlot(icon);
         return nullptr;
     }
@@ -227,7 +234,7 @@ static HICON IconOfColor(cairo_surface_t* color) {
     icon->width = w;
     icon->height = h;
     icon->color = color;
-    icon->composed = cairo_surface_reference(color);
+    icon->composed = color; // the one reference serves both
     return reinterpret_cast<HICON>(icon);
 }
 
@@ -308,7 +315,8 @@ HICON ShareIcon(HICON icon) {
     if (!copy)
         return nullptr;
     *copy = *i;
-    for (cairo_surface_t* s : {copy->color, copy->mask, copy->composed})
+    for (cairo_surface_t* s :
+         {copy->color, copy->mask, copy->composed == copy->color ? nullptr : copy->composed})
         if (s)
             cairo_surface_reference(s);
     return reinterpret_cast<HICON>(copy);
@@ -368,7 +376,7 @@ BOOL DestroyIcon(HICON icon) {
     GdiIcon* i = LiveIcon(icon);
     if (!i)
         return FALSE;
-    DestroySurfaces(i->color, i->mask, i->composed);
+    ReleaseSurfaces(i);
     FreeSlot(i);
     return TRUE;
 }

@@ -213,7 +213,7 @@ cairo_surface_t* ImageFor(HIMAGELIST list, GdiIcon* icon) {
     // live anyway: it is the image itself, or something beside the icon
     // holds it (a picture cache). An icon's own new pixels equal to an image
     // are compared each time instead. Without memory to note it, the same.
-    int ownReferences = 1 + (icon->color == icon->composed) + (icon->mask == icon->composed);
+    int ownReferences = 1 + (icon->mask == icon->composed); // one serves colour and composed
     bool lives = known && (known->image == icon->composed ||
                            int(cairo_surface_get_reference_count(icon->composed)) > ownReferences);
     if (lives && Grown([&] {
