@@ -173,6 +173,21 @@ bool Matches(const char16_t* pattern, const char16_t* name) {
     return *pattern == 0;
 }
 
+// Calls each with the name of every entry of the open folder fd, as the
+// folder lists them, read straight into one buffer: no stream and no second
+// descriptor of its own. A failed read ends the entries.
+template <class Each> void ReadFolder(int fd, Each each) {
+    alignas(dirent64) char buffer[32768];
+    ssize_t got;
+    while ((got = getdents64(fd, buffer, sizeof buffer)) > 0) {
+        for (ssize_t at = 0; at < got;) {
+            const auto* e = reinterpret_cast<const dirent64*>(buffer + at);
+            at += e->d_reclen;
+            each(e->d_name);
+        }
+    }
+}
+
 void AddName(Search* search, const std::u16string& name, Entry* entry) {
     entry->nameAt = static_cast<uint32_t>(search->names.size());
     entry->nameLength = static_cast<uint32_t>(name.size());
@@ -468,31 +483,21 @@ HANDLE FindFirstFileW(LPCWSTR pattern, WIN32_FIND_DATAW* data) {
                 return NewSearch(std::move(search));
             }
         }
-        int listed = fcntl(search.folderFd, F_DUPFD_CLOEXEC, 0);
-        DIR* dir = listed < 0 ? nullptr : fdopendir(listed);
-        if (dir == nullptr) {
-            if (listed >= 0)
-                close(listed);
-            CloseFolder(&search);
-            SetLastError(ERROR_PATH_NOT_FOUND);
-            return INVALID_HANDLE_VALUE;
-        }
         bool all = last == u"*" || last == u"*.*";
         std::u16string wide;
-        while (dirent* e = readdir(dir)) {
-            if (std::strcmp(e->d_name, ".") == 0 || std::strcmp(e->d_name, "..") == 0)
-                continue;
+        ReadFolder(search.folderFd, [&](const char* name) {
+            if (std::strcmp(name, ".") == 0 || std::strcmp(name, "..") == 0)
+                return;
             Entry entry;
-            entry.name = e->d_name;
+            entry.name = name;
             if (!DeviceNameOf(entry.name, &wide))
-                continue;
+                return;
             // last runs to the end of pattern: terminated.
             if (!all && !Matches(last.data(), wide.c_str()))
-                continue;
+                return;
             AddName(&search, wide, &entry);
             search.entries.push_back(std::move(entry));
-        }
-        closedir(dir);
+        });
     }
     DescribeAll(&search);
     if (!NextEntry(&search, data)) {
