@@ -138,6 +138,15 @@ void EndTextRun(GdiDc* dc) {
     dc->textRun = TextRun{};
 }
 
+bool Contains(const RECT& outer, const RECT& inner) {
+    return inner.left >= outer.left && inner.top >= outer.top && inner.right <= outer.right &&
+           inner.bottom <= outer.bottom;
+}
+
+long long Size(const RECT& r) {
+    return static_cast<long long>(r.right - r.left) * (r.bottom - r.top);
+}
+
 // Whether the context's clip is its whole target, which bounds any drawing
 // by itself.
 bool ClipIsWholeTarget(const GdiDc* dc) {
@@ -225,20 +234,42 @@ void NoteDcDrawn(GdiDc* dc, const RECT& area) {
     if (dc->kind == DcKind::Memory)
         return;
     RECT r = Intersect(area, dc->clip);
-    const RECT& n = dc->noted;
-    unsigned now = CompositionCount();
-    bool inside = r.left >= n.left && r.top >= n.top && r.right <= n.right && r.bottom <= n.bottom;
-    if (dc->notedAt == now && inside)
+    if (r.right <= r.left || r.bottom <= r.top)
         return;
-    NoteDrawn(dc, r);
-    // The larger area stays noted.
-    auto size = [](const RECT& a) {
-        return static_cast<long long>(a.right - a.left) * (a.bottom - a.top);
-    };
-    if (dc->notedAt != now || size(r) > size(n)) {
-        dc->noted = r;
+    unsigned now = CompositionCount();
+    if (dc->notedAt != now) {
+        for (RECT& n : dc->noted)
+            n = RECT{};
         dc->notedAt = now;
+        RECT window{};
+        dc->shown = dc->kind == DcKind::Screen ||
+                    (IsWindowVisible(dc->hwnd) && GetWindowRect(dc->hwnd, &window));
+        dc->onScreen = POINT{window.left, window.top};
     }
+    for (const RECT& n : dc->noted)
+        if (Contains(n, r))
+            return;
+    if (dc->shown)
+        DamageScreen(RECT{r.left + dc->onScreen.x, r.top + dc->onScreen.y, r.right + dc->onScreen.x,
+                          r.bottom + dc->onScreen.y});
+    // Kept: r joined to an area it continues exactly (a column of rows, a
+    // row of cells), or in place of the areas it holds, else of the smallest.
+    RECT* slot = nullptr;
+    for (RECT& n : dc->noted) {
+        bool column =
+            n.left == r.left && n.right == r.right && r.top <= n.bottom && n.top <= r.bottom;
+        bool row = n.top == r.top && n.bottom == r.bottom && r.left <= n.right && n.left <= r.right;
+        if (column || row) {
+            UnionRect(&n, &n, &r);
+            return;
+        }
+        if (Contains(r, n))
+            n = RECT{};
+        if (!slot || Size(n) < Size(*slot))
+            slot = &n;
+    }
+    if (Size(r) > Size(*slot))
+        *slot = r;
 }
 
 void EndDraw(GdiDc* dc, const RECT& touched) {

@@ -89,12 +89,16 @@ struct GdiDc {
     int bkMode = OPAQUE;
     POINT position{};
     TextRun textRun;
-    // An area of the target (pixels) this context noted as drawn since the
-    // composition counted then: within it, further drawing is on the
-    // screen's damaged area already (window moves and shows damage where
-    // the window then is).
-    RECT noted{};
+    // What this context noted as drawn since the composition counted in
+    // notedAt: areas of the target (pixels), within which further drawing
+    // is on the screen's damaged area already, and where the target lay on
+    // the screen (a window that moves or shows since is damaged where it
+    // then lies, until the next composition).
+    static constexpr int kNotedAreas = 4;
+    RECT noted[kNotedAreas]{};
     unsigned notedAt = 0;
+    bool shown = false; // the window's pixels are on the screen
+    POINT onScreen{};   // the target's top left on the screen
 };
 
 // An icon's pixels, all of the icon's size, never changed once made (so

@@ -486,8 +486,7 @@ COLORREF SetPixel(HDC dc, int x, int y, COLORREF color) {
     COLORREF set = DrawColor(d, color & 0xFFFFFF);
     *p = OpaquePixel(set);
     cairo_surface_mark_dirty(d->target);
-    if (d->kind != DcKind::Memory)
-        NoteDrawn(d, RECT{x + d->originX, y + d->originY, x + d->originX + 1, y + d->originY + 1});
+    NoteDcDrawn(d, RECT{x + d->originX, y + d->originY, x + d->originX + 1, y + d->originY + 1});
     return set;
 }
 
@@ -530,8 +529,7 @@ BOOL DrawFocusRect(HDC dc, const RECT* r) {
         }
     }
     cairo_surface_mark_dirty(d->target);
-    if (d->kind != DcKind::Memory)
-        NoteDrawn(d, RECT{r->left + d->originX, r->top + d->originY, r->right + d->originX,
-                          r->bottom + d->originY});
+    NoteDcDrawn(d, RECT{r->left + d->originX, r->top + d->originY, r->right + d->originX,
+                        r->bottom + d->originY});
     return TRUE;
 }

@@ -257,7 +257,9 @@ TEST_F(GdiScreen, AContextDrawingWhereItDrewBeforeShowsEveryDrawing) {
     fill(RECT{10, 10, 20, 20}, kGreen);
     EXPECT_TRUE(kv::gdi::ScreenChanged());
     EXPECT_EQ(At(kv::gdi::ComposeScreen(), 25, 25), kGreen);
-    // Moved, then drawn within the same area of the window before any composition.
+    // Drawn, moved, then drawn within the same area of the window, with no
+    // composition between.
+    fill(RECT{0, 0, 100, 100}, kRed);
     SetWindowPos(w, nullptr, 120, 120, 0, 0, SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
     fill(RECT{30, 30, 40, 40}, kBlue);
     const kv::Pixmap& moved = kv::gdi::ComposeScreen();
