@@ -169,13 +169,6 @@ std::optional<IconSource> ReadIcons(const kv::device::FileIdentity& file, size_t
     return icons;
 }
 
-std::optional<std::vector<kv::image::IconDirEntry>> GroupEntries(const IconSource& source,
-                                                                 size_t position) {
-    if (position >= source.groups.size())
-        return std::nullopt;
-    return source.groups[position].entries;
-}
-
 } // namespace
 
 bool IconSource::Group::operator==(const Group& o) const {
@@ -420,26 +413,28 @@ std::shared_ptr<const kv::gdi::IconPicture> IconSource::GroupPicture(size_t posi
 }
 
 std::optional<Pixmap> IconSource::DecodeGroupImage(size_t position, int width, int height) const {
-    std::optional<std::vector<kv::image::IconDirEntry>> entries = GroupEntries(*this, position);
-    if (!entries)
+    if (position >= groups.size() || !groups[position].entries)
         return std::nullopt;
-    // The best entry first; one that does not decode gives way to the next best.
-    while (!entries->empty()) {
-        int best = kv::image::BestIconEntry(*entries, std::max(width, height));
-        if (best < 0)
-            break;
-        const kv::image::IconDirEntry entry = (*entries)[size_t(best)];
-        entries->erase(entries->begin() + best);
+    const std::vector<kv::image::IconDirEntry>& all = *groups[position].entries;
+    int size = std::max(width, height);
+    // The best entry first; one that does not decode gives way to the next
+    // best (the entries not tried yet copied only then).
+    std::optional<std::vector<kv::image::IconDirEntry>> rest;
+    int best = all.empty() ? -1 : kv::image::BestIconEntry(all, size);
+    while (best >= 0) {
+        const kv::image::IconDirEntry entry = rest ? (*rest)[size_t(best)] : all[size_t(best)];
         FileBytes read; // when it is not kept
         std::optional<std::span<const uint8_t>> data = ImageData(entry, &read);
-        if (!data)
-            continue;
-        std::optional<Pixmap> image = kv::image::DecodeIconImage(*data);
-        if (!image)
-            continue;
-        if (image->width == width && image->height == height)
+        std::optional<Pixmap> image =
+            data ? kv::image::DecodeIconImage(*data) : std::optional<Pixmap>();
+        if (image && image->width == width && image->height == height)
             return image;
-        return kv::image::ScaleTo(*image, width, height);
+        if (image)
+            return kv::image::ScaleTo(*image, width, height);
+        if (!rest)
+            rest.emplace(all);
+        rest->erase(rest->begin() + best);
+        best = rest->empty() ? -1 : kv::image::BestIconEntry(*rest, size);
     }
     return std::nullopt;
 }

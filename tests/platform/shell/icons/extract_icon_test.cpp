@@ -214,6 +214,29 @@ TEST_F(ExtractIcon, APassFindsWhatItsOpenCannotTakeAsOutsideOne) {
     }
 }
 
+// An image of a group that does not decode gives way to the next best, for
+// each size asked (the group stays as it is for the next).
+TEST_F(ExtractIcon, AnImageThatDoesNotDecodeGivesWayToTheNextBest) {
+    kv::win::SetScreen(240, 320, 96); // small 16, large 32
+    Bytes ico = IcoFile({{SolidPixmap(16, 16, kRed), 24},
+                         {SolidPixmap(32, 32, kBlue), 24},
+                         {SolidPixmap(48, 48, kGreen), 24}});
+    // The first image's header (where its entry says it lies) made no DIB's.
+    size_t at = size_t(ico[18]) | size_t(ico[19]) << 8 | size_t(ico[20]) << 16;
+    ico[at] = 0xEE;
+    Put("\\Windows\\odd.ico", ico);
+    for (int call = 0; call < 2; ++call) {
+        SCOPED_TRACE(call);
+        HICON large = nullptr, small = nullptr;
+        ASSERT_EQ(ExtractIconExW(u"\\Windows\\odd.ico", 0, &large, &small, 1), 1u);
+        EXPECT_EQ(Width(small), 16);
+        EXPECT_EQ(Centre(small), kBlue) << "the 32-pixel image, scaled";
+        EXPECT_EQ(Centre(large), kBlue) << "its own best, untouched";
+        DestroyIcon(large);
+        DestroyIcon(small);
+    }
+}
+
 // A file changed on the device is read again, not served from memory.
 TEST_F(ExtractIcon, ChangedFileIsReadAgain) {
     Put("\\Windows\\a.exe", PeFile({{1, {{SolidPixmap(16, 16, kRed), 24}}, u""}}));
