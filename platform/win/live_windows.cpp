@@ -20,6 +20,7 @@
 #include <chrono>
 #include <cstdio>
 #include <cstring>
+#include <poll.h>
 #include <string>
 #include <sys/socket.h>
 #include <thread>
@@ -195,6 +196,23 @@ void Answer(uint64_t connection, uint64_t number) {
         }
 }
 
+// Whether a listener has a connection waiting or a connection has
+// something to read (or has ended): one poll, where an accept or a read on
+// each would cost a system call apiece every time the loop waits.
+bool AnythingWaits() {
+    std::vector<pollfd> waits;
+    waits.reserve(listeners.size() + connections.size());
+    for (const Listener& l : listeners)
+        waits.push_back(pollfd{l.fd, POLLIN, 0});
+    for (const Connection& c : connections)
+        waits.push_back(pollfd{c.fd, POLLIN, 0});
+    int ready;
+    do
+        ready = poll(waits.data(), nfds_t(waits.size()), 0);
+    while (ready < 0 && errno == EINTR);
+    return ready != 0; // a failed poll: look at each as before
+}
+
 void TakeConnections() {
     for (size_t l = 0; l < listeners.size(); ++l) {
         for (int accepted = 0; accepted < kPacketsPerPoll; ++accepted) {
@@ -326,6 +344,10 @@ void PollForeignRequests() {
             SetForegroundWindow(claimed);
             frontRequestsTaken++;
         }
+    }
+    if (!AnythingWaits()) {
+        polling = false;
+        return;
     }
     TakeConnections();
     // Read first, act after: acting may open and close windows (and so
