@@ -8,11 +8,15 @@
 //     GTK 3 text box (zenity --entry), where installed;
 //   - a tap on a row of a 1,000-row list; one page down of a 10,000-row
 //     list; a group switch of 1,000 rows (no peer shows these rows).
-// Every case runs in turn, block by block, in each round; prints p50, p95
-// and p99 of each, and for typing the ratio of our percentiles to the
-// peer's (the median over the rounds with its range). Goals: typing p99 at
-// most xterm's and under one 60 Hz frame (16.7 ms); tap and page down p99
-// under one frame.
+// Each round takes every case in turn, in slices of 100 presses, so that
+// the sides of a ratio share the machine's moods; the first presses of a
+// slice warm up and are dropped, on every side alike. Every side of the
+// typing reads back an area of the same size around where its character
+// shows (found by typing one first), so that reading costs all the same.
+// Prints p50, p95 and p99 of each, and for typing the ratio of our
+// percentiles to the peer's per round (the median over the rounds with
+// its range). Goals: typing p99 at most xterm's and under one 60 Hz frame
+// (16.7 ms); tap and page down p99 under one frame.
 //
 //   bench_window_latency KORVANE-SETUP SAMPLE-DEVICE [ROUNDS [PRESSES]]
 #include <X11/keysym.h>
@@ -20,6 +24,7 @@
 #include <nlohmann/json.hpp>
 
 #include <algorithm>
+#include <climits>
 #include <cmath>
 #include <cstdio>
 #include <filesystem>
@@ -48,6 +53,12 @@ using kv::bench::XSession;
 constexpr double kFrameMs = 1000.0 / 60;
 constexpr double kTimeoutSeconds = 2;
 constexpr int kScreenWidth = 2600, kScreenHeight = 700;
+// Presses of one case before the next takes its turn, and how many of
+// them, at the start of a turn, are not counted. Both even: the group
+// switch and the row taps end a turn where they began it.
+constexpr int kSlice = 100, kWarmUp = 4;
+// Pixels around the typed character's first change in the area read back.
+constexpr int kTypingMargin = 8;
 
 struct Rect {
     int left = 0, top = 0, right = 0, bottom = 0;
@@ -125,10 +136,10 @@ double Percentile(std::vector<double> values, double p) {
 struct Subject {
     std::string name;
     ScreenArea area;
-    std::function<void(XProbe&)> beginBlock;        // outside the timing
-    std::function<void(XProbe&, int i)> input;      // timed from here
-    std::function<void(XProbe&, int i)> afterwards; // outside the timing
-    std::vector<std::vector<double>> rounds;        // milliseconds, per round
+    std::function<void(XProbe&)> beginBlock;                                // outside the timing
+    std::function<void(XProbe&, int i)> input;                              // timed from here
+    std::function<void(XProbe&, const ScreenArea& area, int i)> afterwards; // outside the timing
+    std::vector<std::vector<double>> rounds; // milliseconds, per round
     int timeouts = 0;
 
     std::vector<double> All() const {
@@ -139,25 +150,29 @@ struct Subject {
     }
 };
 
-void RunBlock(XProbe& x, Subject& s, int presses, std::mt19937& random) {
+// One turn of a case: kWarmUp presses, then presses counted in the
+// current round.
+void RunSlice(XProbe& x, Subject& s, int presses, std::mt19937& random) {
     if (s.beginBlock)
         s.beginBlock(x);
     x.WaitUntilStill(s.area, 0.05, 5);
-    std::vector<double>& samples = s.rounds.emplace_back();
-    std::uniform_int_distribution<int> pause(5, 25);
-    for (int i = 0; i < presses; ++i) {
+    std::vector<double>& samples = s.rounds.back();
+    std::uniform_int_distribution<int> pause(4, 16);
+    for (int i = 0; i < kWarmUp + presses; ++i) {
         // A pause of its own before each press, so that no press keeps
         // step with a timer of the program.
         std::this_thread::sleep_for(std::chrono::milliseconds(pause(random)));
         double ms = x.Latency(
             s.area, [&] { s.input(x, i); }, kTimeoutSeconds);
-        if (ms < 0) {
-            ++s.timeouts;
-            ms = kTimeoutSeconds * 1e3;
+        if (i >= kWarmUp) {
+            if (ms < 0) {
+                ++s.timeouts;
+                ms = kTimeoutSeconds * 1e3;
+            }
+            samples.push_back(ms);
         }
-        samples.push_back(ms);
         if (s.afterwards)
-            s.afterwards(x, i);
+            s.afterwards(x, s.area, i);
         x.WaitUntilStill(s.area, 0.015, kTimeoutSeconds);
     }
 }
@@ -170,13 +185,11 @@ std::function<void(XProbe&, int)> Press(XKeySym key) {
 const char kLetters[] = "abcdefghijklmnopqrstuvwxyz";
 
 // Typing: letter i, released once it shows; then Backspace takes it away
-// again (untimed), so that the line never grows. s.area is set.
+// again (untimed), so that the line never grows.
 void MakeTyping(Subject& s) {
     s.input = [](XProbe& x, int i) { x.Key(XKeySym(kLetters[i % 26]), true); };
-    s.afterwards = [area = s.area](XProbe& x, int i) {
+    s.afterwards = [](XProbe& x, const ScreenArea& area, int i) {
         x.Key(XKeySym(kLetters[i % 26]), false);
-        x.Flush();
-        x.WaitUntilStill(area, 0.015, kTimeoutSeconds);
         x.Latency(
             area,
             [&x] {
@@ -185,6 +198,43 @@ void MakeTyping(Subject& s) {
             },
             kTimeoutSeconds);
     };
+}
+
+// Types one character into each typing case (and takes it away again),
+// and makes each case's area the same size around where its character
+// changed the pixels: as wide and high as the largest change, with a
+// margin, within its window. Returns the size.
+ScreenArea SameSizedTypingAreas(XProbe& x, std::vector<Subject>& typing) {
+    std::vector<ScreenArea> changed;
+    int width = 0, height = 0, widest = INT_MAX, highest = INT_MAX;
+    for (Subject& s : typing) {
+        s.beginBlock(x);
+        x.WaitUntilStill(s.area, 0.1, 10);
+        ScreenArea c = x.ChangedBy(
+            s.area, [&] { s.input(x, 0); }, kTimeoutSeconds);
+        s.afterwards(x, s.area, 0);
+        x.WaitUntilStill(s.area, 0.1, 10);
+        if (c.width == 0) {
+            std::fprintf(stderr, "bench_window_latency: typing into %s changed nothing\n",
+                         s.name.c_str());
+            std::exit(1);
+        }
+        changed.push_back(c);
+        width = std::max(width, c.width + 2 * kTypingMargin);
+        height = std::max(height, c.height + 2 * kTypingMargin);
+        widest = std::min(widest, s.area.width);
+        highest = std::min(highest, s.area.height);
+    }
+    width = std::min(width, widest);
+    height = std::min(height, highest);
+    for (size_t i = 0; i < typing.size(); ++i) {
+        ScreenArea window = typing[i].area;
+        typing[i].area = ScreenArea{
+            std::clamp(changed[i].x - kTypingMargin, window.x, window.x + window.width - width),
+            std::clamp(changed[i].y - kTypingMargin, window.y, window.y + window.height - height),
+            width, height};
+    }
+    return {0, 0, width, height};
 }
 
 void PrintPercentiles(const Subject& s) {
@@ -230,7 +280,7 @@ int main(int argc, char** argv) {
     std::string program = std::filesystem::absolute(argv[1]).string();
     std::string sample = argv[2];
     int rounds = argc > 3 ? std::atoi(argv[3]) : 7;
-    int presses = argc > 4 ? std::atoi(argv[4]) : 150;
+    int presses = argc > 4 ? std::atoi(argv[4]) : 400;
     if (rounds < 1 || presses < 2)
         return Usage();
     presses += presses % 2; // the group switch and the row taps end where they began
@@ -371,7 +421,7 @@ int main(int argc, char** argv) {
             p.WaitUntilStill(area, 0.1, 10);
         };
         s.input = Press(XK_Page_Down);
-        s.afterwards = [](XProbe& p, int) { p.Key(XK_Page_Down, false); };
+        s.afterwards = [](XProbe& p, const ScreenArea&, int) { p.Key(XK_Page_Down, false); };
     }
     {
         nlohmann::json tabs = list1k.Window("SysTabControl32", 1049)["tabs"];
@@ -387,17 +437,28 @@ int main(int argc, char** argv) {
         };
     }
 
+    ScreenArea typingRead = SameSizedTypingAreas(x, typing);
+
     x.SaveScreen(here + "/screen.ppm");
     std::printf("window latency: %d rounds of %d presses per case, each round every case in "
-                "turn; Xvfb %s, the programs' windows at zoom 1 (%s/screen.ppm)\n",
-                rounds, presses, session.Display().c_str(), here.c_str());
+                "turn, %d presses at a time (the first %d of each turn not counted); Xvfb %s, "
+                "the programs' windows at zoom 1 (%s/screen.ppm); every typing side reads back "
+                "%d x %d pixels around its character\n",
+                rounds, presses, kSlice, kWarmUp, session.Display().c_str(), here.c_str(),
+                typingRead.width, typingRead.height);
     std::fflush(stdout);
     std::mt19937 random(20270104);
+    std::vector<Subject*> all;
+    for (Subject& s : typing)
+        all.push_back(&s);
+    for (Subject& s : lists)
+        all.push_back(&s);
     for (int r = 0; r < rounds; ++r) {
-        for (Subject& s : typing)
-            RunBlock(x, s, presses, random);
-        for (Subject& s : lists)
-            RunBlock(x, s, presses, random);
+        for (Subject* s : all)
+            s->rounds.emplace_back();
+        for (int done = 0; done < presses; done += kSlice)
+            for (Subject* s : all)
+                RunSlice(x, *s, std::min(kSlice, presses - done), random);
     }
 
     x.SaveScreen(here + "/screen-end.ppm");

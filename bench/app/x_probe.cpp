@@ -245,4 +245,32 @@ double XProbe::Latency(const ScreenArea& area, const std::function<void()>& inpu
     return -1;
 }
 
+ScreenArea XProbe::ChangedBy(const ScreenArea& area, const std::function<void()>& input,
+                             double timeoutSeconds) {
+    Grab& grab = GrabOf(area.width, area.height);
+    Read(area, grab);
+    std::vector<unsigned char> before(grab.image->data, grab.image->data + grab.Bytes());
+    input();
+    Flush();
+    WaitUntilStill(area, 0.1, timeoutSeconds);
+    Read(area, grab);
+    const unsigned char* after = reinterpret_cast<const unsigned char*>(grab.image->data);
+    size_t line = size_t(grab.image->bytes_per_line);
+    size_t pixel = size_t(grab.image->bits_per_pixel / 8);
+    int left = area.width, top = area.height, right = 0, bottom = 0;
+    for (int y = 0; y < area.height; ++y)
+        for (int x = 0; x < area.width; ++x) {
+            size_t at = size_t(y) * line + size_t(x) * pixel;
+            if (std::memcmp(&before[at], after + at, pixel) == 0)
+                continue;
+            left = std::min(left, x);
+            top = std::min(top, y);
+            right = std::max(right, x + 1);
+            bottom = std::max(bottom, y + 1);
+        }
+    if (right <= left)
+        return {area.x, area.y, 0, 0};
+    return {area.x + left, area.y + top, right - left, bottom - top};
+}
+
 } // namespace kv::bench

@@ -62,6 +62,10 @@ class XProbe {
     // the time is taken when the read that saw the change has come back.
     double Latency(const ScreenArea& area, const std::function<void()>& input,
                    double timeoutSeconds);
+    // The bounding box of the area's pixels that input (called at once)
+    // changes once the area is still again; empty (zero width) when none.
+    ScreenArea ChangedBy(const ScreenArea& area, const std::function<void()>& input,
+                         double timeoutSeconds);
     // Writes the whole screen to path as a PPM picture (what the cases see).
     bool SaveScreen(const std::string& path);
 
