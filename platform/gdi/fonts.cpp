@@ -7,12 +7,13 @@
 
 #include <algorithm>
 #include <cstring>
+#include <iterator>
 #include <list>
 #include <set>
 #include <string>
 #include <string_view>
 #include <tuple>
-#include <unordered_map>
+#include <vector>
 
 #include "platform/gdi/device_fonts.h"
 #include "platform/gdi/font_substitutes.h"
@@ -196,7 +197,6 @@ struct LayoutKey {
     int height;
     unsigned flags;
     std::u16string text;
-    bool operator==(const LayoutKey&) const = default;
 };
 
 // A key as a request gives it, looked up without copying its text.
@@ -208,71 +208,88 @@ struct LayoutLookup {
     std::u16string_view text;
 };
 
-struct LayoutKeyHash {
-    using is_transparent = void;
-    size_t operator()(const LayoutLookup& k) const {
-        size_t h = std::hash<std::u16string_view>()(k.text);
-        h ^= (size_t(k.serial) * 0x9E3779B97F4A7C15ull) + (size_t(k.width) << 8) +
-             (size_t(k.height) << 24) + k.flags;
-        return h;
-    }
-    size_t operator()(const LayoutKey& k) const {
-        return (*this)(LayoutLookup{k.serial, k.width, k.height, k.flags, k.text});
-    }
-};
+size_t HashOf(const LayoutLookup& k) {
+    size_t h = std::hash<std::u16string_view>()(k.text);
+    h ^= (size_t(k.serial) * 0x9E3779B97F4A7C15ull) + (size_t(k.width) << 8) +
+         (size_t(k.height) << 24) + k.flags;
+    return h;
+}
 
-struct LayoutKeyEqual {
-    using is_transparent = void;
-    static LayoutLookup View(const LayoutKey& k) {
-        return {k.serial, k.width, k.height, k.flags, k.text};
-    }
-    static const LayoutLookup& View(const LayoutLookup& k) { return k; }
-    template <typename A, typename B> bool operator()(const A& a, const B& b) const {
-        const LayoutLookup& x = View(a);
-        const LayoutLookup& y = View(b);
-        return x.serial == y.serial && x.width == y.width && x.height == y.height &&
-               x.flags == y.flags && x.text == y.text;
-    }
-};
+bool SameKey(const LayoutKey& a, const LayoutLookup& b) {
+    return a.serial == b.serial && a.width == b.width && a.height == b.height &&
+           a.flags == b.flags && a.text == b.text;
+}
 
+// The most recent layouts, in a list from the most recently used and an
+// index into it of open addressing (a power of two slots, probed in turn,
+// at most a quarter full: a look-up is a hash, a mask and about one probe).
 struct LayoutCache {
     static constexpr size_t kCapacity = 1024;
-    std::list<std::pair<LayoutKey, LaidOutText>> order; // most recent first
-    std::unordered_map<LayoutKey, decltype(order)::iterator, LayoutKeyHash, LayoutKeyEqual> index;
+    static constexpr size_t kSlots = 4 * kCapacity;
+    struct Entry {
+        LayoutKey key;
+        size_t hash;
+        LaidOutText text;
+    };
+    using Order = std::list<Entry>;
+    Order order; // most recent first
+    std::vector<Order::iterator> slots = std::vector<Order::iterator>(kSlots, order.end());
 
     const LaidOutText* find(const LayoutLookup& key) {
-        auto it = index.find(key);
-        if (it == index.end())
-            return nullptr;
-        order.splice(order.begin(), order, it->second);
-        return &it->second->second;
-    }
-    const LaidOutText& add(const LayoutKey& key, const LaidOutText& text) {
-        order.emplace_front(key, text);
-        index[key] = order.begin();
-        if (order.size() > kCapacity) {
-            index.erase(order.back().first);
-            Free(order.back().second);
-            order.pop_back();
-        }
-        return order.front().second;
-    }
-    void forget(unsigned serial) {
-        for (auto it = order.begin(); it != order.end();) {
-            if (it->first.serial == serial) {
-                index.erase(it->first);
-                Free(it->second);
-                it = order.erase(it);
-            } else {
-                ++it;
+        size_t hash = HashOf(key);
+        for (size_t i = hash & (kSlots - 1); slots[i] != order.end(); i = (i + 1) & (kSlots - 1)) {
+            if (slots[i]->hash == hash && SameKey(slots[i]->key, key)) {
+                order.splice(order.begin(), order, slots[i]);
+                return &slots[i]->text;
             }
         }
+        return nullptr;
+    }
+    // A layout not held yet.
+    const LaidOutText& add(const LayoutLookup& key, const LaidOutText& text) {
+        size_t hash = HashOf(key);
+        order.push_front(
+            Entry{LayoutKey{key.serial, key.width, key.height, key.flags, std::u16string(key.text)},
+                  hash, text});
+        size_t i = hash & (kSlots - 1);
+        while (slots[i] != order.end())
+            i = (i + 1) & (kSlots - 1);
+        slots[i] = order.begin();
+        if (order.size() > kCapacity)
+            erase(std::prev(order.end()));
+        return order.front().text;
+    }
+    void forget(unsigned serial) {
+        for (auto it = order.begin(); it != order.end();)
+            it = it->key.serial == serial ? erase(it) : std::next(it);
     }
     void forgetAll() {
-        for (auto& [key, text] : order)
-            Free(text);
+        for (const Entry& entry : order)
+            Free(entry.text);
         order.clear();
-        index.clear();
+        std::fill(slots.begin(), slots.end(), order.end());
+    }
+    // Removes an entry and its slot; the slots after it that probed past
+    // it move back so that no look-up stops short of them.
+    Order::iterator erase(Order::iterator it) {
+        size_t i = it->hash & (kSlots - 1);
+        while (slots[i] != it)
+            i = (i + 1) & (kSlots - 1);
+        for (size_t j = i;;) {
+            slots[i] = order.end();
+            size_t home;
+            do {
+                j = (j + 1) & (kSlots - 1);
+                if (slots[j] == order.end()) {
+                    Free(it->text);
+                    return order.erase(it);
+                }
+                home = slots[j]->hash & (kSlots - 1);
+                // Stays where it is if its home lies cyclically in (i, j].
+            } while (i <= j ? (i < home && home <= j) : (i < home || home <= j));
+            slots[i] = slots[j];
+            i = j;
+        }
     }
     static void Free(const LaidOutText& text) {
         g_object_unref(text.layout);
@@ -403,8 +420,7 @@ const LaidOutText& Layout(const LayoutRequest& q) {
     LayoutCache& cache = Cache();
     if (const LaidOutText* hit = cache.find(lookup))
         return *hit;
-    return cache.add(LayoutKey{lookup.serial, width, height, flags, std::u16string(lookup.text)},
-                     Measured(BuildLayout(q)));
+    return cache.add(lookup, Measured(BuildLayout(q)));
 }
 
 const TEXTMETRICW& FontMetrics(GdiFont* font) {

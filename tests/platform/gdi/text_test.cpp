@@ -6,6 +6,7 @@
 #include <fstream>
 #include <iterator>
 #include <string>
+#include <vector>
 
 #include "platform/gdi/text_probe.h"
 #include "tests/platform/gdi/gdi_fixture.h"
@@ -202,6 +203,40 @@ TEST(GdiText, TextsInARunLookAsEachDrawnOnAContextOfItsOwn) {
         }
     EXPECT_EQ(differing, 0);
     EXPECT_GT(inked, 200);
+}
+
+// Texts measured again after more texts than the layouts kept, and after
+// another font's layouts were dropped among them, measure as at first.
+TEST(GdiText, TextsMeasureTheSameAfterTheirLayoutsWereDroppedOrKept) {
+    Canvas c(8, 8);
+    Font font(-13);
+    auto width = [&](HFONT f, const std::u16string& text) {
+        HGDIOBJ old = SelectObject(c.dc, f);
+        SIZE size{};
+        EXPECT_TRUE(GetTextExtentPoint32W(c.dc, text.c_str(), int(text.size()), &size));
+        SelectObject(c.dc, old);
+        return size.cx;
+    };
+    auto text = [](int i) {
+        std::u16string t = u"item ";
+        for (int n = i; n > 0; n /= 7)
+            t += char16_t(u'a' + n % 7 * 3);
+        return t + (i % 3 ? u"W" : u"i");
+    };
+    std::vector<LONG> first;
+    for (int i = 0; i < 3000; ++i) {
+        first.push_back(width(font.handle, text(i)));
+        if (i % 500 == 250) {
+            Font other(-20);
+            for (int k = 0; k < 40; ++k)
+                width(other.handle, text(k));
+        } // its layouts go with it
+    }
+    int differing = 0;
+    for (int i = 2999; i >= 0; --i)
+        differing += width(font.handle, text(i)) != first[size_t(i)];
+    EXPECT_EQ(differing, 0);
+    EXPECT_NE(first[2], first[3]);
 }
 
 TEST(GdiText, CalcRectMeasuresAndWordBreakWraps) {
