@@ -38,6 +38,7 @@ struct SystemLists {
     SIZE smallSize{};
     SIZE largeSize{};
     std::unordered_map<kv::device::FileIdentity, OwnIcon, FileKeyHash> ownIcons;
+    uint64_t readyInPass = 0; // the file-state pass that found them ready
 };
 
 SystemLists& Lists() {
@@ -100,11 +101,17 @@ bool AddOwnIcon(SystemLists& lists, const std::shared_ptr<const IconSource>& sou
 // changed (the old ones stay alive: controls may still show them).
 bool ReadyLists() {
     SystemLists& lists = Lists();
+    // A pass is one moment: the screen stays as it was at its first call.
+    uint64_t pass = kv::device::CurrentFileStatePass();
+    if (pass != 0 && lists.small && lists.readyInPass == pass)
+        return true;
     SIZE small = SystemIconSize(true);
     SIZE large = SystemIconSize(false);
     if (lists.small && small.cx == lists.smallSize.cx && small.cy == lists.smallSize.cy &&
-        large.cx == lists.largeSize.cx && large.cy == lists.largeSize.cy)
+        large.cx == lists.largeSize.cx && large.cy == lists.largeSize.cy) {
+        lists.readyInPass = pass;
         return true;
+    }
     SystemLists made;
     made.smallSize = small;
     made.largeSize = large;
@@ -129,6 +136,7 @@ bool ReadyLists() {
             ImageList_Destroy(made.large);
         return false;
     }
+    made.readyInPass = pass;
     lists = std::move(made);
     return true;
 }
