@@ -1,4 +1,5 @@
 // Bitmaps from decoded pixels and pixels back out of bitmaps.
+#include <cstring>
 #include <new>
 #include <utility>
 #include <vector>
@@ -11,26 +12,26 @@ namespace kv::gdi {
 
 namespace {
 
-// count straight pixels of in premultiplied into out (which may be in). Most
-// pictures are opaque or wholly transparent pixel by pixel: those are only
-// cleared where transparent, in the one pass that tells them apart.
-void Premultiply(const uint32_t* in, uint32_t* out, size_t count) {
+// count straight pixels premultiplied where they lie. Most pictures are
+// opaque or wholly transparent pixel by pixel: those are only cleared where
+// transparent, in the one pass that tells them apart.
+void Premultiply(uint32_t* pixels, size_t count) {
     uint32_t partial = 0;
     for (size_t i = 0; i < count; ++i) {
-        uint32_t p = in[i];
+        uint32_t p = pixels[i];
         partial |= uint32_t((p >> 24) - 1u < 254u);
-        out[i] = p >> 24 ? p : 0;
+        pixels[i] = p >> 24 ? p : 0;
     }
     if (partial == 0)
         return;
     for (size_t i = 0; i < count; ++i) {
-        uint32_t p = out[i];
+        uint32_t p = pixels[i];
         uint32_t a = p >> 24;
         if (a - 1u >= 254u) // opaque as it is, or wholly transparent
             continue;
         uint32_t r = ((p >> 16) & 0xFF) * a / 255, g = ((p >> 8) & 0xFF) * a / 255,
                  b = (p & 0xFF) * a / 255;
-        out[i] = (a << 24) | (r << 16) | (g << 8) | b;
+        pixels[i] = (a << 24) | (r << 16) | (g << 8) | b;
     }
 }
 
@@ -45,7 +46,9 @@ cairo_surface_t* SurfaceOfPixmap(const Pixmap& image) {
     int stride = cairo_image_surface_get_stride(surface);
     for (int y = 0; y < image.height; ++y) {
         auto* row = reinterpret_cast<uint32_t*>(data + size_t(y) * size_t(stride));
-        Premultiply(&image.pixels[size_t(y) * size_t(image.width)], row, size_t(image.width));
+        std::memcpy(row, &image.pixels[size_t(y) * size_t(image.width)],
+                    size_t(image.width) * sizeof(uint32_t));
+        Premultiply(row, size_t(image.width));
     }
     cairo_surface_mark_dirty(surface);
     return surface;
@@ -56,7 +59,7 @@ cairo_surface_t* SurfaceOfPixmap(Pixmap&& image) {
     if (image.width <= 0 || image.height <= 0 || image.pixels.size() != count)
         return SurfaceOfPixmap(static_cast<const Pixmap&>(image));
     // Premultiplied where they lie; the surface then keeps them.
-    Premultiply(image.pixels.data(), image.pixels.data(), count);
+    Premultiply(image.pixels.data(), count);
     auto* pixels = new (std::nothrow) std::vector<uint32_t>(std::move(image.pixels));
     if (!pixels) {
         kv::crt::NoteOutOfMemory();

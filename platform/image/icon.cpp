@@ -3,6 +3,7 @@
 // of the image that suits a size.
 #include <algorithm>
 #include <bit>
+#include <cstring>
 #include <utility>
 
 #include "platform/image/decoders.h"
@@ -16,6 +17,20 @@ constexpr uint16_t kIconType = 1;
 constexpr size_t kGroupEntrySize = 14;
 constexpr size_t kFileEntrySize = 16;
 
+// For each byte of an AND mask, what its eight pixels keep: all of a pixel
+// where its bit is clear (opaque), nothing where it is set.
+struct MaskBytes {
+    uint32_t keep[256][8];
+};
+constexpr MaskBytes MakeMaskBytes() {
+    MaskBytes table{};
+    for (int byte = 0; byte < 256; ++byte)
+        for (int k = 0; k < 8; ++k)
+            table.keep[byte][k] = byte & (0x80 >> k) ? 0u : 0xFFFFFFFFu;
+    return table;
+}
+constexpr MaskBytes kMaskBytes = MakeMaskBytes();
+
 // Applies the AND mask (1 = transparent), stored bottom-up after the colour
 // bits, to the colour pixels.
 void ApplyMask(Pixmap& image, std::span<const uint8_t> mask) {
@@ -26,9 +41,13 @@ void ApplyMask(Pixmap& image, std::span<const uint8_t> mask) {
         uint32_t* out = &image.at(0, height - 1 - r);
         int x = 0;
         for (; x + 8 <= width; x += 8) { // a byte of the mask at a time
-            uint32_t bits = row[x >> 3];
+            // Eight pixels apart from the image, so that they go at once.
+            uint32_t pixels[8], keep[8];
+            std::memcpy(pixels, out + x, sizeof pixels);
+            std::memcpy(keep, kMaskBytes.keep[row[x >> 3]], sizeof keep);
             for (int k = 0; k < 8; ++k)
-                out[x + k] = bits & (0x80u >> k) ? 0 : out[x + k] | 0xFF000000u;
+                pixels[k] = (pixels[k] | 0xFF000000u) & keep[k];
+            std::memcpy(out + x, pixels, sizeof pixels);
         }
         for (; x < width; ++x) {
             uint32_t opaque = ((row[x >> 3] >> (7 - (x & 7))) & 1) - 1u; // all ones or none
