@@ -408,18 +408,28 @@ HANDLE FindFirstFileW(LPCWSTR pattern, WIN32_FIND_DATAW* data) {
         SetLastError(ERROR_INVALID_PARAMETER);
         return INVALID_HANDLE_VALUE;
     }
-    std::u16string_view whole(pattern);
-    size_t cut = whole.find_last_of(u"\\/");
+    // One look along the pattern: its end, its last separator and whether
+    // a wildcard follows that.
+    size_t length = 0, cut = std::u16string_view::npos;
+    bool wild = false;
+    for (; pattern[length] != 0; ++length) {
+        char16_t c = pattern[length];
+        if (c == u'\\' || c == u'/')
+            cut = length, wild = false;
+        else if (c == u'*' || c == u'?')
+            wild = true;
+    }
+    std::u16string_view whole(pattern, length);
     std::u16string_view last = cut == std::u16string_view::npos ? whole : whole.substr(cut + 1);
     if (last.empty() || last == u"." || last == u"..") {
         SetLastError(ERROR_FILE_NOT_FOUND);
         return INVALID_HANDLE_VALUE;
     }
     Search search;
-    bool exact = last.find_first_of(u"*?") == std::u16string_view::npos;
+    bool exact = !wild;
     if (exact) {
         // Found before in this pass: reported again, its search already at its end.
-        if (const ExactFound* found = ExactSearches().Find(pattern)) {
+        if (const ExactFound* found = ExactSearches().Find(whole)) {
             if (!found->entry) {
                 SetLastError(found->error);
                 return INVALID_HANDLE_VALUE;

@@ -32,10 +32,11 @@ template <class T> class PassMemo {
 
     // What was kept for path in the pass that lives; null when nothing was,
     // or no pass lives.
-    T* Find(LPCWSTR path) {
+    T* Find(LPCWSTR path) { return Find(std::u16string_view(path)); }
+    T* Find(std::u16string_view path) {
         if (CurrentFileStatePass() == 0)
             return nullptr;
-        auto found = kept_.find(std::u16string_view(path));
+        auto found = kept_.find(path);
         return found == kept_.end() ? nullptr : &found->second;
     }
     // Keeps value for path while the pass lives, and gives where it is
