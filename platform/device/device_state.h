@@ -87,5 +87,9 @@ void ForgetKeptFolders();
 // (file_state_pass.cpp), and ForgetPassPlaces drops that.
 std::optional<DevicePlace> LocateDevicePathNow(LPCWSTR devicePath, int* why);
 void ForgetPassPlaces();
+// LocateDevicePath without a copy: while a pass lives, what the pass keeps
+// (valid until it ends); else, or without memory to keep it, *now.
+const std::optional<DevicePlace>&
+LocatedDevicePath(LPCWSTR devicePath, std::optional<DevicePlace>* now, int* why = nullptr);
 
 } // namespace kv::device

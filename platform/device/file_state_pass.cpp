@@ -220,10 +220,11 @@ bool OpenedInPass(const std::u16string& path, DevicePlace* place) {
 
 } // namespace
 
-std::optional<DevicePlace> LocateDevicePath(LPCWSTR devicePath, int* why) {
+const std::optional<DevicePlace>& LocatedDevicePath(LPCWSTR devicePath,
+                                                    std::optional<DevicePlace>* now, int* why) {
     Pass& pass = ThePass();
     if (pass.depth == 0 || devicePath == nullptr)
-        return LocateDevicePathNow(devicePath, why);
+        return *now = LocateDevicePathNow(devicePath, why);
     auto known = pass.places.find(std::u16string_view(devicePath));
     if (known != pass.places.end()) {
         if (why)
@@ -244,7 +245,15 @@ std::optional<DevicePlace> LocateDevicePath(LPCWSTR devicePath, int* why) {
     kv::crt::Grown(sizeof(Pass::Found) + 2 * key.size() + 64, [&] {
         noted = &pass.places.emplace(std::move(key), std::move(found)).first->second;
     });
-    return noted ? noted->place : found.place;
+    if (noted)
+        return noted->place;
+    return *now = std::move(found.place);
+}
+
+std::optional<DevicePlace> LocateDevicePath(LPCWSTR devicePath, int* why) {
+    std::optional<DevicePlace> now;
+    const std::optional<DevicePlace>& place = LocatedDevicePath(devicePath, &now, why);
+    return &place == &now ? std::move(now) : place;
 }
 
 } // namespace kv::device

@@ -373,12 +373,13 @@ std::optional<std::string> HostPath(LPCWSTR devicePath) {
 std::optional<std::string> HostPathAndStat(LPCWSTR devicePath, struct stat* last) {
     if (last)
         *last = {};
-    std::optional<DevicePlace> place = LocateDevicePath(devicePath);
+    std::optional<DevicePlace> now;
+    const std::optional<DevicePlace>& place = LocatedDevicePath(devicePath, &now);
     if (!place)
         return std::nullopt;
     if (last && !place->relative.empty())
         *last = place->st;
-    return std::move(place->hostPath);
+    return place->hostPath;
 }
 
 std::optional<DevicePlace> LocateDevicePathNow(LPCWSTR devicePath, int* why) {
