@@ -1,5 +1,7 @@
 // Device contexts: of a window's client area, of a whole window, of the
 // screen, and memory contexts drawing into a selected bitmap.
+#include <algorithm>
+#include <cstdint>
 #include <unordered_set>
 
 #include "platform/gdi/gdi_state.h"
@@ -173,6 +175,88 @@ cairo_t* Begin(GdiDc* dc, bool clipped) {
     return cr;
 }
 
+// A text whose reach crosses its clip by a few pixels at most is drawn
+// unclipped, the pixels of that margin kept before and put back after: the
+// pixels within a clip of whole pixels are drawn as without it, and this
+// costs less than Cairo's clip. One text is drawn at a time.
+struct KeptEdges {
+    static constexpr int kMargin = 2;    // pixels beyond the clip, each side
+    static constexpr int kPixels = 2048; // of all the strips
+    RECT strips[4];                      // target pixels
+    int count = 0;
+    uint32_t pixels[kPixels];
+};
+
+KeptEdges& Edges() {
+    static KeptEdges edges;
+    return edges;
+}
+
+// Keeps the pixels of reach (target pixels) outside clip (logical) when they
+// are a margin of kMargin at most on a 32-bit image target; false otherwise.
+bool KeepEdges(GdiDc* dc, const RECT& reach, const RECT& clip) {
+    cairo_surface_t* target = dc->target;
+    if (cairo_surface_get_type(target) != CAIRO_SURFACE_TYPE_IMAGE ||
+        cairo_image_surface_get_format(target) != CAIRO_FORMAT_ARGB32)
+        return false;
+    RECT c{clip.left + dc->originX, clip.top + dc->originY, clip.right + dc->originX,
+           clip.bottom + dc->originY};
+    RECT r = Intersect(reach, RECT{0, 0, cairo_image_surface_get_width(target),
+                                   cairo_image_surface_get_height(target)});
+    const int m = KeptEdges::kMargin;
+    if (c.left - r.left > m || c.top - r.top > m || r.right - c.right > m ||
+        r.bottom - c.bottom > m || c.right <= c.left || c.bottom <= c.top)
+        return false;
+    KeptEdges& e = Edges();
+    e.count = 0;
+    RECT strips[4] = {{r.left, r.top, r.right, c.top},
+                      {r.left, c.bottom, r.right, r.bottom},
+                      {r.left, r.top, c.left, r.bottom},
+                      {c.right, r.top, r.right, r.bottom}};
+    int pixels = 0;
+    for (RECT strip : strips) {
+        strip = Intersect(strip, r);
+        if (strip.right > strip.left && strip.bottom > strip.top) {
+            e.strips[e.count++] = strip;
+            pixels += (strip.right - strip.left) * (strip.bottom - strip.top);
+        }
+    }
+    if (pixels > KeptEdges::kPixels)
+        return false;
+    cairo_surface_flush(target);
+    const unsigned char* data = cairo_image_surface_get_data(target);
+    if (!data)
+        return false;
+    int stride = cairo_image_surface_get_stride(target);
+    uint32_t* to = e.pixels;
+    for (int i = 0; i < e.count; ++i) {
+        const RECT& s = e.strips[i];
+        for (int y = s.top; y < s.bottom; ++y) {
+            const auto* row = reinterpret_cast<const uint32_t*>(data + ptrdiff_t(y) * stride);
+            to = std::copy(row + s.left, row + s.right, to);
+        }
+    }
+    return true;
+}
+
+void RestoreEdges(GdiDc* dc) {
+    cairo_surface_t* target = dc->target;
+    cairo_surface_flush(target);
+    unsigned char* data = cairo_image_surface_get_data(target);
+    int stride = cairo_image_surface_get_stride(target);
+    KeptEdges& e = Edges();
+    const uint32_t* from = e.pixels;
+    for (int i = 0; i < e.count; ++i) {
+        const RECT& s = e.strips[i];
+        int width = s.right - s.left;
+        for (int y = s.top; y < s.bottom; ++y, from += width)
+            std::copy(from, from + width,
+                      reinterpret_cast<uint32_t*>(data + ptrdiff_t(y) * stride) + s.left);
+        cairo_surface_mark_dirty_rectangle(target, s.left, s.top, width, s.bottom - s.top);
+    }
+    e.count = 0;
+}
+
 } // namespace
 
 cairo_t* BeginDraw(GdiDc* dc) {
@@ -206,7 +290,8 @@ cairo_t* BeginText(GdiDc* dc, const RECT& reach, const RECT* clip, COLORREF colo
     bool bounded =
         (r.left >= c.left && r.top >= c.top && r.right <= c.right && r.bottom <= c.bottom) ||
         ClipIsWholeTarget(dc);
-    run.clipped = !bounded || clip;
+    run.kept = bounded && clip && KeepEdges(dc, r, *clip);
+    run.clipped = !bounded || (clip && !run.kept);
     if (run.clipped) {
         cairo_save(cr);
         if (!bounded) {
@@ -214,7 +299,7 @@ cairo_t* BeginText(GdiDc* dc, const RECT& reach, const RECT* clip, COLORREF colo
                             c.bottom - c.top);
             cairo_clip(cr);
         }
-        if (clip) {
+        if (clip && !run.kept) {
             cairo_rectangle(cr, clip->left, clip->top, clip->right - clip->left,
                             clip->bottom - clip->top);
             cairo_clip(cr);
@@ -226,7 +311,10 @@ cairo_t* BeginText(GdiDc* dc, const RECT& reach, const RECT* clip, COLORREF colo
 void EndText(GdiDc* dc, const RECT& touched) {
     if (dc->textRun.clipped)
         cairo_restore(dc->cairo);
+    if (dc->textRun.kept)
+        RestoreEdges(dc);
     dc->textRun.clipped = false;
+    dc->textRun.kept = false;
     Drawn(dc, touched);
 }
 

@@ -68,6 +68,7 @@ enum class DcKind { Memory, Window, Screen };
 struct TextRun {
     bool open = false;
     bool clipped = false; // the present text set a clip of its own
+    bool kept = false;    // the present text keeps the pixels just outside its clip
     COLORREF color = 0;
     cairo_scaled_font_t* font = nullptr; // set on the context
 };

@@ -239,6 +239,57 @@ TEST(GdiText, TextsMeasureTheSameAfterTheirLayoutsWereDroppedOrKept) {
     EXPECT_NE(first[2], first[3]);
 }
 
+// Text clipped to a rectangle that cuts it anywhere near or across its
+// edges (plain, bold and ClearType faces) looks exactly as the text drawn
+// whole with everything outside the rectangle left as it was.
+TEST(GdiText, ClippedTextIsTheWholeTextWithinTheRectangleOnly) {
+    struct Face {
+        int weight;
+        BYTE quality;
+    };
+    const Face kFaces[] = {
+        {FW_NORMAL, DEFAULT_QUALITY}, {FW_BOLD, DEFAULT_QUALITY}, {FW_NORMAL, CLEARTYPE_QUALITY}};
+    const std::u16string text = u"Wavy fjord";
+    int cases = 0, differing = 0;
+    for (const Face& face : kFaces) {
+        LOGFONTW lf{};
+        lf.lfHeight = -15;
+        lf.lfWeight = face.weight;
+        lf.lfQuality = face.quality;
+        std::u16string(u"Tahoma").copy(lf.lfFaceName, 6);
+        HFONT font = CreateFontIndirectW(&lf);
+        Canvas whole(120, 40);
+        SelectObject(whole.dc, font);
+        SetBkMode(whole.dc, TRANSPARENT);
+        ExtTextOutW(whole.dc, 10, 10, 0, nullptr, text.c_str(), UINT(text.size()), nullptr);
+        RECT ink = whole.inkBounds(kWhite, 120, 40);
+        for (int dl : {-1, 0, 1, 2, 4}) {
+            for (int dr : {-4, -2, -1, 0, 1}) {
+                for (int dt : {-1, 0, 1, 3}) {
+                    RECT clip{ink.left + dl, ink.top + dt, ink.right + dr, ink.bottom - dt};
+                    Canvas clipped(120, 40);
+                    SelectObject(clipped.dc, font);
+                    SetBkMode(clipped.dc, TRANSPARENT);
+                    ExtTextOutW(clipped.dc, 10, 10, ETO_CLIPPED, &clip, text.c_str(),
+                                UINT(text.size()), nullptr);
+                    for (int y = 0; y < 40; ++y)
+                        for (int x = 0; x < 120; ++x) {
+                            bool inside = x >= clip.left && x < clip.right && y >= clip.top &&
+                                          y < clip.bottom;
+                            differing += clipped.at(x, y) != (inside ? whole.at(x, y) : kWhite);
+                        }
+                    SelectObject(clipped.dc, GetStockObject(SYSTEM_FONT));
+                    ++cases;
+                }
+            }
+        }
+        SelectObject(whole.dc, GetStockObject(SYSTEM_FONT));
+        DeleteObject(font);
+        EXPECT_GT(ink.right - ink.left, 40);
+    }
+    EXPECT_EQ(differing, 0) << "in " << cases << " clips";
+}
+
 TEST(GdiText, CalcRectMeasuresAndWordBreakWraps) {
     Canvas c(10, 10);
     Font font(-14);
