@@ -3,6 +3,7 @@
 // run-length codings.
 #include <algorithm>
 #include <bit>
+#include <cstring>
 
 #include "platform/image/decoders.h"
 #include "platform/image/dib_reader.h"
@@ -114,14 +115,25 @@ void IndexedRow(const uint8_t* row, int width, int bits, const uint32_t (&table)
         for (int x = 0; x < width; ++x)
             out[x] = table[(row[x >> 3] >> (7 - (x & 7))) & 1];
         break;
-    case 4:
-        for (int x = 0; x + 1 < width; x += 2) {
+    case 4: {
+        int x = 0;
+        for (; x + 8 <= width; x += 8) { // eight at a time, apart from out until stored
+            uint32_t pixels[8];
+            for (int k = 0; k < 4; ++k) {
+                uint32_t pair = row[(x >> 1) + k];
+                pixels[2 * k] = table[pair >> 4];
+                pixels[2 * k + 1] = table[pair & 0xF];
+            }
+            std::memcpy(out + x, pixels, sizeof pixels);
+        }
+        for (; x + 1 < width; x += 2) {
             out[x] = table[row[x >> 1] >> 4];
             out[x + 1] = table[row[x >> 1] & 0xF];
         }
         if (width & 1)
             out[width - 1] = table[row[(width - 1) >> 1] >> 4];
         break;
+    }
     default:
         for (int x = 0; x < width; ++x)
             out[x] = table[row[x]];
