@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <cstring>
 #include <unordered_map>
+#include <vector>
 
 #include "platform/gdi/gdi_state.h"
 #include "win32/internal/gdi_bridge.h"
@@ -67,6 +68,33 @@ void CopyRows(cairo_t* cr, cairo_surface_t* window, const RECT& rect, const RECT
                                        part.bottom - part.top);
 }
 
+// Whether every pixel of the window's surface within part (screen pixels;
+// the window lies at rect) is opaque: a window that was never filled whole
+// at once (a dialog whose fill left out its children, a control inside its
+// border) is mostly opaque still, and composed where it is by plain copy,
+// which gives the same pixels as blending them.
+bool OpaqueWithin(cairo_surface_t* surface, const RECT& rect, const RECT& part) {
+    int left = part.left - rect.left, top = part.top - rect.top;
+    int right = part.right - rect.left, bottom = part.bottom - rect.top;
+    if (left < 0 || top < 0 || right > cairo_image_surface_get_width(surface) ||
+        bottom > cairo_image_surface_get_height(surface) || right <= left || bottom <= top)
+        return false; // beyond the surface nothing was drawn
+    cairo_surface_flush(surface);
+    const uint8_t* data = cairo_image_surface_get_data(surface);
+    if (!data)
+        return false;
+    size_t stride = size_t(cairo_image_surface_get_stride(surface));
+    for (int y = top; y < bottom; ++y) {
+        const auto* row = reinterpret_cast<const uint32_t*>(data + size_t(y) * stride);
+        uint32_t all = 0xFFFFFFFFu;
+        for (int x = left; x < right; ++x)
+            all &= row[x];
+        if ((all >> 24) != 0xFF)
+            return false;
+    }
+    return true;
+}
+
 // Whether a visible top-level window covers the area with opaque pixels of
 // its own (nothing below it shows there).
 bool Covers(HWND hwnd, const RECT& area) {
@@ -74,10 +102,12 @@ bool Covers(HWND hwnd, const RECT& area) {
         return false;
     auto it = Screen().windows.find(hwnd);
     RECT rect{};
-    if (it == Screen().windows.end() || !it->second.opaque || !GetWindowRect(hwnd, &rect))
+    if (it == Screen().windows.end() || !GetWindowRect(hwnd, &rect))
         return false;
-    return rect.left <= area.left && rect.top <= area.top && rect.right >= area.right &&
-           rect.bottom >= area.bottom;
+    if (rect.left > area.left || rect.top > area.top || rect.right < area.right ||
+        rect.bottom < area.bottom)
+        return false;
+    return it->second.opaque || OpaqueWithin(it->second.surface, rect, area);
 }
 
 // One shown window's pixels where they show: opaque ones by row copies,
@@ -87,7 +117,7 @@ void PaintWindow(void* context, HWND hwnd, const RECT& rect, const RECT& shown) 
     auto it = Screen().windows.find(hwnd);
     if (it == Screen().windows.end())
         return; // never drawn: transparent
-    if (it->second.opaque) {
+    if (it->second.opaque || OpaqueWithin(it->second.surface, rect, shown)) {
         CopyRows(cr, it->second.surface, rect, shown);
         return;
     }
@@ -99,9 +129,37 @@ void PaintWindow(void* context, HWND hwnd, const RECT& rect, const RECT& shown) 
     cairo_restore(cr);
 }
 
+// The shown windows over an area in composition order.
+struct ShownWindow {
+    HWND hwnd;
+    RECT rect;
+    RECT shown;
+};
+struct ShownWindows {
+    std::vector<ShownWindow> list;
+    bool complete = true; // false: no memory for all of them
+};
+
+void Collect(void* context, HWND hwnd, const RECT& rect, const RECT& shown) {
+    auto* windows = static_cast<ShownWindows*>(context);
+    if (windows->complete && !Grown([&] { windows->list.push_back({hwnd, rect, shown}); }))
+        windows->complete = false;
+}
+
+// Whether the window's pixels are opaque over the whole area it shows in.
+bool CoversWhole(const ShownWindow& w, const RECT& area) {
+    if (!EqualRect(&w.shown, &area))
+        return false;
+    auto it = Screen().windows.find(w.hwnd);
+    return it != Screen().windows.end() &&
+           (it->second.opaque || OpaqueWithin(it->second.surface, w.rect, w.shown));
+}
+
 // One area recomposed: from the topmost top-level window that covers it
 // with opaque pixels (white where none does), every window bottom to top
-// clipped to it.
+// clipped to it; from the last of them that covers all of it with opaque
+// pixels, if one does (a control repainted within its parent), as nothing
+// before it shows.
 void ComposeArea(cairo_t* cr, const RECT& area) {
     HWND desktop = GetDesktopWindow();
     HWND top = desktop ? GetWindow(desktop, GW_CHILD) : nullptr;
@@ -109,14 +167,38 @@ void ComposeArea(cairo_t* cr, const RECT& area) {
     for (HWND w = top; w && !first; w = GetWindow(w, GW_HWNDNEXT))
         if (Covers(w, area))
             first = w;
-    if (!first) {
+    bool covered = first != nullptr;
+    if (!first)
+        first = top ? GetWindow(top, GW_HWNDLAST) : nullptr;
+    static ShownWindows* shown = new ShownWindows; // kept for its memory; never destroyed
+    shown->list.clear();
+    shown->complete = true;
+    if (first)
+        kv::win::VisitShownWindows(first, area, Collect, shown);
+    size_t from = 0;
+    for (size_t i = shown->list.size(); shown->complete && i-- > 0;)
+        if (CoversWhole(shown->list[i], area)) {
+            from = i;
+            covered = true;
+            break;
+        }
+    if (!covered) {
         cairo_set_source_rgb(cr, 1, 1, 1);
         cairo_rectangle(cr, area.left, area.top, area.right - area.left, area.bottom - area.top);
         cairo_fill(cr);
-        first = top ? GetWindow(top, GW_HWNDLAST) : nullptr;
     }
-    if (first)
-        kv::win::VisitShownWindows(first, area, PaintWindow, cr);
+    if (!shown->complete) {
+        if (first)
+            kv::win::VisitShownWindows(first, area, PaintWindow, cr);
+        return;
+    }
+    for (size_t i = from; i < shown->list.size(); ++i) {
+        const ShownWindow& w = shown->list[i];
+        if (i == from && from > 0) // opaque, seen above
+            CopyRows(cr, Screen().windows.find(w.hwnd)->second.surface, w.rect, w.shown);
+        else
+            PaintWindow(cr, w.hwnd, w.rect, w.shown);
+    }
 }
 
 void Damage(const RECT& area) {

@@ -132,6 +132,78 @@ TEST_F(GdiScreen, TransparentPixelsCopiedIntoAFilledWindowShowWhatIsUnder) {
     EXPECT_EQ(At(screen, 15, 15), kBlue);
 }
 
+// A control repainted inside its parent: where its pixels are opaque over
+// all that changed (though no single fill covered it), what lies below
+// does not show; a translucent window above it still does, and so does the
+// parent through a hole in it. The recomposed part matches a whole
+// composition.
+TEST_F(GdiScreen, ARepaintedControlHidesWhatIsBelowOnlyWhereItIsOpaque) {
+    HWND parent = Make({0, 0, 100, 100});
+    HWND frame = Make({20, 20, 40, 40}, parent); // made first, so above: only a border
+    HWND control = Make({10, 10, 60, 60}, parent);
+    Paint(parent, kRed);
+    auto fillInHalves = [&](COLORREF color) {
+        HDC dc = GetWindowDC(control);
+        HBRUSH brush = CreateSolidBrush(color);
+        RECT left{0, 0, 25, 50}, right{25, 0, 50, 50};
+        FillRect(dc, &left, brush);
+        FillRect(dc, &right, brush);
+        DeleteObject(brush);
+        ReleaseDC(control, dc);
+    };
+    fillInHalves(kGreen);
+    HDC dc = GetWindowDC(frame);
+    RECT border{0, 0, 20, 20};
+    HBRUSH black = CreateSolidBrush(kBlack);
+    FrameRect(dc, &border, black);
+    DeleteObject(black);
+    ReleaseDC(frame, dc);
+    kv::gdi::ComposeScreen();
+
+    auto recompose = [&] {
+        kv::gdi::ScreenImage image = kv::gdi::ComposeScreenImage();
+        kv::Pixmap part;
+        part.width = image.width;
+        part.height = image.height;
+        for (int y = 0; y < image.height; ++y)
+            for (int x = 0; x < image.width; ++x)
+                part.pixels.push_back(
+                    image.pixels[size_t(y) * size_t(image.stride / 4) + size_t(x)] | 0xFF000000u);
+        return part;
+    };
+    fillInHalves(kBlue);
+    kv::Pixmap part = recompose();
+    EXPECT_EQ(At(part, 15, 15), kBlue);
+    EXPECT_EQ(At(part, 20, 20), kBlack); // the frame above
+    EXPECT_EQ(At(part, 30, 30), kBlue);  // seen through the frame
+    EXPECT_EQ(At(part, 65, 65), kRed);
+    std::vector<uint32_t> whole = kv::gdi::ComposeScreen().pixels;
+    for (uint32_t& p : whole)
+        p |= 0xFF000000u;
+    EXPECT_EQ(part.pixels, whole);
+
+    kv::Pixmap hole;
+    hole.width = hole.height = 5;
+    hole.pixels.assign(25, 0x00000000);
+    HBITMAP bitmap = kv::gdi::BitmapFromPixmap(hole, 32);
+    HDC memory = CreateCompatibleDC(nullptr);
+    HGDIOBJ old = SelectObject(memory, bitmap);
+    fillInHalves(kBlue);
+    dc = GetWindowDC(control);
+    BitBlt(dc, 0, 0, 5, 5, memory, 0, 0, SRCCOPY);
+    ReleaseDC(control, dc);
+    SelectObject(memory, old);
+    DeleteDC(memory);
+    DeleteObject(bitmap);
+    part = recompose();
+    EXPECT_EQ(At(part, 12, 12), kRed); // the parent through the hole
+    EXPECT_EQ(At(part, 16, 16), kBlue);
+    whole = kv::gdi::ComposeScreen().pixels;
+    for (uint32_t& p : whole)
+        p |= 0xFF000000u;
+    EXPECT_EQ(part.pixels, whole);
+}
+
 TEST_F(GdiScreen, ClientContextStartsAtTheClientAreaAndIsClippedToIt) {
     HWND w = Make({30, 30, 130, 100}, nullptr, WS_VISIBLE | WS_BORDER);
     Paint(w, kWhite);
