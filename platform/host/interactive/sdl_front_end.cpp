@@ -308,8 +308,12 @@ bool Idle(void* context, uint32_t msUntilTimer) {
     const uint32_t kLongestWait = 250;
     SDL_Event e;
     if (WaitForInput(fe.window, &e, int(std::min(msUntilTimer, kLongestWait)))) {
+        // The wait read all the display had sent: what else came with this
+        // event is in SDL's queue already. Reading the display again for
+        // each (SDL_PollEvent) would delay the answer to a key by as many
+        // reads; what comes meanwhile is read at the next wait.
         Deliver(fe, e);
-        while (SDL_PollEvent(&e))
+        while (SDL_PeepEvents(&e, 1, SDL_GETEVENT, SDL_FIRSTEVENT, SDL_LASTEVENT) == 1)
             Deliver(fe, e);
     }
     return true;
