@@ -80,7 +80,7 @@ static void SendNcDestroyAndFree(HWND hwnd) {
     for (auto& [h, other] : s.windows)
         if (other->owner == hwnd)
             other->owner = nullptr;
-    s.windows.erase(hwnd);
+    ForgetWindowRecord(hwnd);
 }
 
 } // namespace kv::win

@@ -16,9 +16,24 @@ State& S() {
 }
 
 Window* Find(HWND hwnd) {
-    auto& windows = S().windows;
-    auto it = windows.find(hwnd);
-    return it == windows.end() ? nullptr : it->second.get();
+    State& s = S();
+    if (hwnd == s.lastFound && hwnd)
+        return s.lastFoundRecord;
+    auto it = s.windows.find(hwnd);
+    if (it == s.windows.end())
+        return nullptr;
+    s.lastFound = hwnd;
+    s.lastFoundRecord = it->second.get();
+    return s.lastFoundRecord;
+}
+
+void ForgetWindowRecord(HWND hwnd) {
+    State& s = S();
+    if (s.lastFound == hwnd) {
+        s.lastFound = nullptr;
+        s.lastFoundRecord = nullptr;
+    }
+    s.windows.erase(hwnd);
 }
 
 void RegisterSystemClasses();
@@ -183,10 +198,12 @@ void ResetWindowSystem() {
         HWND t = s.topLevels.front();
         if (!DestroyWindow(t)) {
             s.topLevels.erase(s.topLevels.begin());
-            s.windows.erase(t);
+            ForgetWindowRecord(t);
         }
     }
     s.windows.clear();
+    s.lastFound = nullptr;
+    s.lastFoundRecord = nullptr;
     s.posted.clear();
     s.input.clear();
     s.timers.clear();

@@ -96,7 +96,13 @@ struct BroadcastRecord {
 };
 
 struct State {
+    // Records leave only through ForgetWindowRecord (or all of them at a
+    // reset), which also drops the last one found.
     std::unordered_map<HWND, std::unique_ptr<Window>> windows;
+    // The record Find gave last (a message loop sends to one window many
+    // times over). Handles are never given twice.
+    HWND lastFound = nullptr;
+    Window* lastFoundRecord = nullptr;
     std::vector<HWND> topLevels; // z-order, topmost first
     std::vector<std::shared_ptr<ClassRecord>> classes;
     WORD nextAtom = 0xC000;
@@ -133,6 +139,8 @@ struct State {
 
 State& S();
 Window* Find(HWND hwnd);
+// Drops hwnd's record (and Find's memory of it).
+void ForgetWindowRecord(HWND hwnd);
 // Registers the platform's own classes and calls the other parts' hooks, once.
 void EnsurePlatform();
 // The desktop window's handle: no record of its own, the screen's rectangle.

@@ -106,6 +106,37 @@ TEST_F(WindowTree, DestroyTakesOwnedWindowsFirstThenTheWindowThenItsChildren) {
     EXPECT_TRUE(TopLevels().empty());
 }
 
+// The window found last is remembered: a destroyed one, used just before,
+// must not be reached through its handle, nor a handle given again.
+TEST_F(WindowTree, ADestroyedWindowUsedLastIsReachedNoMore) {
+    std::vector<HWND> gone;
+    HWND main = Make("main", WS_POPUP | WS_VISIBLE);
+    for (int i = 0; i < 50; ++i) {
+        HWND child = Make("child", WS_CHILD | WS_VISIBLE, main, {0, 0, 20, 20}, 100 + i);
+        for (HWND old : gone)
+            EXPECT_NE(child, old);
+        EXPECT_EQ(SetWindowLongPtrW(child, GWL_USERDATA, 7 + i), 0);
+        EXPECT_EQ(GetWindowLongPtrW(child, GWL_USERDATA), 7 + i);
+        bool aliveInNcDestroy = false;
+        OnMessage(child, [&](HWND h, UINT msg, WPARAM, LPARAM) -> std::optional<LRESULT> {
+            if (msg == WM_NCDESTROY)
+                aliveInNcDestroy = IsWindow(h) && GetWindowLongPtrW(h, GWL_USERDATA) == 7 + i;
+            return std::nullopt;
+        });
+        EXPECT_TRUE(DestroyWindow(child));
+        EXPECT_TRUE(aliveInNcDestroy);
+        EXPECT_FALSE(IsWindow(child));
+        EXPECT_EQ(GetWindowLongPtrW(child, GWL_USERDATA), 0);
+        EXPECT_EQ(SendMessageW(child, WM_GETTEXTLENGTH, 0, 0), 0);
+        EXPECT_EQ(GetDlgItem(main, 100 + i), nullptr);
+        gone.push_back(child);
+    }
+    EXPECT_TRUE(IsWindow(main));
+    EXPECT_TRUE(DestroyWindow(main));
+    EXPECT_FALSE(IsWindow(main));
+    EXPECT_FALSE(DestroyWindow(main));
+}
+
 TEST_F(WindowTree, DestroyWindowInsideItsOwnHandlerIsSafe) {
     HWND main = Make("main", WS_POPUP | WS_VISIBLE);
     HWND button = Make("button", WS_CHILD | WS_VISIBLE, main, {0, 0, 20, 20}, 7);
