@@ -81,41 +81,46 @@ cairo_surface_t* ImageOfIcon(HIMAGELIST list, GdiIcon* icon) {
 }
 
 // The hash of an image's pixels, worked out once per surface (images never
-// change) and kept with it.
+// change) and kept with it, in the user data's pointer itself (never 0: the
+// user data's absence). It only sorts images: equal hashes are compared.
 const cairo_user_data_key_t kHashKey{};
 
 uint64_t PixelHash(cairo_surface_t* image) {
-    if (auto* kept = static_cast<const uint64_t*>(cairo_surface_get_user_data(image, &kHashKey)))
-        return *kept;
+    if (void* kept = cairo_surface_get_user_data(image, &kHashKey))
+        return reinterpret_cast<uintptr_t>(kept);
     cairo_surface_flush(image);
     const unsigned char* data = cairo_image_surface_get_data(image);
     if (data == nullptr)
         return 0;
     size_t bytes = size_t(cairo_image_surface_get_stride(image)) *
                    size_t(cairo_image_surface_get_height(image));
-    // Four words at a time in four lanes of their own, then the rest.
-    auto mix = [](uint64_t hash, const unsigned char* at) {
+    // Eight words at a time in eight lanes of their own (add and rotate: no
+    // multiply in the loop), then the rest, then the lanes mixed.
+    constexpr size_t kLanes = 8;
+    uint64_t lanes[kLanes];
+    for (size_t k = 0; k < kLanes; ++k)
+        lanes[k] = 0x9e3779b97f4a7c15ull * (k + 1);
+    auto step = [](uint64_t hash, const unsigned char* at) {
         uint64_t word;
         std::memcpy(&word, at, sizeof word);
-        hash = (hash ^ word) * 0x100000001b3ull;
-        return hash ^ (hash >> 29);
+        hash += word;
+        return hash << 23 | hash >> 41;
     };
-    uint64_t lanes[4] = {0xcbf29ce484222325ull, 0x84222325cbf29ce4ull, 0x9e3779b97f4a7c15ull,
-                         0x7f4a7c159e3779b9ull};
     size_t i = 0;
-    for (; i + 32 <= bytes; i += 32)
-        for (size_t k = 0; k < 4; ++k)
-            lanes[k] = mix(lanes[k], data + i + 8 * k);
+    for (; i + 8 * kLanes <= bytes; i += 8 * kLanes)
+        for (size_t k = 0; k < kLanes; ++k)
+            lanes[k] = step(lanes[k], data + i + 8 * k);
     for (; i + 8 <= bytes; i += 8)
-        lanes[0] = mix(lanes[0], data + i);
-    uint64_t hash = lanes[0];
-    for (size_t k = 1; k < 4; ++k)
-        hash = mix(hash, reinterpret_cast<const unsigned char*>(&lanes[k]));
-    auto* kept = new (std::nothrow) uint64_t(hash);
-    if (kept && cairo_surface_set_user_data(image, &kHashKey, kept, [](void* p) {
-                    delete static_cast<uint64_t*>(p);
-                }) != CAIRO_STATUS_SUCCESS)
-        delete kept;
+        lanes[0] = step(lanes[0], data + i);
+    uint64_t hash = bytes;
+    for (uint64_t lane : lanes) {
+        hash = (hash ^ lane) * 0x100000001b3ull;
+        hash ^= hash >> 29;
+    }
+    hash |= hash == 0;
+    if (sizeof(void*) >= sizeof hash)
+        cairo_surface_set_user_data(image, &kHashKey, reinterpret_cast<void*>(uintptr_t(hash)),
+                                    nullptr);
     return hash;
 }
 

@@ -48,7 +48,8 @@ cairo_surface_t* SurfaceOfPixmap(const Pixmap& image) {
         auto* row = reinterpret_cast<uint32_t*>(data + size_t(y) * size_t(stride));
         std::memcpy(row, &image.pixels[size_t(y) * size_t(image.width)],
                     size_t(image.width) * sizeof(uint32_t));
-        Premultiply(row, size_t(image.width));
+        if (!image.opaqueOrClear)
+            Premultiply(row, size_t(image.width));
     }
     cairo_surface_mark_dirty(surface);
     return surface;
@@ -59,7 +60,8 @@ cairo_surface_t* SurfaceOfPixmap(Pixmap&& image) {
     if (image.width <= 0 || image.height <= 0 || image.pixels.size() != count)
         return SurfaceOfPixmap(static_cast<const Pixmap&>(image));
     // Premultiplied where they lie; the surface then keeps them.
-    Premultiply(image.pixels.data(), count);
+    if (!image.opaqueOrClear)
+        Premultiply(image.pixels.data(), count);
     auto* pixels = new (std::nothrow) std::vector<uint32_t>(std::move(image.pixels));
     if (!pixels) {
         kv::crt::NoteOutOfMemory();

@@ -84,6 +84,7 @@ std::optional<Pixmap> DecodeBmpIcon(std::span<const uint8_t> bytes) {
     if (!mask)
         return std::nullopt;
     ApplyMask(*image, *mask);
+    image->opaqueOrClear = true;
     return image;
 }
 

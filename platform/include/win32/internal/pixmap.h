@@ -11,6 +11,9 @@ struct Pixmap {
     int width = 0;
     int height = 0;
     std::vector<uint32_t> pixels;
+    // Set by a decoder whose every pixel is opaque or 0 (an image through
+    // its mask): premultiplied as it stands.
+    bool opaqueOrClear = false;
 
     uint32_t at(int x, int y) const { return pixels[size_t(y) * size_t(width) + size_t(x)]; }
     uint32_t& at(int x, int y) { return pixels[size_t(y) * size_t(width) + size_t(x)]; }
