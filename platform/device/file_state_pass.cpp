@@ -37,20 +37,14 @@ struct Pass {
         std::optional<DevicePlace> place;
         int why = 0; // why there is none
     };
-    struct Hash {
-        using is_transparent = void;
-        size_t operator()(std::u16string_view s) const {
-            return std::hash<std::u16string_view>()(s);
-        }
-    };
-    std::unordered_map<std::u16string, Found, Hash, std::equal_to<>> places;
+    std::unordered_map<std::u16string, Found, PathHash, SamePath> places;
     // Folders held for the pass, with their places, by device path (held
     // null: none to hold).
     struct Folder {
         HeldFolder held;
         DevicePlace place;
     };
-    std::unordered_map<std::u16string, Folder, Hash, std::equal_to<>> folders;
+    std::unordered_map<std::u16string, Folder, PathHash, SamePath> folders;
     // Files opened by their first look-up and not read yet, the oldest first.
     struct Open {
         std::string hostPath;

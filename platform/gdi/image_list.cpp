@@ -53,8 +53,20 @@ std::unordered_set<HIMAGELIST>& Lists() {
     return *lists;
 }
 
+// The list found live last: a refresh adds to one list a thousand times.
+// ImageList_Destroy forgets it.
+HIMAGELIST& LastLive() {
+    static HIMAGELIST last = nullptr;
+    return last;
+}
+
 HIMAGELIST Live(HIMAGELIST list) {
-    return list && Lists().count(list) ? list : nullptr;
+    if (list && list == LastLive())
+        return list;
+    if (!list || !Lists().count(list))
+        return nullptr;
+    LastLive() = list;
+    return list;
 }
 
 // The icon at the list's size; without ILC_MASK the transparent parts are
@@ -289,6 +301,8 @@ BOOL ImageList_Destroy(HIMAGELIST list) {
         return FALSE;
     FreeImages(list);
     Lists().erase(list);
+    if (LastLive() == list)
+        LastLive() = nullptr;
     delete list;
     return TRUE;
 }

@@ -10,8 +10,18 @@
 
 namespace kv::win {
 
-State& S() {
+namespace {
+
+// Out of line, so that S's every later call is a test and a load.
+[[gnu::noinline]] State& MadeState() {
     static State state;
+    return state;
+}
+
+} // namespace
+
+State& S() {
+    static State& state = MadeState();
     return state;
 }
 

@@ -8,6 +8,7 @@
 #pragma once
 
 #include <cstdint>
+#include <cstring>
 #include <string>
 #include <string_view>
 #include <unordered_map>
@@ -21,6 +22,19 @@ namespace kv::device {
 // Calls drop(owner) when the outermost pass ends or its places are
 // forgotten (ForgetKeptFolders).
 void AtPassEnd(void (*drop)(void* owner), void* owner);
+
+// Device paths as keys: hashed as bytes, compared as bytes (the character
+// traits of char16_t compare one unit at a time).
+struct PathHash {
+    using is_transparent = void;
+    size_t operator()(std::u16string_view s) const { return std::hash<std::u16string_view>()(s); }
+};
+struct SamePath {
+    using is_transparent = void;
+    bool operator()(std::u16string_view a, std::u16string_view b) const {
+        return a.size() == b.size() && std::memcmp(a.data(), b.data(), 2 * a.size()) == 0;
+    }
+};
 
 template <class T> class PassMemo {
   public:
@@ -54,13 +68,7 @@ template <class T> class PassMemo {
     }
 
   private:
-    struct Hash {
-        using is_transparent = void;
-        size_t operator()(std::u16string_view s) const {
-            return std::hash<std::u16string_view>()(s);
-        }
-    };
-    std::unordered_map<std::u16string, T, Hash, std::equal_to<>> kept_;
+    std::unordered_map<std::u16string, T, PathHash, SamePath> kept_;
 };
 
 } // namespace kv::device
