@@ -445,16 +445,29 @@ HANDLE FindFirstFileW(LPCWSTR pattern, WIN32_FIND_DATAW* data) {
             SetLastError(ERROR_PATH_NOT_FOUND);
             return INVALID_HANDLE_VALUE;
         }
-        search.folder = host->substr(0, host->rfind('/'));
+        // Its one entry described straight, nothing to list or sort.
+        size_t slash = host->rfind('/');
+        search.folder = host->substr(0, slash);
         search.exact = true;
         Entry entry;
-        entry.name = host->substr(host->rfind('/') + 1);
+        entry.name = host->substr(slash + 1);
         entry.known = known;
-        std::u16string wide;
-        if (known.st_mode != 0 && DeviceNameOf(entry.name, &wide)) {
-            AddName(&search, wide, &entry);
-            search.entries.push_back(std::move(entry));
+        ExactFound found;
+        Reported reported;
+        if (known.st_mode != 0 && DeviceNameOf(entry.name, &found.names) &&
+            Describe(search, entry, &reported)) {
+            reported.nameAt = 0;
+            reported.nameLength = uint32_t(found.names.size());
+            found.names.push_back(0);
+            found.entry = reported;
+            found.error = 0;
+            Report(reported, found.names, data);
+            ExactSearches().Keep(pattern, std::move(found));
+            return NewEndedSearch();
         }
+        ExactSearches().Keep(pattern, {std::nullopt, {}, ERROR_FILE_NOT_FOUND});
+        SetLastError(ERROR_FILE_NOT_FOUND);
+        return INVALID_HANDLE_VALUE;
     } else {
         std::u16string folderPath =
             cut == std::u16string_view::npos ? u"\\" : std::u16string(whole.substr(0, cut + 1));
@@ -511,15 +524,8 @@ HANDLE FindFirstFileW(LPCWSTR pattern, WIN32_FIND_DATAW* data) {
     }
     DescribeAll(&search);
     if (!NextEntry(&search, data)) {
-        if (exact)
-            ExactSearches().Keep(pattern, {std::nullopt, {}, ERROR_FILE_NOT_FOUND});
         SetLastError(ERROR_FILE_NOT_FOUND);
         return INVALID_HANDLE_VALUE;
-    }
-    if (exact) {
-        ExactSearches().Keep(pattern, {search.reported.front(), search.names, 0});
-        CloseFolder(&search); // its one entry reported: nothing is left
-        return NewEndedSearch();
     }
     return NewSearch(std::move(search));
 }

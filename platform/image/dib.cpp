@@ -106,37 +106,35 @@ uint32_t ReadBitsAt(const uint8_t* row, int x, int bits) {
     }
 }
 
+// The colours of an indexed image: one a pixel for each index; at 4 bits
+// also both pixels of each byte at once (the first, high nibble, in the low
+// half: the order they lie in memory), so that a byte is one load and one
+// store.
+struct IndexTable {
+    uint32_t colour[256];
+    uint64_t pair[256];
+};
+static_assert(std::endian::native == std::endian::little, "pairs are stored low half first");
+
 // One row of indexed pixels through a full table (indexes the colour table
 // lacks are opaque black), a loop per depth.
-void IndexedRow(const uint8_t* row, int width, int bits, const uint32_t (&table)[256],
-                uint32_t* out) {
+void IndexedRow(const uint8_t* row, int width, int bits, const IndexTable& table, uint32_t* out) {
     switch (bits) {
     case 1:
         for (int x = 0; x < width; ++x)
-            out[x] = table[(row[x >> 3] >> (7 - (x & 7))) & 1];
+            out[x] = table.colour[(row[x >> 3] >> (7 - (x & 7))) & 1];
         break;
     case 4: {
-        int x = 0;
-        for (; x + 8 <= width; x += 8) { // eight at a time, apart from out until stored
-            uint32_t pixels[8];
-            for (int k = 0; k < 4; ++k) {
-                uint32_t pair = row[(x >> 1) + k];
-                pixels[2 * k] = table[pair >> 4];
-                pixels[2 * k + 1] = table[pair & 0xF];
-            }
-            std::memcpy(out + x, pixels, sizeof pixels);
-        }
-        for (; x + 1 < width; x += 2) {
-            out[x] = table[row[x >> 1] >> 4];
-            out[x + 1] = table[row[x >> 1] & 0xF];
-        }
+        int pairs = width / 2;
+        for (int i = 0; i < pairs; ++i)
+            std::memcpy(out + 2 * i, &table.pair[row[i]], sizeof(uint64_t));
         if (width & 1)
-            out[width - 1] = table[row[(width - 1) >> 1] >> 4];
+            out[width - 1] = table.colour[row[pairs] >> 4];
         break;
     }
     default:
         for (int x = 0; x < width; ++x)
-            out[x] = table[row[x]];
+            out[x] = table.colour[row[x]];
         break;
     }
 }
@@ -152,10 +150,13 @@ std::optional<Pixmap> DecodeUncompressed(const DibHeader& header, int rows,
     PixelFormat format{Channel(header.masks[0]), Channel(header.masks[1]), Channel(header.masks[2]),
                        Channel(header.masks[3]), keepAlpha};
     bool indexed = header.bitsPerPixel <= 8;
-    uint32_t table[256];
+    IndexTable table;
     if (indexed) // as many entries as the depth can index
         for (uint32_t i = 0; i < (1u << header.bitsPerPixel); ++i)
-            table[i] = PaletteColour(header.palette, i);
+            table.colour[i] = PaletteColour(header.palette, i);
+    if (header.bitsPerPixel == 4)
+        for (uint32_t i = 0; i < 256; ++i)
+            table.pair[i] = table.colour[i >> 4] | uint64_t(table.colour[i & 0xF]) << 32;
     // 8 bits a channel in their usual places: taken as they stand.
     bool plain = header.bitsPerPixel >= 24 && header.masks[0] == 0x00FF0000 &&
                  header.masks[1] == 0x0000FF00 && header.masks[2] == 0x000000FF &&
