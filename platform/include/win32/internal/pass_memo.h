@@ -9,9 +9,10 @@
 
 #include <cstdint>
 #include <cstring>
+#include <deque>
 #include <string>
 #include <string_view>
-#include <unordered_map>
+#include <vector>
 
 #include "win32/internal/file_caches.h"
 #include "win32/internal/memory_reserve.h"
@@ -36,10 +37,13 @@ struct SamePath {
     }
 };
 
+// The values live in a deque, which never moves them (a caller holds what
+// Keep gave while it keeps more), found through open addressing over a
+// power of two slots: a look-up is a hash, a mask and about one probe.
 template <class T> class PassMemo {
   public:
     PassMemo() {
-        AtPassEnd([](void* self) { static_cast<PassMemo*>(self)->kept_.clear(); }, this);
+        AtPassEnd([](void* self) { static_cast<PassMemo*>(self)->Clear(); }, this);
     }
     PassMemo(const PassMemo&) = delete;
     PassMemo& operator=(const PassMemo&) = delete;
@@ -48,27 +52,74 @@ template <class T> class PassMemo {
     // or no pass lives.
     T* Find(LPCWSTR path) { return Find(std::u16string_view(path)); }
     T* Find(std::u16string_view path) {
-        if (CurrentFileStatePass() == 0)
+        if (CurrentFileStatePass() == 0 || kept_.empty())
             return nullptr;
-        auto found = kept_.find(path);
-        return found == kept_.end() ? nullptr : &found->second;
+        Entry* found = slots_[Locate(path, PathHash()(path))].entry;
+        return found ? &found->value : nullptr;
     }
-    // Keeps value for path while the pass lives, and gives where it is
-    // kept; null outside a pass, or without memory for it (the next call
-    // then works it out again).
+    // Keeps value for path while the pass lives (in place of what was kept
+    // for it), and gives where it is kept; null outside a pass, or without
+    // memory for it (the next call then works it out again).
     T* Keep(LPCWSTR path, T value) {
         if (CurrentFileStatePass() == 0)
             return nullptr;
         std::u16string_view key(path);
         T* kept = nullptr;
-        kv::crt::Grown(2 * key.size() + sizeof(T) + 64, [&] {
-            kept = &kept_.insert_or_assign(std::u16string(key), std::move(value)).first->second;
+        kv::crt::Grown(2 * key.size() + sizeof(Entry) + 2 * sizeof(Slot) + 64, [&] {
+            if (2 * (kept_.size() + 1) > slots_.size())
+                Grow();
+            size_t hash = PathHash()(key);
+            Slot& slot = slots_[Locate(key, hash)];
+            if (!slot.entry) {
+                kept_.push_back({std::u16string(key), std::move(value)});
+                slot = {hash, &kept_.back()};
+            } else {
+                slot.entry->value = std::move(value);
+            }
+            kept = &slot.entry->value;
         });
         return kept;
     }
 
   private:
-    std::unordered_map<std::u16string, T, PathHash, SamePath> kept_;
+    struct Entry {
+        std::u16string path;
+        T value;
+    };
+    struct Slot {
+        size_t hash = 0;
+        Entry* entry = nullptr; // null: free
+    };
+
+    // The slot of path: where it is kept, or the free one where it would be.
+    size_t Locate(std::u16string_view path, size_t hash) const {
+        size_t mask = slots_.size() - 1;
+        for (size_t at = hash & mask;; at = (at + 1) & mask) {
+            const Slot& slot = slots_[at];
+            if (!slot.entry || (slot.hash == hash && SamePath()(slot.entry->path, path)))
+                return at;
+        }
+    }
+    void Grow() {
+        std::vector<Slot> slots(slots_.empty() ? 64 : 2 * slots_.size());
+        size_t mask = slots.size() - 1;
+        for (const Slot& slot : slots_) {
+            if (!slot.entry)
+                continue;
+            size_t at = slot.hash & mask;
+            while (slots[at].entry)
+                at = (at + 1) & mask;
+            slots[at] = slot;
+        }
+        slots_.swap(slots);
+    }
+    void Clear() {
+        kept_.clear();
+        slots_.clear();
+    }
+
+    std::deque<Entry> kept_;
+    std::vector<Slot> slots_; // at most half taken
 };
 
 } // namespace kv::device
