@@ -28,7 +28,7 @@ bool IsDeviceNameUnit(WCHAR c) {
     return c >= 0x80 || kAscii.allowed[c];
 }
 
-bool IsDeviceName(const std::u16string& name) {
+bool IsDeviceName(std::u16string_view name) {
     if (name.empty() || name.size() > MAX_PATH - 1)
         return false;
     for (WCHAR c : name)

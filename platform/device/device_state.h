@@ -6,6 +6,7 @@
 #include <ctime>
 #include <optional>
 #include <string>
+#include <string_view>
 
 #include "win32/internal/device_open.h"
 #include "win32/types.h"
@@ -41,7 +42,7 @@ bool EqualNoCase(const std::u16string& a, const std::u16string& b);
 // name, false when the host name is none the device can have (not UTF-8,
 // too long, or holding a unit no device name holds).
 bool IsDeviceNameUnit(WCHAR c);
-bool IsDeviceName(const std::u16string& name);
+bool IsDeviceName(std::u16string_view name);
 bool DeviceNameOf(const std::string& hostName, std::u16string* name);
 
 // Loads the registry file into memory (registry.cpp).

@@ -169,7 +169,7 @@ bool OpenedInPass(const std::u16string& path, DevicePlace* place) {
     size_t cut = path.find_last_of(u"\\/");
     if (cut == std::u16string::npos || path.size() >= MAX_PATH)
         return false;
-    std::u16string name = path.substr(cut + 1);
+    std::u16string_view name = std::u16string_view(path).substr(cut + 1);
     if (name.empty() || name == u"." || name == u".." || !IsDeviceName(name))
         return false;
     const Pass::Folder* held = PassFolder(std::u16string_view(path).substr(0, cut + 1));

@@ -281,11 +281,20 @@ struct IconPicture {
     }
 };
 
+// A picture with its count in one allocation; null without memory for it.
+static std::shared_ptr<IconPicture> NewPicture() {
+    try {
+        return std::make_shared<IconPicture>();
+    } catch (const std::bad_alloc&) {
+        return nullptr;
+    }
+}
+
 std::shared_ptr<const IconPicture> PictureOfPixmap(const Pixmap& image) {
     if (image.width <= 0 || image.height <= 0 ||
         image.pixels.size() < size_t(image.width) * size_t(image.height))
         return nullptr;
-    auto picture = std::shared_ptr<IconPicture>(new (std::nothrow) IconPicture);
+    std::shared_ptr<IconPicture> picture = NewPicture();
     if (!picture)
         return nullptr;
     picture->surface = SurfaceOfPixmap(image);
@@ -296,7 +305,7 @@ std::shared_ptr<const IconPicture> PictureOfPixmap(Pixmap&& image) {
     if (image.width <= 0 || image.height <= 0 ||
         image.pixels.size() < size_t(image.width) * size_t(image.height))
         return nullptr;
-    auto picture = std::shared_ptr<IconPicture>(new (std::nothrow) IconPicture);
+    std::shared_ptr<IconPicture> picture = NewPicture();
     if (!picture)
         return nullptr;
     picture->surface = SurfaceOfPixmap(std::move(image));

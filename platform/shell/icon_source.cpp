@@ -234,6 +234,7 @@ void IconSource::CopyImages(size_t fileSize, Find find,
         uint32_t key;
         size_t order;
         const kv::image::IconDirEntry* entry;
+        std::span<const uint8_t> data = {}; // once located
     };
     std::vector<Named> named;
     size_t entries = 0;
@@ -255,23 +256,21 @@ void IconSource::CopyImages(size_t fileSize, Find find,
               [](const Named& a, const Named& b) { return a.order < b.order; });
     // Where each lies and its data, in all no more than the file holds
     // (pieces of a well-formed file do not overlap).
-    std::vector<std::span<const uint8_t>> pieces;
-    pieces.reserve(named.size());
     locations.reserve(named.size());
     size_t located = 0;
-    for (const Named& image : named) {
+    for (Named& image : named) {
         std::optional<std::span<const uint8_t>> data = find(*image.entry);
         if (!data || data->size() > fileSize - located) {
             missingImages = true;
             continue;
         }
         locations.push_back({image.key, offsetOf(*data), uint32_t(data->size()), located});
-        pieces.push_back(*data);
+        image.data = *data;
         located += data->size();
     }
     imageData.reserve(located);
-    for (std::span<const uint8_t> piece : pieces)
-        imageData.insert(imageData.end(), piece.begin(), piece.end());
+    for (const Named& image : named)
+        imageData.insert(imageData.end(), image.data.begin(), image.data.end());
     imageDataKept = true;
     std::sort(locations.begin(), locations.end(),
               [](const Location& a, const Location& b) { return a.key < b.key; });
