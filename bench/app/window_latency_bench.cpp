@@ -8,9 +8,10 @@
 //     GTK 3 text box (zenity --entry), where installed;
 //   - a tap on a row of a 1,000-row list; one page down of a 10,000-row
 //     list; a group switch of 1,000 rows (no peer shows these rows).
-// Each round takes every case in turn, in slices of 100 presses, so that
-// the sides of a ratio share the machine's moods; the first presses of a
-// slice warm up and are dropped, on every side alike. Every side of the
+// Each round takes every case in turn, the typing sides 20 presses at a
+// time (so that the sides of a ratio share the machine's moods) and the
+// lists 100; the first presses of a turn warm up and are dropped, on every
+// side alike. Every side of the
 // typing reads back an area of the same size around where its character
 // shows (found by typing one first), so that reading costs all the same.
 // Prints p50, p95 and p99 of each, and for typing the ratio of our
@@ -53,10 +54,10 @@ using kv::bench::XSession;
 constexpr double kFrameMs = 1000.0 / 60;
 constexpr double kTimeoutSeconds = 2;
 constexpr int kScreenWidth = 2600, kScreenHeight = 700;
-// Presses of one case before the next takes its turn, and how many of
-// them, at the start of a turn, are not counted. Both even: the group
-// switch and the row taps end a turn where they began it.
-constexpr int kSlice = 100, kWarmUp = 4;
+// Presses of one case before the next takes its turn (typing, lists), and
+// how many more, at the start of a turn, are not counted. All even: the
+// group switch and the row taps end a turn where they began it.
+constexpr int kTypingTurn = 20, kListTurn = 100, kWarmUp = 4;
 // Pixels around the typed character's first change in the area read back.
 constexpr int kTypingMargin = 8;
 
@@ -152,7 +153,7 @@ struct Subject {
 
 // One turn of a case: kWarmUp presses, then presses counted in the
 // current round.
-void RunSlice(XProbe& x, Subject& s, int presses, std::mt19937& random) {
+void RunTurn(XProbe& x, Subject& s, int presses, std::mt19937& random) {
     if (s.beginBlock)
         s.beginBlock(x);
     x.WaitUntilStill(s.area, 0.05, 5);
@@ -441,11 +442,12 @@ int main(int argc, char** argv) {
 
     x.SaveScreen(here + "/screen.ppm");
     std::printf("window latency: %d rounds of %d presses per case, each round every case in "
-                "turn, %d presses at a time (the first %d of each turn not counted); Xvfb %s, "
+                "turn, %d (typing) or %d (lists) presses at a time, the first %d of each turn "
+                "not counted; Xvfb %s, "
                 "the programs' windows at zoom 1 (%s/screen.ppm); every typing side reads back "
                 "%d x %d pixels around its character\n",
-                rounds, presses, kSlice, kWarmUp, session.Display().c_str(), here.c_str(),
-                typingRead.width, typingRead.height);
+                rounds, presses, kTypingTurn, kListTurn, kWarmUp, session.Display().c_str(),
+                here.c_str(), typingRead.width, typingRead.height);
     std::fflush(stdout);
     std::mt19937 random(20270104);
     std::vector<Subject*> all;
@@ -456,9 +458,12 @@ int main(int argc, char** argv) {
     for (int r = 0; r < rounds; ++r) {
         for (Subject* s : all)
             s->rounds.emplace_back();
-        for (int done = 0; done < presses; done += kSlice)
-            for (Subject* s : all)
-                RunSlice(x, *s, std::min(kSlice, presses - done), random);
+        for (int done = 0; done < presses; done += kTypingTurn)
+            for (Subject& s : typing)
+                RunTurn(x, s, std::min(kTypingTurn, presses - done), random);
+        for (int done = 0; done < presses; done += kListTurn)
+            for (Subject& s : lists)
+                RunTurn(x, s, std::min(kListTurn, presses - done), random);
     }
 
     x.SaveScreen(here + "/screen-end.ppm");
