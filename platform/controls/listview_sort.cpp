@@ -1,12 +1,13 @@
 // LVM_SORTITEMS: a stable natural merge sort that only ever asks whether an
 // earlier row may stay before a later one, so a comparison answering -1 for
 // equal keys keeps them in their order in either direction. The sort works on
-// (param, row) pairs: it finds the runs already in order (reversing those in
-// strictly the opposite order, lengthening short ones by insertion), merges
-// neighbouring runs back and forth between two arrays until one is left, and
-// then moves each row once into its place. Rows already in order cost one
-// pass, and so do rows in the opposite order; two runs merge in a pass over
-// the rows that must move.
+// (param, row) pairs: it takes the runs already in order (reversing those in
+// strictly the opposite order) until one is short, sorts the rows from there
+// by halves, merges neighbouring runs back and forth between two arrays until
+// one is left, and then moves each row once into its place. Rows already in
+// order cost one pass, and so do rows in the opposite order; two runs merge
+// in a pass over the rows that must move; rows out of order cost what a merge
+// sort by halves costs, and a few comparisons more.
 #include <algorithm>
 #include <cstdint>
 #include <cstring>
@@ -86,12 +87,36 @@ void Merge(const SortRun& run, const SortEntry* from, SortEntry* to, size_t lo, 
     std::memcpy(to + k, from + j, (hi - j) * sizeof(SortEntry));
 }
 
-// Runs shorter than this are lengthened to it by insertion.
-const size_t kShortestRun = 8;
+// Merges the sorted halves [lo, mid) and [mid, hi) of from into to, row by
+// row: rows out of order gain nothing from a search of the stretches.
+void MergeHalves(const SortRun& run, const SortEntry* from, SortEntry* to, size_t lo, size_t mid,
+                 size_t hi) {
+    if (!run.Before(from[mid], from[mid - 1])) {
+        // The two halves are already in order.
+        std::memcpy(to + lo, from + lo, (hi - lo) * sizeof(SortEntry));
+        return;
+    }
+    size_t i = lo;
+    size_t j = mid;
+    size_t k = lo;
+    while (i < mid && j < hi) {
+        if (run.Before(from[j], from[i])) {
+            to[k++] = from[j++];
+        } else {
+            to[k++] = from[i++];
+        }
+    }
+    std::memcpy(to + k, from + i, (mid - i) * sizeof(SortEntry));
+    k += mid - i;
+    std::memcpy(to + k, from + j, (hi - j) * sizeof(SortEntry));
+}
 
-// Sorts [lo, hi) whose [lo, sorted) is in order already.
-void InsertionSort(const SortRun& run, SortEntry* entries, size_t lo, size_t sorted, size_t hi) {
-    for (size_t i = std::max(sorted, lo + 1); i < hi; ++i) {
+// Ranges up to this many rows are sorted by insertion, and a run shorter
+// than it ends the search for runs.
+const size_t kInsertionRange = 8;
+
+void InsertionSort(const SortRun& run, SortEntry* entries, size_t lo, size_t hi) {
+    for (size_t i = lo + 1; i < hi; ++i) {
         SortEntry later = entries[i];
         size_t j = i;
         for (; j > lo && run.Before(later, entries[j - 1]); --j) {
@@ -101,11 +126,24 @@ void InsertionSort(const SortRun& run, SortEntry* entries, size_t lo, size_t sor
     }
 }
 
-// The end of the run that starts at lo, put in order.
+// Sorts [lo, hi) into sorted, which holds the same entries as other on
+// entry; other's range is used for the halves.
+void MergeSort(const SortRun& run, SortEntry* sorted, SortEntry* other, size_t lo, size_t hi) {
+    if (hi - lo <= kInsertionRange) {
+        InsertionSort(run, sorted, lo, hi);
+        return;
+    }
+    size_t mid = lo + (hi - lo) / 2;
+    MergeSort(run, other, sorted, lo, mid);
+    MergeSort(run, other, sorted, mid, hi);
+    MergeHalves(run, other, sorted, lo, mid, hi);
+}
+
+// The end of the run in order that starts at lo; a run in strictly the
+// opposite order (no two keys equal) is reversed whole.
 size_t RunFrom(const SortRun& run, SortEntry* entries, size_t lo, size_t count) {
     size_t end = lo + 1;
     if (end < count && run.Before(entries[end], entries[lo])) {
-        // Strictly the opposite order (no two keys equal): reversed whole.
         for (++end; end < count && run.Before(entries[end], entries[end - 1]); ++end) {
         }
         std::reverse(entries + lo, entries + end);
@@ -113,20 +151,24 @@ size_t RunFrom(const SortRun& run, SortEntry* entries, size_t lo, size_t count) 
         for (++end; end < count && !run.Before(entries[end], entries[end - 1]); ++end) {
         }
     }
-    if (end - lo < kShortestRun) {
-        size_t stop = std::min(lo + kShortestRun, count);
-        InsertionSort(run, entries, lo, end, stop);
-        end = stop;
-    }
     return end;
 }
 
 // Sorts order, with other as the second array; returns the one that holds
-// the result.
+// the result. The runs already in order are taken as they are until one is
+// short: from there the rows are out of order and sorted by halves, as one
+// run, which costs no more than the search for runs would save.
 SortEntry* NaturalMergeSort(const SortRun& run, SortEntry* order, SortEntry* other, size_t count) {
     std::vector<size_t> starts;
-    for (size_t at = 0; at < count; at = RunFrom(run, order, at, count)) {
+    for (size_t at = 0; at < count;) {
         starts.push_back(at);
+        size_t end = RunFrom(run, order, at, count);
+        if (end - at < kInsertionRange && end < count) {
+            std::memcpy(other + at, order + at, (count - at) * sizeof(SortEntry));
+            MergeSort(run, order, other, at, count);
+            break;
+        }
+        at = end;
     }
     SortEntry* from = order;
     SortEntry* to = other;
