@@ -555,6 +555,46 @@ TEST_F(ListViewTest, SortOfRunsCostsAPassAndTheRowsThatMove) {
     EXPECT_LT(compareCalls, n);
 }
 
+// A comparison that answers at random, the earlier row staying first in
+// stayPercent of its answers: outside code the sort cannot trust.
+std::mt19937 inconsistent;
+int CALLBACK CompareAtRandom(LPARAM, LPARAM, LPARAM stayPercent) {
+    ++compareCalls;
+    if (static_cast<LPARAM>(inconsistent() % 100) < stayPercent) {
+        return inconsistent() % 2 ? -1 : 0;
+    }
+    return 1;
+}
+
+// Whatever it answers, the sort ends in a bounded number of comparisons with
+// every row once in the list: mostly out of order, mostly in runs in order
+// (merged), mostly in runs in the opposite order (reversed).
+TEST_F(ListViewTest, SortByAnInconsistentComparisonEndsWithEveryRowOnce) {
+    HWND list = MakeList(0, 0);
+    sortRecords.clear();
+    const int n = 1000;
+    for (int i = 0; i < n; ++i) {
+        sortRecords.push_back({0, i});
+        InsertRow(list, i, u"x", i);
+    }
+    for (LPARAM stayPercent : {50, 97, 3, 100, 0}) {
+        for (int trial = 0; trial < 20; ++trial) {
+            inconsistent.seed(static_cast<unsigned>(trial));
+            compareCalls = 0;
+            SendMessageW(list, LVM_SORTITEMS, static_cast<WPARAM>(stayPercent),
+                         reinterpret_cast<LPARAM>(&CompareAtRandom));
+            EXPECT_LE(compareCalls, 2 * n * 11) << stayPercent; // 2 n (log2 n + 1)
+            std::vector<int> ids = IdsInRowOrder(list);
+            std::sort(ids.begin(), ids.end());
+            std::vector<int> every(n);
+            for (int i = 0; i < n; ++i) {
+                every[static_cast<size_t>(i)] = i;
+            }
+            ASSERT_EQ(ids, every) << stayPercent << " " << trial;
+        }
+    }
+}
+
 std::u16string Digits(int n) {
     std::u16string digits;
     for (char c : std::to_string(n))
