@@ -154,9 +154,11 @@ std::optional<Pixmap> DecodeUncompressed(const DibHeader& header, int rows,
     if (indexed) // as many entries as the depth can index
         for (uint32_t i = 0; i < (1u << header.bitsPerPixel); ++i)
             table.colour[i] = PaletteColour(header.palette, i);
-    if (header.bitsPerPixel == 4)
-        for (uint32_t i = 0; i < 256; ++i)
-            table.pair[i] = table.colour[i >> 4] | uint64_t(table.colour[i & 0xF]) << 32;
+    if (header.bitsPerPixel == 4) // row by row of sixteen: a loop the compiler widens
+        for (uint32_t high = 0; high < 16; ++high)
+            for (uint32_t low = 0; low < 16; ++low)
+                table.pair[high << 4 | low] = table.colour[high] | uint64_t(table.colour[low])
+                                                                       << 32;
     // 8 bits a channel in their usual places: taken as they stand.
     bool plain = header.bitsPerPixel >= 24 && header.masks[0] == 0x00FF0000 &&
                  header.masks[1] == 0x0000FF00 && header.masks[2] == 0x000000FF &&
