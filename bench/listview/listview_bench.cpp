@@ -6,9 +6,11 @@
 // Pango drawing the same visible cells and scroll bars, keeping a layout per
 // cell text as the list does. Prints the medians and the ratios,
 // the insert also beside the bare message dispatch that each row costs, and
-// the growth of insert and sort per row at 100, 1,000 and 10,000 rows, and
-// the system calls of one draw of each side.
+// the comparisons of one sort of each side, the growth of insert and sort
+// per row at 100, 1,000 and 10,000 rows, and the system calls of one draw of
+// each side.
 #include <algorithm>
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <random>
@@ -282,6 +284,13 @@ PFNLVCOMPARE CompareForPeer() {
     return callback;
 }
 
+// The comparison with a count of its calls, for one sort of each side.
+long comparisons = 0;
+int CALLBACK CountedCompareRecords(LPARAM a, LPARAM b, LPARAM direction) {
+    ++comparisons;
+    return CompareRecords(a, b, direction);
+}
+
 } // namespace
 
 int main(int argc, char** argv) {
@@ -362,6 +371,19 @@ int main(int argc, char** argv) {
                             });
                             peerDirection = -peerDirection;
                         }});
+    // The calls of the comparison in one more sort of each side, each the
+    // other way from its last.
+    comparisons = 0;
+    SendMessageW(s.list, LVM_SORTITEMS, static_cast<WPARAM>(direction),
+                 reinterpret_cast<LPARAM>(&CountedCompareRecords));
+    long ourComparisons = comparisons;
+    comparisons = 0;
+    std::stable_sort(order.begin(), order.end(), [&](LPARAM x, LPARAM y) {
+        return CountedCompareRecords(y, x, peerDirection) > 0;
+    });
+    std::printf("comparisons of one sort of them: LVM_SORTITEMS %ld, std::stable_sort %ld, ratio "
+                "%.2f\n",
+                ourComparisons, comparisons, double(ourComparisons) / double(comparisons));
     ValidateRect(s.list, nullptr);
 
     FillList(s.list);
