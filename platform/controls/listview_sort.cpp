@@ -75,6 +75,14 @@ void Merge(const SortRun& run, const SortEntry* from, SortEntry* to, size_t lo, 
     std::memcpy(to + lo, from + lo, (i - lo) * sizeof(SortEntry));
     size_t j = mid;
     size_t k = i;
+    if (i < mid) {
+        // The later run's rows that go before the first of the earlier that
+        // moves, and that row after them.
+        j = StretchEnd(mid, moving, [&](size_t m) { return run.Before(from[m], from[i]); });
+        std::memcpy(to + k, from + mid, (j - mid) * sizeof(SortEntry));
+        k += j - mid;
+        to[k++] = from[i++];
+    }
     while (i < mid && j < moving) {
         if (run.Before(from[j], from[i])) {
             to[k++] = from[j++];
