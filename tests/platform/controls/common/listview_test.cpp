@@ -525,8 +525,9 @@ TEST_F(ListViewTest, SortAsksAtMostNLogNComparisons) {
 }
 
 // Two runs, the later all ahead of the earlier (a folder search's files, then
-// its folders, sorted folders first), merge in a pass and the rows that move;
-// rows in the opposite order, in a pass.
+// its folders, sorted folders first), merge in a pass and searches of the
+// runs, the rows that move copied in a block; rows in the opposite order, in
+// a pass.
 TEST_F(ListViewTest, SortOfRunsCostsAPassAndTheRowsThatMove) {
     HWND list = MakeList(0, 0);
     const int n = 1024;
@@ -547,7 +548,7 @@ TEST_F(ListViewTest, SortOfRunsCostsAPassAndTheRowsThatMove) {
     compareCalls = 0;
     SendMessageW(list, LVM_SORTITEMS, 1, reinterpret_cast<LPARAM>(&CompareRecords));
     EXPECT_EQ(IdsInRowOrder(list), ascending);
-    EXPECT_LE(compareCalls, n + moving + 2 * 10); // and two searches of the runs
+    EXPECT_LE(compareCalls, n + 3 * 2 * 10); // and three searches of the runs
     compareCalls = 0;
     SendMessageW(list, LVM_SORTITEMS, static_cast<WPARAM>(-1),
                  reinterpret_cast<LPARAM>(&CompareRecords));
