@@ -83,8 +83,17 @@ void FillGroup(int group, int shortcuts = kShortcuts, int programs = kPrograms) 
 HWND MakeEditor() {
     HWND editor = CreateWindowExW(0, u"STATIC", u"editor", WS_POPUP | WS_VISIBLE, 0, 0, 480, 640,
                                   nullptr, nullptr, nullptr, nullptr);
-    CreateWindowExW(0, WC_LISTVIEWW, u"", WS_CHILD | WS_VISIBLE | LVS_REPORT, 0, 0, 480, 400,
-                    editor, (HMENU)(intptr_t)IDC_SHORTCUT_LIST, nullptr, nullptr);
+    HWND list = CreateWindowExW(0, WC_LISTVIEWW, u"", WS_CHILD | WS_VISIBLE | LVS_REPORT, 0, 0, 480,
+                                400, editor, (HMENU)(intptr_t)IDC_SHORTCUT_LIST, nullptr, nullptr);
+    // The editor's five columns, as its dialog sets them.
+    for (int c = 0; c < SHORTCUT_COLUMNS; ++c) {
+        LVCOLUMNW column = {};
+        column.mask = LVCF_FMT | LVCF_WIDTH | LVCF_TEXT | LVCF_SUBITEM;
+        column.cx = 96;
+        column.pszText = const_cast<LPWSTR>(u"Column");
+        column.iSubItem = c;
+        SendMessageW(list, LVM_INSERTCOLUMNW, WPARAM(c), LPARAM(&column));
+    }
     return editor;
 }
 

@@ -43,7 +43,7 @@ bool ValidIndex(const ListView& lv, WPARAM index) {
 bool SetCell(ListView& lv, int index, int subItem, LPCWSTR text) {
     ListItem& item = lv.items[static_cast<size_t>(index)];
     size_t cells = subItem > 0 && item.others.size() < static_cast<size_t>(subItem)
-                       ? lv.columns.size() * sizeof(ListCell)
+                       ? (lv.columns.size() + 2 * static_cast<size_t>(subItem)) * sizeof(ListCell)
                        : 0;
     bool stored = kv::crt::Grown(CellBytes(text) + cells, [&] {
         ListCell cell = CellFrom(text);

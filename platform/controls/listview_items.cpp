@@ -3,6 +3,7 @@
 // LVM_GETNEXTITEM.
 #include "platform/controls/listview.h"
 
+#include <algorithm>
 #include <utility>
 
 namespace kv::controls {
@@ -50,9 +51,11 @@ ListCell& OtherCell(const ListView& lv, ListItem& item, int subItem) {
     size_t slot = static_cast<size_t>(subItem - 1);
     if (item.others.size() <= slot) {
         // Room for every column at once, so that a row filled column by
-        // column grows its cells once.
+        // column grows its cells once; past the columns, twice the room.
         size_t columns = lv.columns.size() > 1 ? lv.columns.size() - 1 : 0;
-        item.others.reserve(slot + 1 > columns ? slot + 1 : columns);
+        size_t room = std::max(slot + 1, columns);
+        if (room > item.others.capacity())
+            item.others.reserve(std::max(room, 2 * item.others.capacity()));
         item.others.resize(slot + 1);
     }
     return item.others[slot];
