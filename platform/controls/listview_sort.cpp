@@ -164,8 +164,8 @@ size_t RunFrom(const SortRun& run, SortEntry* entries, size_t lo, size_t count) 
 
 // Sorts order, with other as the second array; returns the one that holds
 // the result. The runs already in order are taken as they are until one is
-// short: from there the rows are out of order and sorted by halves, as one
-// run, which costs no more than the search for runs would save.
+// short; the rows from there are sorted by halves as one run, since on rows
+// out of order the search costs a comparison per row and saves none.
 SortEntry* NaturalMergeSort(const SortRun& run, SortEntry* order, SortEntry* other, size_t count) {
     std::vector<size_t> starts;
     for (size_t at = 0; at < count;) {
