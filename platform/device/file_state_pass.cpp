@@ -45,9 +45,10 @@ struct Pass {
         DevicePlace place;
     };
     std::unordered_map<std::u16string, Folder, PathHash, SamePath> folders;
-    // Files opened by their first look-up and not read yet, the oldest first.
+    // Files opened by their first look-up and not read yet, the oldest
+    // first, by the host path of their place in places.
     struct Open {
-        std::string hostPath;
+        const std::string* hostPath;
         int fd;
         struct stat st;
     };
@@ -109,7 +110,7 @@ void SetPassReadExpected(bool (*expected)(const std::string& hostPath)) {
 int TakePassDescriptor(const std::string& hostPath, struct stat* st) {
     Pass& pass = ThePass();
     for (auto it = pass.open.begin(); it != pass.open.end(); ++it)
-        if (it->hostPath == hostPath) {
+        if (*it->hostPath == hostPath) {
             int fd = it->fd;
             *st = it->st;
             pass.open.erase(it);
@@ -120,7 +121,7 @@ int TakePassDescriptor(const std::string& hostPath, struct stat* st) {
 
 int PassDescriptor(const std::string& hostPath) {
     for (const Pass::Open& o : ThePass().open)
-        if (o.hostPath == hostPath)
+        if (*o.hostPath == hostPath)
             return o.fd;
     return -1;
 }
@@ -164,8 +165,9 @@ const Pass::Folder* PassFolder(std::u16string_view folderPath) {
 }
 
 // A regular file opened by its name as spelled in its folder, its place set
-// from the descriptor; false when the device's walk must find it.
-bool OpenedInPass(const std::u16string& path, DevicePlace* place) {
+// from the descriptor, kept in *fd (-1 when no read is expected); false when
+// the device's walk must find it.
+bool OpenedInPass(const std::u16string& path, DevicePlace* place, int* fd) {
     size_t cut = path.find_last_of(u"\\/");
     if (cut == std::u16string::npos || path.size() >= MAX_PATH)
         return false;
@@ -181,17 +183,18 @@ bool OpenedInPass(const std::u16string& path, DevicePlace* place) {
     Pass& pass = ThePass();
     // A file whose read a cache spares is only looked at.
     bool read = !pass.readExpected || pass.readExpected(hostPath);
-    int fd = -1;
+    *fd = -1;
     if (read) {
-        fd = openat(held->held->fd, spelled.c_str(), kReadFlags | O_NOFOLLOW);
-        if (fd < 0)
+        *fd = openat(held->held->fd, spelled.c_str(), kReadFlags | O_NOFOLLOW);
+        if (*fd < 0)
             return false;
     }
-    if ((read ? fstat(fd, &place->st)
+    if ((read ? fstat(*fd, &place->st)
               : fstatat(held->held->fd, spelled.c_str(), &place->st, AT_SYMLINK_NOFOLLOW)) != 0 ||
         !S_ISREG(place->st.st_mode)) {
-        if (fd >= 0)
-            close(fd);
+        if (*fd >= 0)
+            close(*fd);
+        *fd = -1;
         return false;
     }
     place->hostPath = std::move(hostPath);
@@ -199,17 +202,20 @@ bool OpenedInPass(const std::u16string& path, DevicePlace* place) {
     place->relative = folder.relative.empty() ? spelled : folder.relative + "/" + spelled;
     place->name = std::move(spelled);
     place->link = false;
-    if (!read)
-        return true;
+    return true;
+}
+
+// Keeps fd, open on the file of a place the pass notes, for its read.
+void KeepOpen(const DevicePlace& place, int fd) {
+    Pass& pass = ThePass();
     if (pass.open.size() >= kOpenAtMost) {
         close(pass.open.front().fd);
         pass.open.pop_front();
     }
-    if (!kv::crt::Grown(place->hostPath.size() + 64, [&] {
-            pass.open.push_back({place->hostPath, fd, place->st});
+    if (!kv::crt::Grown(sizeof(Pass::Open) + 64, [&] {
+            pass.open.push_back({&place.hostPath, fd, place.st});
         }))
         close(fd);
-    return true;
 }
 
 } // namespace
@@ -228,7 +234,8 @@ const std::optional<DevicePlace>& LocatedDevicePath(LPCWSTR devicePath,
     std::u16string key(devicePath);
     Pass::Found found;
     DevicePlace opened;
-    if (OpenedInPass(key, &opened))
+    int fd = -1;
+    if (OpenedInPass(key, &opened, &fd))
         found.place = std::move(opened);
     else
         found.place = LocateDevicePathNow(devicePath, &found.why);
@@ -239,8 +246,13 @@ const std::optional<DevicePlace>& LocatedDevicePath(LPCWSTR devicePath,
     kv::crt::Grown(sizeof(Pass::Found) + 2 * key.size() + 64, [&] {
         noted = &pass.places.emplace(std::move(key), std::move(found)).first->second;
     });
-    if (noted)
+    if (noted) {
+        if (fd >= 0)
+            KeepOpen(*noted->place, fd);
         return noted->place;
+    }
+    if (fd >= 0) // read by path instead
+        close(fd);
     return *now = std::move(found.place);
 }
 

@@ -236,7 +236,15 @@ void IconSource::CopyImages(size_t fileSize, Find find,
         const kv::image::IconDirEntry* entry;
         std::span<const uint8_t> data = {}; // once located
     };
-    std::vector<Named> named;
+    // Reused from call to call while it stays small.
+    static std::vector<Named> named;
+    named.clear();
+    struct Release {
+        ~Release() {
+            if (named.capacity() > 256)
+                std::vector<Named>().swap(named);
+        }
+    } release;
     size_t entries = 0;
     for (const Group& group : groups)
         entries += group.entries ? group.entries->size() : 0;
