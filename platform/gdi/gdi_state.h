@@ -6,6 +6,8 @@
 #include <cairo.h>
 #include <pango/pango.h>
 
+#include <vector>
+
 #include "win32/gdi.h"
 #include "win32/internal/gdi_bridge.h"
 #include "win32/internal/memory_reserve.h"
@@ -251,5 +253,12 @@ Pixmap PixmapOfSurface(cairo_surface_t* surface);
 cairo_surface_t* SurfaceOfPixmap(const Pixmap& image); // nullptr without memory
 // The same, premultiplying image's pixels where they lie and keeping them.
 cairo_surface_t* SurfaceOfPixmap(Pixmap&& image);
+// What such a surface keeps, under kKeptPixelsKey: its pixels, and the hash
+// of them an image list works out (0 until then).
+struct KeptPixels {
+    std::vector<uint32_t> pixels;
+    uint64_t hash = 0;
+};
+extern const cairo_user_data_key_t kKeptPixelsKey;
 
 } // namespace kv::gdi

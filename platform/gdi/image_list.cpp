@@ -93,11 +93,15 @@ cairo_surface_t* ImageOfIcon(HIMAGELIST list, GdiIcon* icon) {
 }
 
 // The hash of an image's pixels, worked out once per surface (images never
-// change) and kept with it, in the user data's pointer itself (never 0: the
-// user data's absence). It only sorts images: equal hashes are compared.
+// change) and kept with it: beside the pixels a surface keeps, else in the
+// user data's pointer itself (never 0: the user data's absence). It only
+// sorts images: equal hashes are compared.
 const cairo_user_data_key_t kHashKey{};
 
 uint64_t PixelHash(cairo_surface_t* image) {
+    auto* pixels = static_cast<KeptPixels*>(cairo_surface_get_user_data(image, &kKeptPixelsKey));
+    if (pixels && pixels->hash)
+        return pixels->hash;
     if (void* kept = cairo_surface_get_user_data(image, &kHashKey))
         return reinterpret_cast<uintptr_t>(kept);
     cairo_surface_flush(image);
@@ -130,7 +134,9 @@ uint64_t PixelHash(cairo_surface_t* image) {
         hash ^= hash >> 29;
     }
     hash |= hash == 0;
-    if (sizeof(void*) >= sizeof hash)
+    if (pixels)
+        pixels->hash = hash;
+    else if (sizeof(void*) >= sizeof hash)
         cairo_surface_set_user_data(image, &kHashKey, reinterpret_cast<void*>(uintptr_t(hash)),
                                     nullptr);
     return hash;

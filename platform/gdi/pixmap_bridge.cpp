@@ -37,6 +37,8 @@ void Premultiply(uint32_t* pixels, size_t count) {
 
 } // namespace
 
+const cairo_user_data_key_t kKeptPixelsKey{};
+
 cairo_surface_t* SurfaceOfPixmap(const Pixmap& image) {
     cairo_surface_t* surface = NewSurface(image.width, image.height);
     if (!surface)
@@ -62,18 +64,17 @@ cairo_surface_t* SurfaceOfPixmap(Pixmap&& image) {
     // Premultiplied where they lie; the surface then keeps them.
     if (!image.opaqueOrClear)
         Premultiply(image.pixels.data(), count);
-    auto* pixels = new (std::nothrow) std::vector<uint32_t>(std::move(image.pixels));
+    auto* pixels = new (std::nothrow) KeptPixels{std::move(image.pixels)};
     if (!pixels) {
         kv::crt::NoteOutOfMemory();
         return nullptr;
     }
-    static const cairo_user_data_key_t kPixelsKey{};
     cairo_surface_t* surface = cairo_image_surface_create_for_data(
-        reinterpret_cast<unsigned char*>(pixels->data()), CAIRO_FORMAT_ARGB32, image.width,
+        reinterpret_cast<unsigned char*>(pixels->pixels.data()), CAIRO_FORMAT_ARGB32, image.width,
         image.height, image.width * 4);
     if (cairo_surface_status(surface) != CAIRO_STATUS_SUCCESS ||
-        cairo_surface_set_user_data(surface, &kPixelsKey, pixels, [](void* kept) {
-            delete static_cast<std::vector<uint32_t>*>(kept);
+        cairo_surface_set_user_data(surface, &kKeptPixelsKey, pixels, [](void* kept) {
+            delete static_cast<KeptPixels*>(kept);
         }) != CAIRO_STATUS_SUCCESS) {
         cairo_surface_destroy(surface);
         delete pixels;
