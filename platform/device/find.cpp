@@ -199,7 +199,8 @@ void AddName(Search* search, const std::u16string& name, Entry* entry) {
 bool Describe(Search& search, Entry& entry, Reported* out) {
     const std::string& name = entry.name;
     std::string& path = search.path;
-    path.assign(search.folder).append(1, '/').append(name);
+    if (!search.exact) // an exact search's path is set already
+        path.assign(search.folder).append(1, '/').append(name);
     struct stat st = entry.known;
     bool byName = search.folderFd >= 0;
     if (st.st_mode == 0 &&
@@ -447,10 +448,10 @@ HANDLE FindFirstFileW(LPCWSTR pattern, WIN32_FIND_DATAW* data) {
         }
         // Its one entry described straight, nothing to list or sort.
         size_t slash = host->rfind('/');
-        search.folder = host->substr(0, slash);
+        search.path = std::move(*host);
         search.exact = true;
         Entry entry;
-        entry.name = host->substr(slash + 1);
+        entry.name = search.path.substr(slash + 1);
         entry.known = known;
         ExactFound found;
         Reported reported;
