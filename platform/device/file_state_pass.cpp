@@ -179,7 +179,9 @@ bool OpenedInPass(const std::u16string& path, DevicePlace* place, int* fd) {
         return false;
     const DevicePlace& folder = held->place;
     std::string spelled = ToUtf8(name);
-    std::string hostPath = folder.hostPath + "/" + spelled;
+    std::string hostPath;
+    hostPath.reserve(folder.hostPath.size() + 1 + spelled.size());
+    hostPath.append(folder.hostPath).append(1, '/').append(spelled);
     Pass& pass = ThePass();
     // A file whose read a cache spares is only looked at.
     bool read = !pass.readExpected || pass.readExpected(hostPath);
@@ -199,7 +201,12 @@ bool OpenedInPass(const std::u16string& path, DevicePlace* place, int* fd) {
     }
     place->hostPath = std::move(hostPath);
     place->folder = held->held;
-    place->relative = folder.relative.empty() ? spelled : folder.relative + "/" + spelled;
+    place->relative.clear();
+    if (!folder.relative.empty()) {
+        place->relative.reserve(folder.relative.size() + 1 + spelled.size());
+        place->relative.append(folder.relative).append(1, '/');
+    }
+    place->relative.append(spelled);
     place->name = std::move(spelled);
     place->link = false;
     return true;
