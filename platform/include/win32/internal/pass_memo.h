@@ -39,7 +39,8 @@ struct SamePath {
 
 // The values live in a deque, which never moves them (a caller holds what
 // Keep gave while it keeps more), found through open addressing over a
-// power of two slots: a look-up is a hash, a mask and about one probe.
+// power of two slots: a look-up is a hash, a mask and about one probe. The
+// paths are kept one after another in one block.
 template <class T> class PassMemo {
   public:
     PassMemo() {
@@ -71,7 +72,14 @@ template <class T> class PassMemo {
             size_t hash = PathHash()(key);
             Slot& slot = slots_[Locate(key, hash)];
             if (!slot.entry) {
-                kept_.push_back({std::u16string(key), std::move(value)});
+                size_t at = paths_.size();
+                paths_.append(key);
+                try {
+                    kept_.push_back({at, key.size(), std::move(value)});
+                } catch (...) {
+                    paths_.resize(at);
+                    throw;
+                }
                 slot = {hash, &kept_.back()};
             } else {
                 slot.entry->value = std::move(value);
@@ -83,7 +91,7 @@ template <class T> class PassMemo {
 
   private:
     struct Entry {
-        std::u16string path;
+        size_t at, length; // of its path in paths_
         T value;
     };
     struct Slot {
@@ -96,7 +104,10 @@ template <class T> class PassMemo {
         size_t mask = slots_.size() - 1;
         for (size_t at = hash & mask;; at = (at + 1) & mask) {
             const Slot& slot = slots_[at];
-            if (!slot.entry || (slot.hash == hash && SamePath()(slot.entry->path, path)))
+            if (!slot.entry ||
+                (slot.hash == hash &&
+                 SamePath()(std::u16string_view(paths_).substr(slot.entry->at, slot.entry->length),
+                            path)))
                 return at;
         }
     }
@@ -116,8 +127,14 @@ template <class T> class PassMemo {
     void Clear() {
         kept_.clear();
         slots_.clear();
+        paths_.clear();
+        if (paths_.capacity() > kPathUnitsKept)
+            std::u16string().swap(paths_);
     }
 
+    // The paths' block is kept from pass to pass up to this many units.
+    static constexpr size_t kPathUnitsKept = 16384;
+    std::u16string paths_;
     std::deque<Entry> kept_;
     std::vector<Slot> slots_; // at most half taken
 };
