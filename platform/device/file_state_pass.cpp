@@ -37,7 +37,6 @@ struct Pass {
         std::optional<DevicePlace> place;
         int why = 0; // why there is none
     };
-    std::unordered_map<std::u16string, Found, PathHash, SamePath> places;
     // Folders held for the pass, with their places, by device path (held
     // null: none to hold).
     struct Folder {
@@ -46,7 +45,7 @@ struct Pass {
     };
     std::unordered_map<std::u16string, Folder, PathHash, SamePath> folders;
     // Files opened by their first look-up and not read yet, the oldest
-    // first, by the host path of their place in places.
+    // first, by the host path of their place in Places().
     struct Open {
         const std::string* hostPath;
         int fd;
@@ -61,7 +60,6 @@ struct Pass {
     void Clear() {
         for (const auto& [drop, owner] : memos)
             drop(owner);
-        places.clear();
         folders.clear();
         for (const Open& o : open)
             close(o.fd);
@@ -74,6 +72,13 @@ constexpr size_t kOpenAtMost = 32;
 Pass& ThePass() {
     static Pass pass;
     return pass;
+}
+
+// What the pass found for device paths, by the path as it was asked for.
+PassMemo<Pass::Found>& Places() {
+    // Never destroyed, so that what lives to the end stays reachable.
+    static auto* places = new PassMemo<Pass::Found>;
+    return *places;
 }
 
 } // namespace
@@ -167,14 +172,14 @@ const Pass::Folder* PassFolder(std::u16string_view folderPath) {
 // A regular file opened by its name as spelled in its folder, its place set
 // from the descriptor, kept in *fd (-1 when no read is expected); false when
 // the device's walk must find it.
-bool OpenedInPass(const std::u16string& path, DevicePlace* place, int* fd) {
+bool OpenedInPass(std::u16string_view path, DevicePlace* place, int* fd) {
     size_t cut = path.find_last_of(u"\\/");
-    if (cut == std::u16string::npos || path.size() >= MAX_PATH)
+    if (cut == std::u16string_view::npos || path.size() >= MAX_PATH)
         return false;
-    std::u16string_view name = std::u16string_view(path).substr(cut + 1);
+    std::u16string_view name = path.substr(cut + 1);
     if (name.empty() || name == u"." || name == u".." || !IsDeviceName(name))
         return false;
-    const Pass::Folder* held = PassFolder(std::u16string_view(path).substr(0, cut + 1));
+    const Pass::Folder* held = PassFolder(path.substr(0, cut + 1));
     if (!held)
         return false;
     const DevicePlace& folder = held->place;
@@ -232,13 +237,12 @@ const std::optional<DevicePlace>& LocatedDevicePath(LPCWSTR devicePath,
     Pass& pass = ThePass();
     if (pass.depth == 0 || devicePath == nullptr)
         return *now = LocateDevicePathNow(devicePath, why);
-    auto known = pass.places.find(std::u16string_view(devicePath));
-    if (known != pass.places.end()) {
+    std::u16string_view key(devicePath);
+    if (const Pass::Found* known = Places().Find(key)) {
         if (why)
-            *why = known->second.why;
-        return known->second.place;
+            *why = known->why;
+        return known->place;
     }
-    std::u16string key(devicePath);
     Pass::Found found;
     DevicePlace opened;
     int fd = -1;
@@ -249,10 +253,7 @@ const std::optional<DevicePlace>& LocatedDevicePath(LPCWSTR devicePath,
     if (why)
         *why = found.why;
     // Without memory to note it, the next call looks again.
-    const Pass::Found* noted = nullptr;
-    kv::crt::Grown(sizeof(Pass::Found) + 2 * key.size() + 64, [&] {
-        noted = &pass.places.emplace(std::move(key), std::move(found)).first->second;
-    });
+    const Pass::Found* noted = Places().Keep(devicePath, std::move(found));
     if (noted) {
         if (fd >= 0)
             KeepOpen(*noted->place, fd);

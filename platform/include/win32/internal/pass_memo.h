@@ -12,6 +12,7 @@
 #include <deque>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 #include "win32/internal/file_caches.h"
@@ -60,8 +61,13 @@ template <class T> class PassMemo {
     }
     // Keeps value for path while the pass lives (in place of what was kept
     // for it), and gives where it is kept; null outside a pass, or without
-    // memory for it (the next call then works it out again).
-    T* Keep(LPCWSTR path, T value) {
+    // memory for it (the next call then works it out again; value is then
+    // left as it was).
+    T* Keep(LPCWSTR path, const T& value) {
+        T copy(value);
+        return Keep(path, std::move(copy));
+    }
+    T* Keep(LPCWSTR path, T&& value) {
         if (CurrentFileStatePass() == 0)
             return nullptr;
         std::u16string_view key(path);
@@ -75,7 +81,7 @@ template <class T> class PassMemo {
                 size_t at = paths_.size();
                 paths_.append(key);
                 try {
-                    kept_.push_back({at, key.size(), std::move(value)});
+                    kept_.emplace_back(at, key.size(), std::move(value));
                 } catch (...) {
                     paths_.resize(at);
                     throw;
