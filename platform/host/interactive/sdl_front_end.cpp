@@ -53,6 +53,10 @@ std::string WindowTitle() {
 struct FrontEnd {
     SDL_Window* window = nullptr;
     SDL_Surface* shown = nullptr; // the window surface the screen was last put on
+    // The composed screen as SDL sees it, kept while the screen's pixels
+    // stay where they are: SDL works out how to copy from it to the window
+    // once, not at every change.
+    SDL_Surface* source = nullptr;
     int width = 0, height = 0, zoom = 1;
     bool stylusDown = false;
     bool exposed = true; // the host window needs the screen again
@@ -144,9 +148,16 @@ void Present(FrontEnd& fe) {
     SDL_Surface* target = SDL_GetWindowSurface(fe.window);
     if (screen.width <= 0 || screen.height <= 0 || screen.pixels == nullptr || !target)
         return;
-    SDL_Surface* source = SDL_CreateRGBSurfaceWithFormatFrom(const_cast<uint32_t*>(screen.pixels),
-                                                             screen.width, screen.height, 32,
-                                                             screen.stride, SDL_PIXELFORMAT_RGB888);
+    SDL_Surface*& source = fe.source;
+    if (source && (source->pixels != screen.pixels || source->w != screen.width ||
+                   source->h != screen.height || source->pitch != screen.stride)) {
+        SDL_FreeSurface(source);
+        source = nullptr;
+    }
+    if (!source)
+        source = SDL_CreateRGBSurfaceWithFormatFrom(const_cast<uint32_t*>(screen.pixels),
+                                                    screen.width, screen.height, 32, screen.stride,
+                                                    SDL_PIXELFORMAT_RGB888);
     if (!source)
         return;
     bool whole = fe.exposed || target != fe.shown;
@@ -170,7 +181,6 @@ void Present(FrontEnd& fe) {
             put(SDL_Rect{int(r.left), int(r.top), int(r.right - r.left), int(r.bottom - r.top)});
         }
     }
-    SDL_FreeSurface(source);
     if (count > 0)
         SDL_UpdateWindowSurfaceRects(fe.window, parts, count);
 }
@@ -324,6 +334,9 @@ uint32_t Now(void*) {
 }
 
 void Close(FrontEnd& fe) {
+    if (fe.source)
+        SDL_FreeSurface(fe.source);
+    fe.source = nullptr;
     if (fe.window)
         SDL_DestroyWindow(fe.window);
     SDL_QuitSubSystem(SDL_INIT_VIDEO);
