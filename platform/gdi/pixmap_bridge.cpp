@@ -74,9 +74,7 @@ cairo_surface_t* SurfaceOfPixmap(Pixmap&& image) {
         image.height, image.width * 4);
     if (cairo_surface_status(surface) != CAIRO_STATUS_SUCCESS ||
         cairo_surface_set_user_data(surface, &kKeptPixelsKey, pixels, [](void* kept) {
-            auto* pixels = static_cast<KeptPixels*>(kept);
-            KeepPixelBuffer(std::move(pixels->pixels));
-            delete pixels;
+            delete static_cast<KeptPixels*>(kept);
         }) != CAIRO_STATUS_SUCCESS) {
         cairo_surface_destroy(surface);
         delete pixels;

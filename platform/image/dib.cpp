@@ -85,7 +85,7 @@ std::optional<Pixmap> NewPixmap(int width, int rows) {
     Pixmap image;
     image.width = width;
     image.height = rows;
-    FillPixels(&image.pixels, size_t(width) * size_t(rows), kOpaque);
+    image.pixels.assign(size_t(width) * size_t(rows), kOpaque);
     return image;
 }
 
