@@ -59,6 +59,22 @@ template <class Holds> size_t StretchEnd(size_t lo, size_t hi, Holds holds) {
     return known;
 }
 
+// Merges from[i, mid) with from[j, jEnd) row by row into to from k on, then
+// puts the earlier run's rest and from[j, hi) after them.
+void MergeRowByRow(const SortRun& run, const SortEntry* from, SortEntry* to, size_t i, size_t mid,
+                   size_t j, size_t jEnd, size_t hi, size_t k) {
+    while (i < mid && j < jEnd) {
+        if (run.Before(from[j], from[i])) {
+            to[k++] = from[j++];
+        } else {
+            to[k++] = from[i++];
+        }
+    }
+    std::memcpy(to + k, from + i, (mid - i) * sizeof(SortEntry));
+    k += mid - i;
+    std::memcpy(to + k, from + j, (hi - j) * sizeof(SortEntry));
+}
+
 // Merges the sorted runs [lo, mid) and [mid, hi) of from into to.
 void Merge(const SortRun& run, const SortEntry* from, SortEntry* to, size_t lo, size_t mid,
            size_t hi) {
@@ -83,16 +99,7 @@ void Merge(const SortRun& run, const SortEntry* from, SortEntry* to, size_t lo, 
         k += j - mid;
         to[k++] = from[i++];
     }
-    while (i < mid && j < moving) {
-        if (run.Before(from[j], from[i])) {
-            to[k++] = from[j++];
-        } else {
-            to[k++] = from[i++];
-        }
-    }
-    std::memcpy(to + k, from + i, (mid - i) * sizeof(SortEntry));
-    k += mid - i;
-    std::memcpy(to + k, from + j, (hi - j) * sizeof(SortEntry));
+    MergeRowByRow(run, from, to, i, mid, j, moving, hi, k);
 }
 
 // Merges the sorted halves [lo, mid) and [mid, hi) of from into to, row by
@@ -104,19 +111,7 @@ void MergeHalves(const SortRun& run, const SortEntry* from, SortEntry* to, size_
         std::memcpy(to + lo, from + lo, (hi - lo) * sizeof(SortEntry));
         return;
     }
-    size_t i = lo;
-    size_t j = mid;
-    size_t k = lo;
-    while (i < mid && j < hi) {
-        if (run.Before(from[j], from[i])) {
-            to[k++] = from[j++];
-        } else {
-            to[k++] = from[i++];
-        }
-    }
-    std::memcpy(to + k, from + i, (mid - i) * sizeof(SortEntry));
-    k += mid - i;
-    std::memcpy(to + k, from + j, (hi - j) * sizeof(SortEntry));
+    MergeRowByRow(run, from, to, lo, mid, mid, hi, hi, lo);
 }
 
 // Ranges up to this many rows are sorted by insertion, and a run shorter

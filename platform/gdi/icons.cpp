@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <memory>
 #include <new>
+#include <utility>
 #include <vector>
 
 #include "platform/gdi/gdi_state.h"
@@ -290,26 +291,24 @@ static std::shared_ptr<IconPicture> NewPicture() {
     }
 }
 
-std::shared_ptr<const IconPicture> PictureOfPixmap(const Pixmap& image) {
+// A picture of image, copied or taken as Image is a reference or not.
+template <typename Image> static std::shared_ptr<const IconPicture> PictureOf(Image&& image) {
     if (image.width <= 0 || image.height <= 0 ||
         image.pixels.size() < size_t(image.width) * size_t(image.height))
         return nullptr;
     std::shared_ptr<IconPicture> picture = NewPicture();
     if (!picture)
         return nullptr;
-    picture->surface = SurfaceOfPixmap(image);
+    picture->surface = SurfaceOfPixmap(std::forward<Image>(image));
     return picture->surface ? picture : nullptr;
 }
 
+std::shared_ptr<const IconPicture> PictureOfPixmap(const Pixmap& image) {
+    return PictureOf(image);
+}
+
 std::shared_ptr<const IconPicture> PictureOfPixmap(Pixmap&& image) {
-    if (image.width <= 0 || image.height <= 0 ||
-        image.pixels.size() < size_t(image.width) * size_t(image.height))
-        return nullptr;
-    std::shared_ptr<IconPicture> picture = NewPicture();
-    if (!picture)
-        return nullptr;
-    picture->surface = SurfaceOfPixmap(std::move(image));
-    return picture->surface ? picture : nullptr;
+    return PictureOf(std::move(image));
 }
 
 HICON IconOfPicture(const IconPicture& picture) {
