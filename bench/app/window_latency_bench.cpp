@@ -349,6 +349,13 @@ int main(int argc, char** argv) {
     auto focus = [](kv::bench::XWindowId w) { return [w](XProbe& p) { p.Focus(w); }; };
 
     std::vector<Subject> typing, lists;
+    auto addTyping = [&](const char* name, ScreenArea area, kv::bench::XWindowId w) {
+        Subject& s = typing.emplace_back();
+        s.name = name;
+        s.area = area;
+        s.beginBlock = focus(w);
+        MakeTyping(s);
+    };
 
     kv::bench::XWindowId editor = ours(typingDevice, "korvane-setup-typing", 0);
     {
@@ -356,22 +363,14 @@ int main(int argc, char** argv) {
         x.Tap(a.x + addButton.CentreX(), a.y + addButton.CentreY());
         x.Flush();
         x.WaitUntilStill(a, 0.3, 10);
-        Subject& s = typing.emplace_back();
-        s.name = "ours (the shortcut edit dialog's Name box)";
-        s.area = a;
-        s.beginBlock = focus(editor);
-        MakeTyping(s);
+        addTyping("ours (the shortcut edit dialog's Name box)", a, editor);
     }
     if (kv::bench::OnPath("xterm")) {
         kv::bench::XWindowId term =
             open({"xterm", "-fa", "DejaVu Sans Mono", "-fs", "12", "-geometry", "40x4", "-e", "sh",
                   "-c", "exec cat >/dev/null"},
                  {}, "xterm", 1500);
-        Subject& s = typing.emplace_back();
-        s.name = "xterm";
-        s.area = x.AreaOf(term);
-        s.beginBlock = focus(term);
-        MakeTyping(s);
+        addTyping("xterm", x.AreaOf(term), term);
     } else {
         std::printf("xterm is not installed (apt-get install xterm): typing has no ratio\n");
     }
@@ -384,11 +383,7 @@ int main(int argc, char** argv) {
         kv::bench::XWindowId entry = open(
             {"zenity", "--entry", "--title=Peer", "--text=Name"},
             {"XDG_CONFIG_HOME=" + config, "NO_AT_BRIDGE=1", "GDK_BACKEND=x11"}, "zenity", 2000);
-        Subject& s = typing.emplace_back();
-        s.name = "a GTK 3 text box (zenity --entry)";
-        s.area = x.AreaOf(entry);
-        s.beginBlock = focus(entry);
-        MakeTyping(s);
+        addTyping("a GTK 3 text box (zenity --entry)", x.AreaOf(entry), entry);
     } else {
         std::printf("zenity is not installed (apt-get install zenity): no GTK text box peer\n");
     }
